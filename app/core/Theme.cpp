@@ -25,6 +25,8 @@ QPushButton[look="danger"] { background: #DC3545; color: white; border: none; fo
 QPushButton[look="text"] { background: transparent; border: none; color: #0D6EFD; }
 QPushButton[look="text"]:hover { background: #E7F1FF; }
 QPushButton[look="outlined"] { background: white; border: 1px solid #0D6EFD; color: #0D6EFD; }
+QPushButton[look="outlined"]:checked { background: #E7F1FF; }
+QLabel[look="error"] { color: #DC3545; }
 )");
 }
 
