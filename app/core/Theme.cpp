@@ -17,6 +17,8 @@ QLineEdit, QComboBox, QPlainTextEdit, QSpinBox, QDoubleSpinBox {
 }
 QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border: 2px solid #0D6EFD; }
 QLineEdit[error="true"] { border: 2px solid #DC3545; }
+QLabel[look="error"] { color: #DC3545; }
+QPushButton[look="outlined"]:checked { background: #E7F1FF; }
 QWidget[narrowInputs="true"] QLineEdit { padding: 20px 10px; }
 QPushButton { border-radius: 6px; padding: 8px 16px; }
 QPushButton[look="primary"] { background: #0D6EFD; color: white; border: none; font-weight: 600; }
@@ -25,8 +27,6 @@ QPushButton[look="danger"] { background: #DC3545; color: white; border: none; fo
 QPushButton[look="text"] { background: transparent; border: none; color: #0D6EFD; }
 QPushButton[look="text"]:hover { background: #E7F1FF; }
 QPushButton[look="outlined"] { background: white; border: 1px solid #0D6EFD; color: #0D6EFD; }
-QPushButton[look="outlined"]:checked { background: #E7F1FF; }
-QLabel[look="error"] { color: #DC3545; }
 )");
 }
 
