@@ -16,6 +16,10 @@ void failOnUnexpectedWarning(QtMsgType type, const QMessageLogContext &, const Q
     if (type == QtDebugMsg || type == QtInfoMsg) {
         return;
     }
+    // The offscreen platform says this for every dialog it shows; it is no fault of ours.
+    if (message.contains(QLatin1String("propagateSizeHints"))) {
+        return;
+    }
     for (const QString &fragment : testsupport::expectedWarnings()) {
         if (message.contains(fragment)) {
             return;
