@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace testsupport {
 QStringList &expectedWarnings();
 }
@@ -37,7 +39,12 @@ class ExpectedWarningsReset final : public testing::EmptyTestEventListener
 
 int main(int argc, char **argv)
 {
+    // Every test runs offscreen, in a foreign time zone and a neutral locale, however it is
+    // started, so that hidden dependencies on the machine's zone or language show.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TZ", "America/New_York");
+    qputenv("LC_ALL", "C.UTF-8");
+    tzset();
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("com.velmoran"));
