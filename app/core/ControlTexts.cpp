@@ -20,7 +20,7 @@ extern const TranslationRow kControlTexts[] = {
     {"ctl_dates_ordre", "La date de fin précède la date de début", "تاريخ النهاية يسبق تاريخ البداية"},
 
     // Bouton du menu latéral (fenêtre étroite)
-    {"ctl_ouvrir_menu", "Ouvrir le menu", "فتح القائمة"},
+    {"ctl_menu", "Ouvrir le menu", "فتح القائمة"},
 };
 // clang-format on
 extern const std::size_t kControlTextCount = std::size(kControlTexts);

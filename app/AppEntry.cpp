@@ -1,0 +1,29 @@
+#include "velmoran_engine.h"
+
+#include "core/AppPaths.h"
+#include "core/AppRoot.h"
+#include "core/PrintServiceLookup.h"
+
+#include <QLayout>
+#include <QWidget>
+
+// The application starts its root and nothing else: no database is opened and no setting is read
+// until the first data operation.
+extern "C" VEL_EXPORT int velmoran_app_main(const VelAppLaunch *launch)
+{
+    if (!launch || !launch->view) {
+        return 1;
+    }
+    core::setAssetsFolder(QString::fromUtf8(launch->assets_path));
+    core::setServiceLookup(
+        [engine = launch->engine, lookup = launch->lookup_service](const char *name) {
+            return lookup ? lookup(engine, name) : nullptr;
+        });
+
+    auto *view = static_cast<QWidget *>(launch->view);
+    auto *root = new core::AppRoot(view);
+    if (view->layout()) {
+        view->layout()->addWidget(root);
+    }
+    return 0;
+}

@@ -1,0 +1,16 @@
+#include "core/Session.h"
+
+namespace core {
+
+Session &session()
+{
+    static Session current;
+    return current;
+}
+
+bool isLoggedIn()
+{
+    return session().userId.has_value();
+}
+
+} // namespace core

@@ -1,0 +1,61 @@
+#include "core/Theme.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+
+namespace core {
+
+QString appStyleSheet()
+{
+    return QStringLiteral(R"(
+QWidget#appRoot { background: #F4F6F9; }
+QLineEdit, QComboBox, QPlainTextEdit, QSpinBox, QDoubleSpinBox {
+    background: white; border: 1px solid #CED4DA; border-radius: 6px; padding: 6px 8px;
+}
+QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border: 2px solid #0D6EFD; }
+QLineEdit[error="true"] { border: 2px solid #DC3545; }
+QWidget[narrowInputs="true"] QLineEdit { padding: 20px 10px; }
+QPushButton { border-radius: 6px; padding: 8px 16px; }
+QPushButton[look="primary"] { background: #0D6EFD; color: white; border: none; font-weight: 600; }
+QPushButton[look="primary"]:disabled { background: #9EC5FE; }
+QPushButton[look="danger"] { background: #DC3545; color: white; border: none; font-weight: 600; }
+QPushButton[look="text"] { background: transparent; border: none; color: #0D6EFD; }
+QPushButton[look="text"]:hover { background: #E7F1FF; }
+QPushButton[look="outlined"] { background: white; border: 1px solid #0D6EFD; color: #0D6EFD; }
+)");
+}
+
+void applyAppTheme()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette palette = QApplication::style()->standardPalette();
+    palette.setColor(QPalette::Window, kPageBackground);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Highlight, kPrimary);
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, kPrimary);
+    palette.setColor(QPalette::Button, QColor(0xF8, 0xF9, 0xFA));
+    QApplication::setPalette(palette);
+    qApp->setStyleSheet(appStyleSheet());
+}
+
+void narrowInputTheme(QWidget *root, int width)
+{
+    const bool narrow = width > 0 && width < kNarrowWidth;
+    if (root->property("narrowInputs").toBool() == narrow) {
+        return;
+    }
+    root->setProperty("narrowInputs", narrow);
+    // Dynamic properties only take effect in the style sheet after a new polish.
+    root->style()->unpolish(root);
+    root->style()->polish(root);
+    for (QWidget *child : root->findChildren<QWidget *>()) {
+        child->style()->unpolish(child);
+        child->style()->polish(child);
+    }
+}
+
+} // namespace core

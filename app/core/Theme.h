@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+
+namespace core {
+
+inline const QColor kPrimary{0x0D, 0x6E, 0xFD};
+inline const QColor kPageBackground{0xF4, 0xF6, 0xF9};
+
+// The application's look: Fusion style, a palette from the primary colour, one style sheet. Shared
+// looks are chosen by dynamic properties (for example "look" = "primary" on a button).
+void applyAppTheme();
+QString appStyleSheet();
+
+// Below 600 pixels of width every input field gets more room around its text.
+inline constexpr int kNarrowWidth = 600;
+void narrowInputTheme(QWidget *root, int width);
+
+} // namespace core

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMarginsF>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+
+class QPagedPaintDevice;
+
+namespace printing {
+
+// The name under which the printing plug-in publishes its service to the engine.
+inline constexpr char kPrintServiceName[] = "velmoran.printing";
+
+// A page format in points (1/72 inch): the paper size and its printable margins.
+struct PageFormat
+{
+    QSizeF size;
+    QMarginsF margins;
+};
+
+// Lays a document out at the given format and paints it on the device, one page after the other.
+// Throws std::exception on failure; the service lets it through to the caller.
+using PaintDocument = std::function<void(QPagedPaintDevice &device, const PageFormat &format)>;
+
+enum class PrintOutcome { Printed, Cancelled };
+
+// Prints documents that the application lays out itself: the service chooses the device (the
+// system print dialog and its printer, or a PDF file) and asks the application to paint on it.
+class PrintService
+{
+public:
+    virtual ~PrintService() = default;
+    virtual PrintOutcome print(const QString &jobName, const PageFormat &initialFormat,
+                               const PaintDocument &paint) = 0;
+};
+
+} // namespace printing

@@ -1,0 +1,83 @@
+#include "PrintService.h"
+#include "velmoran_printing.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <memory>
+
+namespace printing {
+namespace {
+
+QPageLayout pageLayoutOf(const PageFormat &format)
+{
+    return QPageLayout(QPageSize(format.size, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                       QPageLayout::Portrait, format.margins, QPageLayout::Point);
+}
+
+// The system print dialog, preset with the application's page format and job name.
+class DialogPrintService final : public PrintService
+{
+public:
+    PrintOutcome print(const QString &jobName, const PageFormat &initialFormat,
+                       const PaintDocument &paint) override
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(jobName);
+        printer.setPageLayout(pageLayoutOf(initialFormat));
+        QPrintDialog dialog(&printer);
+        dialog.setWindowTitle(jobName);
+        if (dialog.exec() != QDialog::Accepted) {
+            return PrintOutcome::Cancelled;
+        }
+        const QPageLayout chosen = printer.pageLayout();
+        PageFormat format{chosen.fullRect(QPageLayout::Point).size(),
+                          chosen.margins(QPageLayout::Point)};
+        paint(printer, format);
+        return PrintOutcome::Printed;
+    }
+};
+
+// Writes "<job name>.pdf" into a folder instead of printing: for tests and for looking at
+// documents without a printer. Chosen with the environment variable VELMORAN_PRINT_TO_DIR.
+class PdfFolderPrintService final : public PrintService
+{
+public:
+    explicit PdfFolderPrintService(QString folder) : m_folder(std::move(folder)) {}
+
+    PrintOutcome print(const QString &jobName, const PageFormat &initialFormat,
+                       const PaintDocument &paint) override
+    {
+        QDir().mkpath(m_folder);
+        QString fileName = jobName;
+        fileName.replace(QLatin1Char('/'), QLatin1Char('_'));
+        QPdfWriter writer(QDir(m_folder).filePath(fileName + QStringLiteral(".pdf")));
+        writer.setResolution(72);
+        writer.setTitle(jobName);
+        writer.setPageLayout(pageLayoutOf(initialFormat));
+        paint(writer, initialFormat);
+        return PrintOutcome::Printed;
+    }
+
+private:
+    QString m_folder;
+};
+
+} // namespace
+} // namespace printing
+
+void VelPrintingPluginRegister(VelPluginRegistrar *registrar)
+{
+    static std::unique_ptr<printing::PrintService> service;
+    const QString folder = qEnvironmentVariable("VELMORAN_PRINT_TO_DIR");
+    if (folder.isEmpty()) {
+        service = std::make_unique<printing::DialogPrintService>();
+    } else {
+        service = std::make_unique<printing::PdfFolderPrintService>(folder);
+    }
+    VelRegistrarPublishService(registrar, printing::kPrintServiceName, service.get());
+}

@@ -1,0 +1,85 @@
+#include "PrintService.h"
+#include "velmoran_engine.h"
+#include "velmoran_printing.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ControllerDeleter
+{
+    void operator()(VelViewController *controller) const { VelViewControllerDestroy(controller); }
+};
+using Controller = std::unique_ptr<VelViewController, ControllerDeleter>;
+
+Controller createWith(const char *library, std::vector<const char *> arguments)
+{
+    VelEngineProject project{};
+    project.assets_path = "/tmp/assets";
+    project.icu_data_path = "/tmp/icudtl.dat";
+    project.app_library_path = library;
+    project.argument_count = static_cast<int>(arguments.size());
+    project.arguments = arguments.data();
+    return Controller(VelViewControllerCreate(320, 200, &project));
+}
+
+QWidget *viewOf(const Controller &controller)
+{
+    return static_cast<QWidget *>(VelViewControllerGetView(controller.get()));
+}
+
+TEST(EngineTest, TheApplicationReceivesTheArgumentsWithoutTheProgramName)
+{
+    const Controller controller = createWith(VEL_TEST_APP, {"a", "b", "-reverse"});
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(viewOf(controller)->property("arguments").toStringList(),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("-reverse")}));
+    EXPECT_EQ(viewOf(controller)->property("assets").toString(), QStringLiteral("/tmp/assets"));
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+}
+
+TEST(EngineTest, TheFirstFrameCallbackRunsOnce)
+{
+    const Controller controller = createWith(VEL_TEST_APP, {});
+    ASSERT_TRUE(controller);
+    VelEngine *engine = VelViewControllerGetEngine(controller.get());
+    int calls = 0;
+    VelEngineSetNextFrameCallback(
+        engine, [](void *count) { ++*static_cast<int *>(count); }, &calls);
+    VelEngineForceRedraw(engine);
+    EXPECT_EQ(calls, 0) << "the frame is drawn from the event loop, not during the call";
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 5000);
+    VelEngineForceRedraw(engine);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(EngineTest, CreationFailsWhenTheLibraryIsMissingOrItsEntryFails)
+{
+    EXPECT_FALSE(createWith("/nonexistent/app.so", {}));
+    EXPECT_FALSE(createWith(VEL_TEST_APP, {"fail"}));
+    EXPECT_FALSE(createWith(VEL_TEST_APP, {"throw"}));
+}
+
+TEST(EngineTest, ThePrintingPluginIsFoundByItsServiceName)
+{
+    const Controller controller = createWith(VEL_TEST_APP, {});
+    ASSERT_TRUE(controller);
+    VelEngine *engine = VelViewControllerGetEngine(controller.get());
+    EXPECT_EQ(VelEngineLookupService(engine, printing::kPrintServiceName), nullptr);
+    VelPrintingPluginRegister(VelEngineGetRegistrarForPlugin(engine, "printing"));
+    auto *service = static_cast<printing::PrintService *>(
+        VelEngineLookupService(engine, printing::kPrintServiceName));
+    EXPECT_NE(service, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#include "support/TestSupport.h"
+
+#include "core/Language.h"
+#include "core/LanguageSwitch.h"
+
+namespace testsupport {
+
+QStringList &expectedWarnings()
+{
+    static QStringList fragments;
+    return fragments;
+}
+
+void expectQtWarning(const QString &fragment)
+{
+    expectedWarnings().append(fragment);
+}
+
+void setLanguage(const QString &language)
+{
+    if (core::languageNotifier().language() != language) {
+        core::toggleLanguage();
+    }
+}
+
+} // namespace testsupport
