@@ -344,7 +344,8 @@ void LoginScreen::logIn(const StoredLogin &account)
     bool readable = false;
     const qint64 id = account.id.toLongLong(&readable);
     if (!readable) {
-        fail(QStringLiteral("erreur_db"), QStringLiteral("unreadable user id '%1'").arg(account.id));
+        fail(QStringLiteral("erreur_db"),
+             QStringLiteral("unreadable user id '%1'").arg(account.id));
         return;
     }
     session().userId = id;
@@ -375,9 +376,8 @@ void LoginScreen::refresh()
 {
     refreshOutlines();
     m_errorBox->setVisible(!m_state.errorKey.isEmpty());
-    m_errorText->setText(m_state.errorKey.isEmpty()
-                             ? QString()
-                             : core::tr(m_state.errorKey) + m_state.errorDetail);
+    m_errorText->setText(
+        m_state.errorKey.isEmpty() ? QString() : core::tr(m_state.errorKey) + m_state.errorDetail);
     m_password->setEchoMode(m_state.showPassword ? QLineEdit::Normal : QLineEdit::Password);
     m_eye->setIcon(materialIcon(m_state.showPassword ? QStringLiteral("visibility_off")
                                                      : QStringLiteral("visibility"),

@@ -26,6 +26,8 @@ class ScaffoldTest : public testing::TestWithParam<const char *>
 protected:
     void SetUp() override
     {
+        // The offscreen platform cannot pass a window's size limits on; nothing to see here.
+        testsupport::expectQtWarning(QStringLiteral("propagateSizeHints"));
         testsupport::setLanguage(QString::fromLatin1(GetParam()));
         logInAs(QStringLiteral("admin"));
     }
@@ -81,8 +83,11 @@ TEST_P(ScaffoldTest, PlacesTheMenuBesideThePageFrom992AndInADrawerBelow)
         bool wide;
         bool narrow;
     };
-    const Case cases[] = {{1280, true, false}, {992, true, false}, {991, false, false},
-                          {600, false, false}, {599, false, true}};
+    const Case cases[] = {{1280, true, false},
+                          {992, true, false},
+                          {991, false, false},
+                          {600, false, false},
+                          {599, false, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.width);
         auto scaffold = shownScaffold(QStringLiteral("produits"), c.width);
@@ -95,8 +100,7 @@ TEST_P(ScaffoldTest, PlacesTheMenuBesideThePageFrom992AndInADrawerBelow)
         if (c.wide) {
             // The menu stands at the start side: the left in French, the right in Arabic.
             const QRect menu = scaffold->sideMenu()->geometry();
-            EXPECT_EQ(arabic() ? menu.right() : menu.left(),
-                      arabic() ? scaffold->width() - 1 : 0);
+            EXPECT_EQ(arabic() ? menu.right() : menu.left(), arabic() ? scaffold->width() - 1 : 0);
             EXPECT_EQ(menu.width(), core::kSidebarExpandedWidth);
         }
     }
