@@ -632,14 +632,15 @@ struct ConfirmCase
     const char *language;
     const char *cancel;
     const char *confirm;
-    const char *shown; // the paragraph as the reader sees it
+    const char *shown; // the paragraph as the reader sees it, the name isolated for bidi
 };
 
 TEST_F(WidgetsTest, TheDeleteConfirmationShowsTheNameEscapedInBold)
 {
     const ConfirmCase cases[] = {
-        {"fr", "Annuler", "Supprimer", "Voulez-vous vraiment supprimer le client A & <B> ?"},
-        {"ar", "إلغاء", "حذف", "هل تريد حقًا حذف الزبون A & <B>؟"},
+        {"fr", "Annuler", "Supprimer",
+         "Voulez-vous vraiment supprimer le client \u2068A & <B>\u2069 ?"},
+        {"ar", "إلغاء", "حذف", "هل تريد حقًا حذف الزبون \u2068A & <B>\u2069؟"},
     };
     for (const ConfirmCase &c : cases) {
         SCOPED_TRACE(c.language);
@@ -652,7 +653,7 @@ TEST_F(WidgetsTest, TheDeleteConfirmationShowsTheNameEscapedInBold)
         QTextDocument shown;
         shown.setHtml(dialog.messageHtml());
         EXPECT_EQ(shown.toPlainText(), text(c.shown));
-        EXPECT_TRUE(dialog.messageHtml().contains(QStringLiteral("<b>A &amp; &lt;B&gt;</b>")));
+        EXPECT_TRUE(dialog.messageHtml().contains(text("<b>\u2068A &amp; &lt;B&gt;\u2069</b>")));
         EXPECT_EQ(dialog.findChild<QPushButton *>(QStringLiteral("cancelButton"))->text(),
                   text(c.cancel));
         EXPECT_EQ(dialog.findChild<QPushButton *>(QStringLiteral("confirmButton"))->text(),
