@@ -8,14 +8,14 @@
 #include "core/CardList.h"
 #include "core/ConfirmDialog.h"
 #include "core/FieldText.h"
-#include "core/Format.h"
 #include "core/FormDialog.h"
+#include "core/Format.h"
 #include "core/Language.h"
 #include "core/LanguageSwitch.h"
 #include "core/MessageBar.h"
 #include "core/QuantityStepper.h"
-#include "core/Retranslate.h"
 #include "core/ResponsiveRow.h"
+#include "core/Retranslate.h"
 #include "core/RowActionsMenu.h"
 #include "core/SuggestionList.h"
 #include "core/Theme.h"
@@ -75,8 +75,8 @@ const Product kProducts[] = {
      1150, 1290, 1250, 24, 10, 1},
     {QStringLiteral("P-204"), QStringLiteral("Savon & <Mousse>"), QStringLiteral("Hygiène"), 85,
      110, std::nullopt, 3, 3, 2},
-    {QStringLiteral("A17"), QString::fromUtf8("حليب نوارة 1 لتر"), QString::fromUtf8("ألبان"),
-     28, 35, 33, 0, std::nullopt, 3},
+    {QStringLiteral("A17"), QString::fromUtf8("حليب نوارة 1 لتر"), QString::fromUtf8("ألبان"), 28,
+     35, 33, 0, std::nullopt, 3},
     {QStringLiteral("Z900"), QStringLiteral("Café Bonal 250 g, paquet rouge"),
      QStringLiteral("Alimentation"), 300, 360, 350, 57.5, 5, 2},
 };
@@ -100,14 +100,14 @@ core::RecordCard productCard(const Product &p, int actionCount)
                                     QStringLiteral(" : ") + core::formatMoneyDisplay(p.achat) +
                                     dot + core::tr("prod_prix_vente") + QStringLiteral(" : ") +
                                     prices)};
-    const QColor stockColour = p.stock <= 0                          ? QColor(0xDC, 0x35, 0x45)
+    const QColor stockColour = p.stock <= 0                             ? QColor(0xDC, 0x35, 0x45)
                                : (p.stockMin && p.stock <= *p.stockMin) ? QColor(0xFD, 0x7E, 0x14)
                                                                         : QColor(0x19, 0x87, 0x54);
-    card.trailing = {core::withToolTip(
-        core::cardFilledChip(core::formatDecimal(p.stock) + QLatin1Char(' ') +
-                                 core::unitLabel(QStringLiteral("pièce")),
-                             stockColour, 9),
-        core::tr("prod_stock"))};
+    card.trailing = {
+        core::withToolTip(core::cardFilledChip(core::formatDecimal(p.stock) + QLatin1Char(' ') +
+                                                   core::unitLabel(QStringLiteral("pièce")),
+                                               stockColour, 9),
+                          core::tr("prod_stock"))};
     const core::RowAction actions[] = {
         {QStringLiteral("print"), QColor(0x49, 0x50, 0x57), core::tr("imprimer_etiquette"), {}},
         {QStringLiteral("edit"), QColor(0xCC, 0x9A, 0x06), core::tr("modifier"), {}},
@@ -213,11 +213,11 @@ void formShot(int width, const QString &form)
         const Product &p = kProducts[i];
         core::RecordCard option;
         option.title = {core::cardText(p.nom, {}, QFont::DemiBold)};
-        option.subtitle = {core::cardText(
-            p.code + QStringLiteral("  \u2022  ") + core::tr("prod_stock") +
-                QStringLiteral(" : ") + core::formatDecimal(p.stock) + QLatin1Char(' ') +
-                core::unitLabel(QStringLiteral("pièce")),
-            p.stock <= 0 ? QColor(0xDC, 0x35, 0x45) : QColor())};
+        option.subtitle = {core::cardText(p.code + QStringLiteral("  \u2022  ") +
+                                              core::tr("prod_stock") + QStringLiteral(" : ") +
+                                              core::formatDecimal(p.stock) + QLatin1Char(' ') +
+                                              core::unitLabel(QStringLiteral("pièce")),
+                                          p.stock <= 0 ? QColor(0xDC, 0x35, 0x45) : QColor())};
         option.trailing = {core::cardText(core::formatMoneyDisplay(p.vente), {}, QFont::Bold)};
         return option;
     });

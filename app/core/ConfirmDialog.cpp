@@ -25,8 +25,7 @@ QString buildMessage(const ConfirmRequest &request)
             QStringLiteral("\u2068") + request.name.toHtmlEscaped() + QStringLiteral("\u2069");
         html += request.boldName ? QStringLiteral("<b>") + name + QStringLiteral("</b>") : name;
         // The question mark never goes to a line of its own.
-        html += QStringLiteral("<span style=\"white-space:nowrap\">") +
-                (isArabic() ? QStringLiteral("\u061F") : QStringLiteral(" ?")) +
+        html += QStringLiteral("<span style=\"white-space:nowrap\">") + questionMark() +
                 QStringLiteral("</span>");
     }
     if (!request.helpKey.isEmpty()) {
