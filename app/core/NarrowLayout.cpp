@@ -25,7 +25,7 @@ public:
     {
         widget->installEventFilter(this);
         follow();
-        m_narrow = isNarrowLayout(widget);
+        m_narrow = isNarrow(widget);
         m_changed(m_narrow);
     }
 
@@ -69,7 +69,7 @@ private:
 
     void check()
     {
-        const bool narrow = isNarrowLayout(m_widget);
+        const bool narrow = isNarrow(m_widget);
         if (narrow != m_narrow) {
             m_narrow = narrow;
             m_changed(narrow);
@@ -93,10 +93,14 @@ const QWidget *layoutWindow(const QWidget *widget)
     return window;
 }
 
-bool isNarrowLayout(const QWidget *widget)
+bool isNarrow(const QWidget *context)
 {
-    const int width = layoutWindow(widget)->width();
-    return width > 0 && width < kNarrowWidth;
+    if (!context) {
+        return false;
+    }
+    const QWidget *window = layoutWindow(context);
+    const bool known = window->isVisible() || window->testAttribute(Qt::WA_Resized);
+    return known && window->width() < kNarrowWidth;
 }
 
 void onNarrowChanged(QWidget *widget, std::function<void(bool narrow)> changed)

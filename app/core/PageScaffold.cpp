@@ -201,16 +201,6 @@ bool isWideWidth(qreal width)
     return width >= kWideWindowWidth;
 }
 
-bool isNarrow(const QWidget *context)
-{
-    if (!context) {
-        return false;
-    }
-    const QWidget *window = context->window();
-    const bool known = window->isVisible() || window->testAttribute(Qt::WA_Resized);
-    return known && isNarrowWidth(window->width());
-}
-
 PageScaffold::PageScaffold(const QString &routeKey, QWidget *parent)
     : QWidget(parent), m_routeKey(routeKey)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/NarrowLayout.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -18,8 +20,6 @@ class DrawerOverlay;
 // Width tests, in logical pixels of the window.
 bool isNarrowWidth(qreal width); // below 600: compact lists, forms and dialogs
 bool isWideWidth(qreal width);   // 992 and more: the side menu stands beside the page
-// Whether the window that holds context is narrower than 600; false while its width is unknown.
-bool isNarrow(const QWidget *context);
 
 // The frame of every screen: an app bar with the title and the actions, the body, an optional
 // floating button, and the side menu, beside the page on wide windows and in a drawer (an overlay

@@ -1,5 +1,6 @@
 #include "core/Ticket.h"
 #include "core/Language.h"
+#include "core/MessageBar.h"
 #include "core/PrintServiceLookup.h"
 #include "core/TicketPrinting.h"
 
@@ -544,6 +545,24 @@ TEST_F(TicketPrintTest, AFailureIsShownAndNotThrown)
         EXPECT_EQ(reported, QStringList{core::tr("erreur_impression") + c.error});
         EXPECT_THROW(core::printTicket(QStringLiteral("Ticket"), builder), std::exception);
     }
+}
+
+TEST_F(TicketPrintTest, AFailureReachesTheUserAsARedMessage)
+{
+    core::setPrintFailureReporterForTesting({});
+    core::setPrintServiceForTesting(nullptr);
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    core::printTicketReporting(&window, QStringLiteral("Ticket"),
+                               [](const std::optional<PageFormat> &format) {
+                                   return core::buildVoucherTicket(sampleTicket(1), format);
+                               });
+    core::MessageBar *bar = core::MessageBar::current();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isOk());
+    EXPECT_TRUE(bar->text().startsWith(core::tr("erreur_impression")));
+    core::hideMessage();
 }
 
 } // namespace
