@@ -1,4 +1,5 @@
 #include "core/Translations.h"
+#include "core/Format.h"
 #include "core/Language.h"
 #include "core/LanguageSwitch.h"
 #include "core/Retranslate.h"
@@ -124,12 +125,6 @@ TEST(TranslationTable, EveryKeyBuiltAtRunTimeHasItsTexts)
         {QStringLiteral("role_"),
          {QStringLiteral("admin"), QStringLiteral("agent"), QStringLiteral("livreur"),
           QStringLiteral("fournisseur")}},
-        {QStringLiteral("unite_"),
-         {QStringLiteral("pi\u00E8ce"), QStringLiteral("carton"), QStringLiteral("paquet"),
-          QStringLiteral("kg"), QStringLiteral("litre"), QStringLiteral("m\u00E8tre")}},
-        {QStringLiteral("periode_"),
-         {QStringLiteral("jour"), QStringLiteral("semaine"), QStringLiteral("mois"),
-          QStringLiteral("tout"), QStringLiteral("autre")}},
         {QStringLiteral("rank_produit_"),
          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}},
         {QStringLiteral("rang_niveau_"),
@@ -143,13 +138,22 @@ TEST(TranslationTable, EveryKeyBuiltAtRunTimeHasItsTexts)
     for (const core::MenuEntry &entry : core::kMenuEntries) {
         families[QStringLiteral("menu_")].push_back(entry.keyText());
     }
+    for (const char *unit : core::kProductUnits) {
+        families[QStringLiteral("unite_")].push_back(QString::fromUtf8(unit));
+    }
+    std::vector<QString> keys;
+    for (const core::Periode periode : core::kPeriodes) {
+        keys.push_back(core::periodeKey(periode));
+    }
     for (const auto &[prefix, values] : families) {
         for (const QString &value : values) {
-            const QString key = prefix + value;
-            SCOPED_TRACE(key.toStdString());
-            EXPECT_TRUE(core::hasTranslation(key));
-            EXPECT_NE(core::trIn(QStringLiteral("ar"), key), key);
+            keys.push_back(prefix + value);
         }
+    }
+    for (const QString &key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_TRUE(core::hasTranslation(key));
+        EXPECT_NE(core::trIn(QStringLiteral("ar"), key), key);
     }
 }
 
