@@ -1,17 +1,21 @@
 #include "core/Database.h"
+#include "core/Format.h"
 #include "support/TempDatabase.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-TEST(DatabaseCashLedgerTest, WritesOneSignedRowPerMovementAndNoneForZero)
+class DatabaseCashLedgerTest : public testing::Test
+{
+protected:
+    void TearDown() override { core::setNowForTesting(std::nullopt); }
+};
+
+TEST_F(DatabaseCashLedgerTest, WritesOneSignedRowPerMovementAndNoneForZero)
 {
     struct Case
     {
@@ -28,11 +32,11 @@ TEST(DatabaseCashLedgerTest, WritesOneSignedRowPerMovementAndNoneForZero)
         {"a tiny amount is still a movement", 0.001, 3, u"0.001"_s},
         {"no user logged in stores none", 20, std::nullopt, u"20"_s},
     };
+    core::setNowForTesting(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
         testsupport::TempDatabase database;
         core::SqlRunner db(database.runner().handle(), c.user);
-        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(3600);
         core::runInTransaction(db, [&](core::SqlRunner &tx) {
             tx.recordCashMovement(u"vente"_s, u"BV000012 (modification)"_s, c.amount);
         });
@@ -49,22 +53,12 @@ TEST(DatabaseCashLedgerTest, WritesOneSignedRowPerMovementAndNoneForZero)
         EXPECT_EQ(row.value(u"montant"_s), c.stored);
         EXPECT_EQ(row.value(u"id_user"_s),
                   c.user ? std::optional(QString::number(*c.user)) : std::nullopt);
-        // The shop's clock (UTC plus one hour) at the moment of writing, as stored text.
-        const QString date = row.text(u"date"_s);
-        EXPECT_TRUE(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"_s)
-                        .match(date)
-                        .hasMatch())
-            << date.toStdString();
-        const QDateTime written = QDateTime::fromString(date, u"yyyy-MM-dd HH:mm:ss"_s);
-        const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(3600);
-        EXPECT_GE(written.toString(u"yyyy-MM-dd HH:mm:ss"_s),
-                  before.toString(u"yyyy-MM-dd HH:mm:ss"_s));
-        EXPECT_LE(written.toString(u"yyyy-MM-dd HH:mm:ss"_s),
-                  after.toString(u"yyyy-MM-dd HH:mm:ss"_s));
+        // The moment of writing on the shop's clock, not the date of the voucher.
+        EXPECT_EQ(row.value(u"date"_s), u"2024-02-29 23:59:58"_s);
     }
 }
 
-TEST(DatabaseCashLedgerTest, TheMovementIsUndoneWithTheChangeThatCausedIt)
+TEST_F(DatabaseCashLedgerTest, TheMovementIsUndoneWithTheChangeThatCausedIt)
 {
     testsupport::TempDatabase database;
     core::SqlRunner db(database.runner().handle(), 1);
