@@ -259,6 +259,66 @@ TEST(DatabaseBindTest, WholeNumbersInANumericColumnReadBackAsIntegers)
     EXPECT_EQ(rows[1].value(u"solde"_s), u"12.5"_s);
 }
 
+TEST(DatabaseBindTest, RowsKeepEveryValueWhateverItsLengthAndPlace)
+{
+    // Lengths around the one-byte length mark, a text larger than a whole chunk of the row store,
+    // NULLs and texts outside ASCII, over enough rows to fill many chunks.
+    const auto expected = [](int row, int column) -> std::optional<QString> {
+        const int lengths[] = {0, 1, 253, 254, 255, 4000, 70000};
+        if ((row + column) % 5 == 0) {
+            return std::nullopt;
+        }
+        const int length = lengths[(row * 3 + column) % 7];
+        QString text = QString::number(row) + u"é"_s;
+        return text.leftJustified(length, QChar(u'a' + column), true);
+    };
+    MemoryDatabase db;
+    db.runner().executeSql(u"CREATE TABLE t (id INTEGER PRIMARY KEY, a, b, c)"_s);
+    core::runInTransaction(db.runner(), [&](core::SqlRunner &tx) {
+        for (int row = 0; row < 600; ++row) {
+            const auto param = [&](int column) {
+                const std::optional<QString> value = expected(row, column);
+                return value ? QVariant(*value) : QVariant();
+            };
+            tx.executeSql(
+                u"INSERT INTO t (id, a, b, c) VALUES (:id, :a, :b, :c)"_s,
+                {{u"id"_s, row}, {u"a"_s, param(0)}, {u"b"_s, param(1)}, {u"c"_s, param(2)}});
+        }
+    });
+
+    const core::TextRows rows = db.runner().selectRows(u"SELECT a, b, c, id FROM t ORDER BY id"_s);
+    ASSERT_EQ(rows.size(), 600u);
+    for (int row = 0; row < 600; ++row) {
+        const core::TextRow &read = rows[static_cast<size_t>(row)];
+        for (int column = 0; column < 3; ++column) {
+            ASSERT_EQ(read.value(column), expected(row, column)) << row << " " << column;
+        }
+        ASSERT_EQ(read.value(u"id"_s), QString::number(row));
+    }
+    // A row outlives the list it came from.
+    const core::TextRow kept = rows[7];
+    EXPECT_EQ(kept.values(), (std::vector<std::optional<QString>>{expected(7, 0), expected(7, 1),
+                                                                  expected(7, 2), u"7"_s}));
+}
+
+TEST(DatabaseBindTest, RowValuesCanBeReadWithoutMakingTexts)
+{
+    MemoryDatabase db;
+    const auto row = db.runner().queryFirstRow(
+        u"SELECT solde, nom, 'Détail' AS rang FROM clients WHERE id = 2"_s);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->utf8(u"solde"_s)->toDouble(), 2.5);
+    EXPECT_EQ(*row->utf8(u"rang"_s), QByteArrayView("D\xc3\xa9tail"));
+    EXPECT_EQ(row->utf8(u"absent"_s), std::nullopt);
+    EXPECT_EQ(row->value(1), u"b"_s);
+    EXPECT_EQ(row->value(3), std::nullopt);
+    const core::TextRow built(QStringList{u"a"_s, u"b"_s}, {u"x"_s, std::nullopt});
+    EXPECT_EQ(built.value(u"a"_s), u"x"_s);
+    EXPECT_EQ(built.value(u"b"_s), std::nullopt);
+    EXPECT_EQ(core::TextRow().value(u"a"_s), std::nullopt);
+    EXPECT_TRUE(core::TextRow().columns().isEmpty());
+}
+
 TEST(DatabaseBindTest, AMissingColumnReadsAsNone)
 {
     MemoryDatabase db;
