@@ -71,6 +71,11 @@ void applyFont(bool arabic)
         font.setFamily(amiriFamily());
     }
     QApplication::setFont(font);
+    // Widgets polished by the style sheet keep the family they were polished with: polishing
+    // them again gives every live widget the new family.
+    if (qApp && !qApp->styleSheet().isEmpty()) {
+        qApp->setStyleSheet(qApp->styleSheet());
+    }
     // The new font reaches the widgets through posted events; deliver them now so that texts
     // re-translated next are measured with it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);

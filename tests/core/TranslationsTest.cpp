@@ -484,6 +484,24 @@ TEST_F(LanguageSwitchTest, KeepsEveryWidgetAndWhatIsTypedAndTurnsTheInterfaceRig
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
 }
 
+TEST_F(LanguageSwitchTest, WidgetsStyledByTheStyleSheetTakeTheArabicFontToo)
+{
+    const QString appSheet = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QLabel#menuLabel { font-size: 15px; color: white; }"));
+    QWidget window;
+    auto *label = new QLabel(QStringLiteral("Huile Elio 5 L"), &window);
+    label->setObjectName(QStringLiteral("menuLabel"));
+    window.show();
+    QCoreApplication::processEvents();
+
+    core::toggleLanguage();
+    EXPECT_EQ(label->font().family(), QStringLiteral("Amiri"));
+    EXPECT_EQ(label->font().pixelSize(), 15);
+    core::toggleLanguage();
+    EXPECT_EQ(label->font().family(), m_frenchFamily);
+    qApp->setStyleSheet(appSheet);
+}
+
 TEST_F(LanguageSwitchTest, AFixedTextThatNoBindingRetranslatesIsReported)
 {
     Form form;
