@@ -233,7 +233,8 @@ core::RecordCard ClientRanksScreen::rankCard(int index)
     core::RecordCard card;
     card.leading = {
         core::cardAvatar(QString::number(rank.niveauPrix), levelColour(rank.niveauPrix))};
-    card.title = {core::cardText(rank.nom, {}, QFont::DemiBold)};
+    // The name keeps its own order inside a line of the other direction ("Gros (B2B)" in Arabic).
+    card.title = {core::cardText(u'\u2068' + rank.nom + u'\u2069', {}, QFont::DemiBold)};
     const QString clients =
         core::tr("rang_nb_clients")
             .replace(QStringLiteral("{n}"), core::isolateNumber(QString::number(rank.clientCount)));

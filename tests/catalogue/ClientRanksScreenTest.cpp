@@ -145,7 +145,8 @@ TEST_P(ClientRanksScreenTest, ShowsItsLoadingStateThenEachRankWithItsLevelAndCli
 
     const core::RecordCard gros = screen->rankCard(rowOf(QStringLiteral("Gros")));
     EXPECT_EQ(cardText(gros.leading), QStringLiteral("3"));
-    EXPECT_EQ(cardText(gros.title), QStringLiteral("Gros"));
+    // The name is isolated so that its own letters decide its order inside the line.
+    EXPECT_EQ(cardText(gros.title), text("\u2068Gros\u2069"));
     EXPECT_EQ(cardText(gros.subtitle), text(GetParam().goldSubtitle));
     ASSERT_EQ(gros.actions.size(), 2);
     EXPECT_EQ(gros.actions[0].label, core::tr("modifier"));
