@@ -4,13 +4,18 @@
 #include "catalogue/StoredValues.h"
 #include "core/Format.h"
 
+#include <QHash>
+
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <memory>
 
 namespace catalogue {
-namespace {
 
-const QString &listProductsSql()
+const QString &listProductsStatement()
 {
     static const QString sql =
         QStringLiteral("SELECT p.*, c.nom AS categorie, ") + stockExpression +
@@ -18,6 +23,8 @@ const QString &listProductsSql()
                        "c.id = p.id_categorie ORDER BY p.nom COLLATE NOCASE ASC");
     return sql;
 }
+
+namespace {
 
 const QString &deleteGuardSql()
 {
@@ -67,27 +74,127 @@ qint64 strictId(const core::TextRow &row)
     return *id;
 }
 
-Product productFromRow(const core::TextRow &row)
+// The product list reads every product at once, so its rows go straight from the engine's values
+// into products, without text rows in between: it then costs little more than the statement
+// itself. Each value is read as its canonical text would be: a whole number only from an integer
+// or a text that is one, a number from an integer, a finite real or a text that reads as one.
+class ProductRows
 {
-    Product p;
-    p.id = strictId(row);
-    p.code = row.text(QStringLiteral("code"));
-    p.nom = row.text(QStringLiteral("nom"));
-    p.idCategorie = readInteger(row.value(QStringLiteral("id_categorie"))).value_or(0);
-    p.categorie = row.value(QStringLiteral("categorie")).value_or(QStringLiteral("-"));
-    p.prixAchat = readNumber(row.value(QStringLiteral("prix_achat"))).value_or(0);
-    p.prixVente = readNumber(row.value(QStringLiteral("prix_vente"))).value_or(0);
-    p.prixVente2 = readNumber(row.value(QStringLiteral("prix_vente2")));
-    p.prixVente3 = readNumber(row.value(QStringLiteral("prix_vente3")));
-    p.unite = row.text(QStringLiteral("unite"));
-    p.image = row.text(QStringLiteral("image"));
-    p.stockMin = readInteger(row.value(QStringLiteral("stock_min")));
-    p.delais = row.text(QStringLiteral("delais"));
-    const auto rank = readInteger(row.value(QStringLiteral("id_rank_produit")));
-    p.idRankProduit = rank && *rank >= INT_MIN && *rank <= INT_MAX ? static_cast<int>(*rank) : 2;
-    p.stock = readNumber(row.value(QStringLiteral("stock"))).value_or(0);
-    return p;
-}
+public:
+    ProductRows(sqlite3 *db, const QString &sql) : m_db(db)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt *raw = nullptr;
+        if (sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &raw,
+                               nullptr) != SQLITE_OK) {
+            throw core::DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+        }
+        m_statement.reset(raw);
+        const int count = sqlite3_column_count(raw);
+        for (int i = count - 1; i >= 0; --i) {
+            m_columns.insert(QByteArray(sqlite3_column_name(raw, i)), i);
+        }
+    }
+
+    // The column's index, -1 when the statement has none of that name.
+    int column(const char *name) const { return m_columns.value(QByteArray(name), -1); }
+
+    bool next()
+    {
+        const int stepped = sqlite3_step(m_statement.get());
+        if (stepped == SQLITE_ROW) {
+            return true;
+        }
+        if (stepped != SQLITE_DONE) {
+            throw core::DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        }
+        return false;
+    }
+
+    std::optional<QString> text(int column) const
+    {
+        switch (type(column)) {
+        case SQLITE_INTEGER:
+            return QString::number(sqlite3_column_int64(m_statement.get(), column));
+        case SQLITE_FLOAT:
+            return core::canonicalReal(sqlite3_column_double(m_statement.get(), column));
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            return rawText(column);
+        default:
+            return std::nullopt;
+        }
+    }
+
+    // The same text, for a column where few distinct values repeat (units, delays): each distinct
+    // value is decoded once and then shared between the rows.
+    std::optional<QString> sharedText(int column, QHash<QByteArray, QString> &seen) const
+    {
+        if (type(column) != SQLITE_TEXT) {
+            return text(column);
+        }
+        const auto *data =
+            reinterpret_cast<const char *>(sqlite3_column_text(m_statement.get(), column));
+        const int size = sqlite3_column_bytes(m_statement.get(), column);
+        const auto found = seen.constFind(QByteArray::fromRawData(data, size));
+        if (found != seen.constEnd()) {
+            return *found;
+        }
+        return *seen.insert(QByteArray(data, size), QString::fromUtf8(data, size));
+    }
+
+    std::optional<qint64> integer(int column) const
+    {
+        switch (type(column)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(m_statement.get(), column);
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            return readInteger(rawText(column));
+        default:
+            return std::nullopt; // a real, even 3.0, is not a whole number
+        }
+    }
+
+    std::optional<double> number(int column) const
+    {
+        switch (type(column)) {
+        case SQLITE_INTEGER:
+            return static_cast<double>(sqlite3_column_int64(m_statement.get(), column));
+        case SQLITE_FLOAT: {
+            const double value = sqlite3_column_double(m_statement.get(), column);
+            return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            return readNumber(rawText(column));
+        default:
+            return std::nullopt;
+        }
+    }
+
+private:
+    struct Finalizer
+    {
+        void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+    };
+
+    int type(int column) const
+    {
+        return column < 0 ? SQLITE_NULL : sqlite3_column_type(m_statement.get(), column);
+    }
+
+    QString rawText(int column) const
+    {
+        const auto *text =
+            reinterpret_cast<const char *>(sqlite3_column_text(m_statement.get(), column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(m_statement.get(), column));
+    }
+
+    sqlite3 *m_db;
+    std::unique_ptr<sqlite3_stmt, Finalizer> m_statement;
+    QHash<QByteArray, int> m_columns;
+};
 
 // An optional price: empty after trimming is no price; otherwise it must read as an amount at or
 // above zero.
@@ -199,11 +306,56 @@ core::SqlParams productFormToMap(const ProductForm &form, const QString &image)
 
 std::vector<Product> listProducts(core::SqlRunner &db)
 {
-    const core::TextRows rows = db.selectRows(listProductsSql());
+    ProductRows rows(db.handle(), listProductsStatement());
+    const int id = rows.column("id");
+    const int code = rows.column("code");
+    const int nom = rows.column("nom");
+    const int idCategorie = rows.column("id_categorie");
+    const int categorie = rows.column("categorie");
+    const int prixAchat = rows.column("prix_achat");
+    const int prixVente = rows.column("prix_vente");
+    const int prixVente2 = rows.column("prix_vente2");
+    const int prixVente3 = rows.column("prix_vente3");
+    const int unite = rows.column("unite");
+    const int image = rows.column("image");
+    const int stockMin = rows.column("stock_min");
+    const int delais = rows.column("delais");
+    const int rank = rows.column("id_rank_produit");
+    const int stock = rows.column("stock");
+
+    QHash<QByteArray, QString> units;
+    QHash<QByteArray, QString> delays;
+    QHash<QByteArray, QString> categories;
     std::vector<Product> products;
-    products.reserve(rows.size());
-    for (const core::TextRow &row : rows) {
-        products.push_back(productFromRow(row));
+    // Counting first is cheap beside the list, and spares moving every product as it grows.
+    products.reserve(static_cast<std::size_t>(
+        readInteger(db.queryScalar(QStringLiteral("SELECT COUNT(*) FROM produits"))).value_or(0)));
+    while (rows.next()) {
+        Product p;
+        const auto readId = rows.integer(id);
+        if (!readId) {
+            throw core::DatabaseError(QStringLiteral("Identifiant illisible : ") +
+                                      rows.text(id).value_or(QString()));
+        }
+        p.id = *readId;
+        p.code = rows.text(code).value_or(QString());
+        p.nom = rows.text(nom).value_or(QString());
+        p.idCategorie = rows.integer(idCategorie).value_or(0);
+        p.categorie = rows.sharedText(categorie, categories).value_or(QStringLiteral("-"));
+        p.prixAchat = rows.number(prixAchat).value_or(0);
+        p.prixVente = rows.number(prixVente).value_or(0);
+        p.prixVente2 = rows.number(prixVente2);
+        p.prixVente3 = rows.number(prixVente3);
+        p.unite = rows.sharedText(unite, units).value_or(QString());
+        p.image = rows.text(image).value_or(QString());
+        p.stockMin = rows.integer(stockMin);
+        p.delais = rows.sharedText(delais, delays).value_or(QString());
+        const auto importance = rows.integer(rank);
+        p.idRankProduit = importance && *importance >= INT_MIN && *importance <= INT_MAX
+                              ? static_cast<int>(*importance)
+                              : 2;
+        p.stock = rows.number(stock).value_or(0);
+        products.push_back(std::move(p));
     }
     return products;
 }

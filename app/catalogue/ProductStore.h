@@ -43,6 +43,8 @@ core::SqlParams productFormToMap(const ProductForm &form, const QString &image);
 
 // Every product with its category name and stock, by name ignoring case. Throws DatabaseError.
 std::vector<Product> listProducts(core::SqlRunner &db);
+// The one statement listProducts runs (the benchmark runs it bare beside it).
+const QString &listProductsStatement();
 // Whether another product (id excluded; 0 for a new one) has exactly this code. Throws.
 bool productCodeExists(core::SqlRunner &db, const QString &code, qint64 id = 0);
 
