@@ -1,0 +1,469 @@
+#include "catalogue/ProductStore.h"
+
+#include "catalogue/ProductImages.h"
+#include "catalogue/StoredValues.h"
+#include "core/Format.h"
+
+#include <QHash>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <memory>
+
+namespace catalogue {
+
+const QString &listProductsStatement()
+{
+    static const QString sql =
+        QStringLiteral("SELECT p.*, c.nom AS categorie, ") + stockExpression +
+        QStringLiteral(" AS stock FROM produits p LEFT JOIN categories c ON "
+                       "c.id = p.id_categorie ORDER BY p.nom COLLATE NOCASE ASC");
+    return sql;
+}
+
+namespace {
+
+const QString &deleteGuardSql()
+{
+    static const QString sql =
+        QStringLiteral("SELECT p.image, ") + stockExpression +
+        QStringLiteral(" AS stock, (SELECT COUNT(*) FROM achats_details WHERE id_produit = p.id) + "
+                       "(SELECT COUNT(*) FROM ventes_details WHERE id_produit = p.id) AS nb_bons "
+                       "FROM produits p WHERE p.id = :id");
+    return sql;
+}
+
+constexpr auto kCodeExistsSql = "SELECT COUNT(*) FROM produits WHERE code = :code AND id <> :id";
+constexpr auto kInsertProductSql =
+    "INSERT INTO produits (code, nom, id_categorie, prix_achat, prix_vente, prix_vente2, "
+    "prix_vente3, unite, image, stock_min, delais, id_rank_produit) VALUES (:code, :nom, "
+    ":id_categorie, :prix_achat, :prix_vente, :prix_vente2, :prix_vente3, :unite, :image, "
+    ":stock_min, :delais, :id_rank_produit)";
+constexpr auto kUpdateProductSql =
+    "UPDATE produits SET code = :code, nom = :nom, id_categorie = :id_categorie, prix_achat = "
+    ":prix_achat, prix_vente = :prix_vente, prix_vente2 = :prix_vente2, prix_vente3 = "
+    ":prix_vente3, unite = :unite, image = :image, stock_min = :stock_min, delais = :delais, "
+    "id_rank_produit = :id_rank_produit WHERE id = :id";
+constexpr auto kDeleteProductSql = "DELETE FROM produits WHERE id = :id";
+constexpr auto kListCategoriesSql =
+    "SELECT id, nom FROM categories ORDER BY nom COLLATE NOCASE ASC";
+constexpr auto kCategoryExistsSql =
+    "SELECT COUNT(*) FROM categories WHERE nom = :nom COLLATE NOCASE";
+constexpr auto kInsertCategorySql = "INSERT INTO categories (nom) VALUES (:nom)";
+
+QString sql(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+core::OperationResult result(bool ok, const char *key)
+{
+    return core::OperationResult{ok, QString::fromLatin1(key)};
+}
+
+qint64 strictId(const core::TextRow &row)
+{
+    const auto id = readInteger(row.value(QStringLiteral("id")));
+    if (!id) {
+        throw core::DatabaseError(QStringLiteral("Identifiant illisible : ") +
+                                  row.text(QStringLiteral("id")));
+    }
+    return *id;
+}
+
+// The product list reads every product at once, so its rows go straight from the engine's values
+// into products, without text rows in between: it then costs little more than the statement
+// itself. Each value is read as its canonical text would be: a whole number only from an integer
+// or a text that is one, a number from an integer, a finite real or a text that reads as one.
+class ProductRows
+{
+public:
+    ProductRows(sqlite3 *db, const QString &sql) : m_db(db)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt *raw = nullptr;
+        if (sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &raw,
+                               nullptr) != SQLITE_OK) {
+            throw core::DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+        }
+        m_statement.reset(raw);
+        const int count = sqlite3_column_count(raw);
+        for (int i = count - 1; i >= 0; --i) {
+            m_columns.insert(QByteArray(sqlite3_column_name(raw, i)), i);
+        }
+    }
+
+    // The column's index, -1 when the statement has none of that name.
+    int column(const char *name) const { return m_columns.value(QByteArray(name), -1); }
+
+    bool next()
+    {
+        const int stepped = sqlite3_step(m_statement.get());
+        if (stepped == SQLITE_ROW) {
+            return true;
+        }
+        if (stepped != SQLITE_DONE) {
+            throw core::DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        }
+        return false;
+    }
+
+    std::optional<QString> text(int column) const
+    {
+        switch (type(column)) {
+        case SQLITE_INTEGER:
+            return QString::number(sqlite3_column_int64(m_statement.get(), column));
+        case SQLITE_FLOAT:
+            return core::canonicalReal(sqlite3_column_double(m_statement.get(), column));
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            return rawText(column);
+        default:
+            return std::nullopt;
+        }
+    }
+
+    // The same text, for a column where few distinct values repeat (units, delays): each distinct
+    // value is decoded once and then shared between the rows.
+    std::optional<QString> sharedText(int column, QHash<QByteArray, QString> &seen) const
+    {
+        if (type(column) != SQLITE_TEXT) {
+            return text(column);
+        }
+        const auto *data =
+            reinterpret_cast<const char *>(sqlite3_column_text(m_statement.get(), column));
+        const int size = sqlite3_column_bytes(m_statement.get(), column);
+        const auto found = seen.constFind(QByteArray::fromRawData(data, size));
+        if (found != seen.constEnd()) {
+            return *found;
+        }
+        return *seen.insert(QByteArray(data, size), QString::fromUtf8(data, size));
+    }
+
+    std::optional<qint64> integer(int column) const
+    {
+        switch (type(column)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(m_statement.get(), column);
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            return readInteger(rawText(column));
+        default:
+            return std::nullopt; // a real, even 3.0, is not a whole number
+        }
+    }
+
+    std::optional<double> number(int column) const
+    {
+        switch (type(column)) {
+        case SQLITE_INTEGER:
+            return static_cast<double>(sqlite3_column_int64(m_statement.get(), column));
+        case SQLITE_FLOAT: {
+            const double value = sqlite3_column_double(m_statement.get(), column);
+            return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            return readNumber(rawText(column));
+        default:
+            return std::nullopt;
+        }
+    }
+
+private:
+    struct Finalizer
+    {
+        void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+    };
+
+    int type(int column) const
+    {
+        return column < 0 ? SQLITE_NULL : sqlite3_column_type(m_statement.get(), column);
+    }
+
+    QString rawText(int column) const
+    {
+        const auto *text =
+            reinterpret_cast<const char *>(sqlite3_column_text(m_statement.get(), column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(m_statement.get(), column));
+    }
+
+    sqlite3 *m_db;
+    std::unique_ptr<sqlite3_stmt, Finalizer> m_statement;
+    QHash<QByteArray, int> m_columns;
+};
+
+// An optional price: empty after trimming is no price; otherwise it must read as an amount at or
+// above zero.
+bool optionalPriceValid(const QString &text)
+{
+    if (text.trimmed().isEmpty()) {
+        return true;
+    }
+    const auto amount = core::parseAmount(text);
+    return amount && *amount >= 0;
+}
+
+QVariant optionalPrice(const QString &text)
+{
+    if (text.trimmed().isEmpty()) {
+        return QVariant();
+    }
+    const auto amount = core::parseAmount(text);
+    return amount ? QVariant(*amount) : QVariant();
+}
+
+core::OperationResult writeProduct(core::SqlRunner &db, std::optional<qint64> id,
+                                   const ProductForm &form, const QString &image)
+{
+    if (const auto error = validateProductForm(form)) {
+        return core::OperationResult{false, *error};
+    }
+    if (productCodeExists(db, form.code.trimmed(), id.value_or(0))) {
+        return result(false, "prod_err_existe");
+    }
+    core::SqlParams params = productFormToMap(form, image);
+    if (!id) {
+        db.executeSql(sql(kInsertProductSql), params);
+        return result(true, "prod_ok_ajoute");
+    }
+    params.insert(QStringLiteral("id"), *id);
+    const core::SqlResult updated = db.executeSql(sql(kUpdateProductSql), params);
+    // An unchanged save still counts its row: the statement matched it.
+    if (updated.changes == 0) {
+        return result(false, "prod_err_introuvable");
+    }
+    return result(true, "prod_ok_modifie");
+}
+
+core::OperationResult catchingDatabaseErrors(const auto &operation)
+{
+    try {
+        return operation();
+    } catch (const core::DatabaseError &) {
+        return result(false, "users_err_db");
+    }
+}
+
+} // namespace
+
+bool isLowStock(const Product &product)
+{
+    return product.stockMin && product.stock <= static_cast<double>(*product.stockMin);
+}
+
+std::optional<QString> validateProductForm(const ProductForm &form)
+{
+    if (form.code.trimmed().isEmpty() || form.nom.trimmed().isEmpty() ||
+        form.unite.trimmed().isEmpty()) {
+        return QStringLiteral("prod_err_obligatoires");
+    }
+    if (!form.idCategorie) {
+        return QStringLiteral("prod_err_categorie");
+    }
+    const auto prixAchat = core::parseAmount(form.prixAchat);
+    const auto prixVente = core::parseAmount(form.prixVente);
+    if (!prixAchat || !prixVente || *prixAchat < 0 || *prixVente < 0 ||
+        !optionalPriceValid(form.prixVente2) || !optionalPriceValid(form.prixVente3)) {
+        return QStringLiteral("prod_err_prix");
+    }
+    if (!form.stockMin.trimmed().isEmpty()) {
+        const auto minimum = readInteger(form.stockMin);
+        if (!minimum || *minimum < 0) {
+            return QStringLiteral("prod_err_stock_min");
+        }
+    }
+    if (form.idRankProduit < 1 || form.idRankProduit > 3) {
+        return QStringLiteral("prod_err_rank");
+    }
+    return std::nullopt;
+}
+
+core::SqlParams productFormToMap(const ProductForm &form, const QString &image)
+{
+    const QString stockMin = form.stockMin.trimmed();
+    const QString delais = form.delais.trimmed();
+    const auto minimum = readInteger(stockMin);
+    return core::SqlParams{
+        {QStringLiteral("code"), form.code.trimmed()},
+        {QStringLiteral("nom"), form.nom.trimmed()},
+        {QStringLiteral("id_categorie"),
+         form.idCategorie ? QVariant(*form.idCategorie) : QVariant()},
+        {QStringLiteral("prix_achat"), core::parseAmount(form.prixAchat).value_or(0)},
+        {QStringLiteral("prix_vente"), core::parseAmount(form.prixVente).value_or(0)},
+        {QStringLiteral("prix_vente2"), optionalPrice(form.prixVente2)},
+        {QStringLiteral("prix_vente3"), optionalPrice(form.prixVente3)},
+        {QStringLiteral("unite"), form.unite.trimmed()},
+        {QStringLiteral("image"), image},
+        {QStringLiteral("stock_min"), minimum ? QVariant(*minimum) : QVariant()},
+        {QStringLiteral("delais"), delais.isEmpty() ? QVariant() : QVariant(delais)},
+        {QStringLiteral("id_rank_produit"), form.idRankProduit},
+    };
+}
+
+std::vector<Product> listProducts(core::SqlRunner &db)
+{
+    ProductRows rows(db.handle(), listProductsStatement());
+    const int id = rows.column("id");
+    const int code = rows.column("code");
+    const int nom = rows.column("nom");
+    const int idCategorie = rows.column("id_categorie");
+    const int categorie = rows.column("categorie");
+    const int prixAchat = rows.column("prix_achat");
+    const int prixVente = rows.column("prix_vente");
+    const int prixVente2 = rows.column("prix_vente2");
+    const int prixVente3 = rows.column("prix_vente3");
+    const int unite = rows.column("unite");
+    const int image = rows.column("image");
+    const int stockMin = rows.column("stock_min");
+    const int delais = rows.column("delais");
+    const int rank = rows.column("id_rank_produit");
+    const int stock = rows.column("stock");
+
+    QHash<QByteArray, QString> units;
+    QHash<QByteArray, QString> delays;
+    QHash<QByteArray, QString> categories;
+    std::vector<Product> products;
+    // Counting first is cheap beside the list, and spares moving every product as it grows.
+    products.reserve(static_cast<std::size_t>(
+        readInteger(db.queryScalar(QStringLiteral("SELECT COUNT(*) FROM produits"))).value_or(0)));
+    while (rows.next()) {
+        Product p;
+        const auto readId = rows.integer(id);
+        if (!readId) {
+            throw core::DatabaseError(QStringLiteral("Identifiant illisible : ") +
+                                      rows.text(id).value_or(QString()));
+        }
+        p.id = *readId;
+        p.code = rows.text(code).value_or(QString());
+        p.nom = rows.text(nom).value_or(QString());
+        p.idCategorie = rows.integer(idCategorie).value_or(0);
+        p.categorie = rows.sharedText(categorie, categories).value_or(QStringLiteral("-"));
+        p.prixAchat = rows.number(prixAchat).value_or(0);
+        p.prixVente = rows.number(prixVente).value_or(0);
+        p.prixVente2 = rows.number(prixVente2);
+        p.prixVente3 = rows.number(prixVente3);
+        p.unite = rows.sharedText(unite, units).value_or(QString());
+        p.image = rows.text(image).value_or(QString());
+        p.stockMin = rows.integer(stockMin);
+        p.delais = rows.sharedText(delais, delays).value_or(QString());
+        const auto importance = rows.integer(rank);
+        p.idRankProduit = importance && *importance >= INT_MIN && *importance <= INT_MAX
+                              ? static_cast<int>(*importance)
+                              : 2;
+        p.stock = rows.number(stock).value_or(0);
+        products.push_back(std::move(p));
+    }
+    return products;
+}
+
+bool productCodeExists(core::SqlRunner &db, const QString &code, qint64 id)
+{
+    const auto count = db.queryScalar(sql(kCodeExistsSql),
+                                      {{QStringLiteral("code"), code}, {QStringLiteral("id"), id}});
+    return readInteger(count).value_or(0) > 0;
+}
+
+core::OperationResult addProduct(core::SqlRunner &db, const ProductForm &form, const QString &image)
+{
+    return catchingDatabaseErrors([&] { return writeProduct(db, std::nullopt, form, image); });
+}
+
+core::OperationResult updateProduct(core::SqlRunner &db, qint64 id, const ProductForm &form,
+                                    const QString &image)
+{
+    return catchingDatabaseErrors([&] { return writeProduct(db, id, form, image); });
+}
+
+core::OperationResult deleteProduct(core::SqlRunner &db, qint64 id)
+{
+    return catchingDatabaseErrors([&] {
+        const core::SqlParams params{{QStringLiteral("id"), id}};
+        const auto row = db.queryFirstRow(deleteGuardSql(), params);
+        if (!row) {
+            return result(false, "prod_err_introuvable");
+        }
+        if (readNumber(row->value(QStringLiteral("stock"))).value_or(0) != 0) {
+            return result(false, "prod_err_stock");
+        }
+        // Purchases and sales that cancel out still leave their lines behind.
+        if (readInteger(row->value(QStringLiteral("nb_bons"))).value_or(0) > 0) {
+            return result(false, "prod_err_historique");
+        }
+        db.executeSql(sql(kDeleteProductSql), params);
+        deleteProductImage(db, row->text(QStringLiteral("image")));
+        return result(true, "prod_ok_supprime");
+    });
+}
+
+core::OperationResult saveProductWithPicture(core::SqlRunner &db, std::optional<qint64> id,
+                                             const QString &storedImage, const ProductForm &form,
+                                             const PictureChoice &picture)
+{
+    QString image = picture.imageName;
+    if (picture.pickedBytes) {
+        try {
+            image = saveProductImage(db, *picture.pickedBytes, picture.pickedExtension);
+        } catch (const std::exception &) {
+            return result(false, "prod_err_image");
+        }
+    }
+    const core::OperationResult saved =
+        id ? updateProduct(db, *id, form, image) : addProduct(db, form, image);
+    if (saved.ok && id && storedImage != image) {
+        deleteProductImage(db, storedImage);
+    } else if (!saved.ok && image != picture.imageName) {
+        deleteProductImage(db, image);
+    }
+    return saved;
+}
+
+std::vector<Category> listCategories(core::SqlRunner &db)
+{
+    const core::TextRows rows = db.selectRows(sql(kListCategoriesSql));
+    std::vector<Category> categories;
+    categories.reserve(rows.size());
+    for (const core::TextRow &row : rows) {
+        categories.push_back(Category{strictId(row), row.text(QStringLiteral("nom"))});
+    }
+    return categories;
+}
+
+NewCategory addCategory(core::SqlRunner &db, const QString &name)
+{
+    const QString nom = name.trimmed();
+    if (nom.isEmpty()) {
+        return NewCategory{QStringLiteral("cat_err_nom"), std::nullopt};
+    }
+    try {
+        const core::SqlParams params{{QStringLiteral("nom"), nom}};
+        if (readInteger(db.queryScalar(sql(kCategoryExistsSql), params)).value_or(0) > 0) {
+            return NewCategory{QStringLiteral("cat_err_existe"), std::nullopt};
+        }
+        const core::SqlResult inserted = db.executeSql(sql(kInsertCategorySql), params);
+        return NewCategory{std::nullopt, inserted.lastInsertId};
+    } catch (const core::DatabaseError &) {
+        return NewCategory{QStringLiteral("users_err_db"), std::nullopt};
+    }
+}
+
+FormCategories settleFormCategories(std::vector<Category> categories, std::optional<qint64> chosen)
+{
+    const bool listed = chosen && std::any_of(categories.begin(), categories.end(),
+                                              [&](const Category &c) { return c.id == *chosen; });
+    if (!listed) {
+        chosen =
+            categories.size() == 1 ? std::optional<qint64>(categories.front().id) : std::nullopt;
+    }
+    return FormCategories{std::move(categories), chosen};
+}
+
+FormCategories loadFormCategories(core::SqlRunner &db, std::optional<qint64> chosen)
+{
+    return settleFormCategories(listCategories(db), chosen);
+}
+
+} // namespace catalogue
