@@ -1,0 +1,62 @@
+#include "BarcodeReader.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QProcess>
+
+namespace testsupport {
+
+QStringList readBarcodes(const QString &imageFile)
+{
+    QProcess zbar;
+    // --raw: the data alone, one barcode per line.
+    zbar.start(QStringLiteral("zbarimg"),
+               {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                QStringLiteral("-Scode128.enable"), imageFile});
+    if (!zbar.waitForFinished(60000)) {
+        return {};
+    }
+    QStringList found;
+    const QString output = QString::fromUtf8(zbar.readAllStandardOutput());
+    for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        found.append(line);
+    }
+    return found;
+}
+
+QString renderPdfPage(const QString &pdfFile, int dpi, const QString &pngBase)
+{
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                  QStringLiteral("-singlefile"), pdfFile, pngBase});
+    if (!render.waitForFinished(60000) || render.exitCode() != 0) {
+        return {};
+    }
+    const QString png = pngBase + QStringLiteral(".png");
+    return QFileInfo::exists(png) ? png : QString();
+}
+
+QImage drawBars(const std::vector<int> &widths, int pixelsPerModule, int height)
+{
+    constexpr int quiet = 10;
+    int modules = 2 * quiet;
+    for (int w : widths) {
+        modules += w;
+    }
+    QImage image(modules * pixelsPerModule, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    int x = quiet * pixelsPerModule;
+    bool bar = true;
+    for (int w : widths) {
+        if (bar) {
+            painter.fillRect(x, 0, w * pixelsPerModule, height, Qt::black);
+        }
+        x += w * pixelsPerModule;
+        bar = !bar;
+    }
+    return image;
+}
+
+} // namespace testsupport

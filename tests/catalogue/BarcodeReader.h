@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace testsupport {
+
+// The texts of the barcodes that zbarimg finds in an image file, one per barcode found.
+QStringList readBarcodes(const QString &imageFile);
+
+// Renders a PDF file's first page to a PNG file with pdftoppm at the given resolution; answers the
+// PNG's path, or "" when pdftoppm failed.
+QString renderPdfPage(const QString &pdfFile, int dpi, const QString &pngBase);
+
+// Draws bar and space widths (in modules, a bar first) as a black-on-white image with a quiet zone
+// of ten modules on each side.
+QImage drawBars(const std::vector<int> &widths, int pixelsPerModule, int height);
+
+} // namespace testsupport
