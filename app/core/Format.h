@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <chrono>
+#include <optional>
+#include <utility>
+
+namespace core {
+
+// Amounts are always dinars with two decimals and French grouping: "1 234,50 DA", where both
+// blanks are U+00A0 so that an amount never breaks across lines. None counts as 0. Cents are the
+// binary product amount * 100 rounded half away from zero, so 0.125 shows 0,13 DA and 1.005 shows
+// 1,00 DA. The sign follows the amount itself (-0.004 shows -0,00 DA). A value that is not a finite
+// number shows "-": parseAmount never makes one, so it can only come from a damaged row.
+QString formatMoney(std::optional<double> amount);
+// formatMoney wrapped by isolateNumber: what screens show for every amount.
+QString formatMoneyDisplay(std::optional<double> amount);
+// The text between U+2066 and U+2069, so that it is laid out as one left-to-right unit inside
+// Arabic text; "" stays "".
+QString isolateNumber(const QString &text);
+
+// The text of an input field for a quantity or a price: whole numbers without decimals (2.0 gives
+// "2"), otherwise the shortest text that reads back as the same number with a decimal comma (2.5
+// gives "2,5"). No grouping, no currency; none gives "0", a non-finite value "".
+QString formatDecimal(std::optional<double> value);
+
+// Reads a typed number: blanks anywhere are dropped (tabs, no-break spaces, every Unicode space),
+// "," counts as ".", then the text must be an integer (optional sign, decimal digits, or 0x and
+// hexadecimal digits) or a real number (optional sign, digits with an optional fraction and
+// exponent). Anything else, an empty text, infinity, not-a-number and overflow give none: the
+// result is always a finite number, whatever the machine's locale.
+std::optional<double> parseAmount(const QString &text);
+
+// An amount in cents, rounded as formatMoney rounds (halves away from zero); saturates at the
+// limits of qint64, and a non-finite value gives 0.
+qint64 toCents(double amount);
+// -1, 0 or 1 for the amount rounded to cents. Every comparison of an amount with zero goes through
+// it, so a settled balance of 5.5e-17 is zero, not a debt.
+int moneySign(double amount);
+
+// The decimal digits of n with a "0" in front when they are fewer than two.
+QString pad2(int n);
+// The date-time's own fields, never converted between time zones.
+QString formatDate(const QDateTime &d);            // 07/03/2025
+QString formatDateTime(const QDateTime &d);        // 2025-03-07 09:05:00, the stored form
+QString formatDateTimeDisplay(const QDateTime &d); // 07/03/2025 09:05
+// "-" for none; a stored date-time, a date alone (as 00:00) or another ISO 8601 form shown as
+// formatDateTimeDisplay of its fields (a text with a zone is shown in UTC); any other text as it
+// is.
+QString formatStoredDate(const std::optional<QString> &t);
+
+// The application clock: the current instant in UTC plus exactly one hour, marked UTC, so that its
+// fields are those of UTC+1 whatever the machine's zone, with no daylight saving. Every stamp
+// written to the database and every "today" rests on it.
+QDateTime now();
+// The application time of an instant given in any time spec (what now() answers at that instant).
+QDateTime applicationTimeAt(const QDateTime &instant);
+// Fixes what now() answers; none goes back to the system clock. The value's date and time fields
+// are kept and marked UTC, as now() marks its own.
+void setNowForTesting(std::optional<QDateTime> fixed);
+
+// d minus the duration, keeping d's UTC or local marking.
+QDateTime subtractDuration(const QDateTime &d, std::chrono::seconds duration);
+
+// The period filter of the sales history, the purchase history and the cash book, in the order
+// the screens offer it.
+enum class Periode { jour, semaine, mois, tout, autre };
+inline constexpr std::array<Periode, 5> kPeriodes{Periode::jour, Periode::semaine, Periode::mois,
+                                                  Periode::tout, Periode::autre};
+QString periodeName(Periode p); // "jour", "semaine", ...
+QString periodeKey(Periode p);  // its label key: "periode_jour", ...
+
+// A custom range of whole days; the end is on or after the start.
+struct DateRange
+{
+    QDate start;
+    QDate end;
+
+    friend bool operator==(const DateRange &, const DateRange &) = default;
+};
+
+// The first and last day ("yyyy-MM-dd", both inclusive) that a period covers around reference
+// (callers pass now()); none means no limit on that side. The queries compare the first 10
+// characters of their stored dates with these texts.
+std::pair<std::optional<QString>, std::optional<QString>>
+periodBounds(Periode p, const QDateTime &reference, const std::optional<DateRange> &range);
+
+// "label : note" when the trimmed note is not empty, else the label alone.
+QString joinNote(const QString &label, const std::optional<QString> &note);
+
+// The suggested product units, in the order the product form offers them (UTF-8).
+extern const std::array<const char *, 6> kProductUnits;
+// One of kProductUnits (exactly) in the interface language; any other unit as it was typed.
+QString unitLabel(const QString &unit);
+
+} // namespace core
