@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace testsupport {
 
@@ -35,6 +36,35 @@ QString renderPdfPage(const QString &pdfFile, int dpi, const QString &pngBase)
     }
     const QString png = pngBase + QStringLiteral(".png");
     return QFileInfo::exists(png) ? png : QString();
+}
+
+QString pdfText(const QString &pdfFile)
+{
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfFile, QStringLiteral("-")});
+    if (!extract.waitForFinished(60000) || extract.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(extract.readAllStandardOutput());
+}
+
+QSizeF pdfPageSize(const QString &pdfFile)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdfFile});
+    if (!info.waitForFinished(60000) || info.exitCode() != 0) {
+        return {};
+    }
+    // "Page size:      226.772 x 170.5 pts"
+    static const QRegularExpression pageSize(
+        QStringLiteral("Page size:\\s*([0-9.]+) x ([0-9.]+) pts"));
+    const QRegularExpressionMatch match =
+        pageSize.match(QString::fromUtf8(info.readAllStandardOutput()));
+    if (!match.hasMatch()) {
+        return {};
+    }
+    return {match.captured(1).toDouble(), match.captured(2).toDouble()};
 }
 
 QImage drawBars(const std::vector<int> &widths, int pixelsPerModule, int height)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,12 @@ QStringList readBarcodes(const QString &imageFile);
 // Renders a PDF file's first page to a PNG file with pdftoppm at the given resolution; answers the
 // PNG's path, or "" when pdftoppm failed.
 QString renderPdfPage(const QString &pdfFile, int dpi, const QString &pngBase);
+
+// The text that pdftotext extracts from a PDF file ("" when it failed).
+QString pdfText(const QString &pdfFile);
+
+// Width and height of a PDF file's first page in points, as pdfinfo reports them.
+QSizeF pdfPageSize(const QString &pdfFile);
 
 // Draws bar and space widths (in modules, a bar first) as a black-on-white image with a quiet zone
 // of ten modules on each side.
