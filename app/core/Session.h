@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace core {
 
@@ -17,5 +19,23 @@ struct Session
 
 Session &session();
 bool isLoggedIn();
+// Forgets the logged-in user (the three fields above); the open sales are emptied apart.
+void clearSession();
+
+// One unsaved sale of the point of sale; the point of sale defines it.
+struct SaleDraft;
+
+// The point of sale's unsaved sales: they outlive its screen (the user may visit other screens
+// meanwhile) and die at logout. Plain data without widgets, so emptying it never touches a live
+// screen: a screen still showing a draft keeps its own reference until it goes.
+struct OpenSaleTabs
+{
+    std::vector<std::shared_ptr<SaleDraft>> tabs;
+    int currentIndex = 0;
+};
+
+OpenSaleTabs &openSaleTabs();
+// Empties the registry and selects index 0 again (logout).
+void resetSaleTabs();
 
 } // namespace core
