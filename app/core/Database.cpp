@@ -1,0 +1,695 @@
+#include "core/Database.h"
+
+#include "core/AppPaths.h"
+#include "core/Migrations.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+#include <mutex>
+
+namespace core {
+
+DatabaseError::DatabaseError(QString message)
+    : m_message(std::move(message)), m_utf8(m_message.toUtf8())
+{}
+
+TextRow::TextRow(QStringList columns, std::vector<std::optional<QString>> values)
+    : m_columns(std::move(columns)), m_values(std::move(values))
+{}
+
+std::optional<QString> TextRow::value(const QString &column) const
+{
+    const qsizetype index = m_columns.indexOf(column);
+    if (index < 0 || static_cast<size_t>(index) >= m_values.size()) {
+        return std::nullopt;
+    }
+    return m_values[static_cast<size_t>(index)];
+}
+
+QString TextRow::text(const QString &column) const
+{
+    return value(column).value_or(QString());
+}
+
+QString canonicalReal(double value)
+{
+    if (std::isnan(value)) {
+        return QStringLiteral("NaN");
+    }
+    if (std::isinf(value)) {
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    }
+    if (value == 0) {
+        return std::signbit(value) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+    }
+    // The shortest digits that read back to the same double, as d.ddde±x; then laid out in plain
+    // decimal or exponent form.
+    char buffer[64];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view text(buffer, static_cast<size_t>(written.ptr - buffer));
+    const size_t ePos = text.find('e');
+    std::string_view mantissa = text.substr(0, ePos);
+    int exponent = 0;
+    std::from_chars(text.data() + ePos + 1 + (text[ePos + 1] == '+' ? 1 : 0),
+                    text.data() + text.size(), exponent);
+    const bool negative = mantissa.front() == '-';
+    if (negative) {
+        mantissa.remove_prefix(1);
+    }
+    std::string digits;
+    for (char c : mantissa) {
+        if (c != '.') {
+            digits.push_back(c);
+        }
+    }
+
+    std::string out = negative ? "-" : "";
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e21 || magnitude < 1e-6) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) {
+            out += '.';
+            out += digits.substr(1);
+        }
+        out += 'e';
+        out += exponent >= 0 ? "+" : "-";
+        out += std::to_string(std::abs(exponent));
+    } else if (exponent < 0) {
+        out += "0.";
+        out.append(static_cast<size_t>(-exponent - 1), '0');
+        out += digits;
+    } else {
+        const size_t integerDigits = static_cast<size_t>(exponent) + 1;
+        if (digits.size() <= integerDigits) {
+            out += digits;
+            out.append(integerDigits - digits.size(), '0');
+            out += ".0";
+        } else {
+            out += digits.substr(0, integerDigits);
+            out += '.';
+            out += digits.substr(integerDigits);
+        }
+    }
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+std::optional<QString> canonicalText(const QVariant &value)
+{
+    if (value.isNull()) {
+        return std::nullopt;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return canonicalReal(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return QString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        return QString::number(value.toULongLong());
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+namespace {
+
+bool isNameStart(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_';
+}
+
+bool isNamePart(QChar c)
+{
+    return isNameStart(c) || (c.unicode() >= u'0' && c.unicode() <= u'9');
+}
+
+} // namespace
+
+std::pair<QString, QVariantList> bindNamedParameters(const QString &sql, const SqlParams &params)
+{
+    QString out;
+    out.reserve(sql.size());
+    QVariantList values;
+    QChar quote; // null outside quotes
+    const qsizetype size = sql.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            // No escapes: a doubled quote closes and reopens, which copies the same text.
+            out.append(c);
+            if (c == quote) {
+                quote = QChar();
+            }
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            out.append(c);
+            quote = c;
+        } else if (c == u':' && i + 1 < size && isNameStart(sql.at(i + 1))) {
+            qsizetype end = i + 2;
+            while (end < size && isNamePart(sql.at(end))) {
+                ++end;
+            }
+            const QString name = sql.mid(i + 1, end - i - 1);
+            const auto found = params.constFind(name);
+            if (found == params.constEnd()) {
+                throw DatabaseError(QStringLiteral("Paramètre manquant : :") + name);
+            }
+            const QVariant &value = found.value();
+            if (value.typeId() == QMetaType::Bool) {
+                values.append(QVariant(qint64(value.toBool() ? 1 : 0)));
+            } else {
+                values.append(value);
+            }
+            out.append(u'?');
+            i = end - 1;
+        } else {
+            out.append(c);
+        }
+    }
+    return {out, values};
+}
+
+namespace {
+
+struct StatementFinalizer
+{
+    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+DatabaseError engineError(sqlite3 *db)
+{
+    return DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+void bindValue(sqlite3 *db, sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(statement, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(statement, index, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(statement, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(statement, index, bytes.constData(),
+                                     static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QString text = value.toString();
+            rc = sqlite3_bind_text16(statement, index, text.utf16(),
+                                     static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK) {
+        throw engineError(db);
+    }
+}
+
+QVariant rawValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+            sqlite3_column_bytes(statement, column)));
+    case SQLITE_BLOB: {
+        const void *data = sqlite3_column_blob(statement, column);
+        return QVariant(
+            QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(statement, column)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+std::optional<QString> columnText(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return canonicalReal(sqlite3_column_double(statement, column));
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+QStringList columnNames(sqlite3_stmt *statement)
+{
+    QStringList names;
+    const int count = sqlite3_column_count(statement);
+    names.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        names.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
+    }
+    return names;
+}
+
+// Runs every statement of the text in order, handing out the positional values in turn;
+// onStatement(statement) is called after preparing, onRow(statement) for each row.
+template <typename OnStatement, typename OnRow>
+void runStatements(sqlite3 *db, const QString &sql, const QVariantList &values,
+                   OnStatement &&onStatement, OnRow &&onRow)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    const char *cursor = utf8.constData();
+    const char *const end = cursor + utf8.size();
+    qsizetype nextValue = 0;
+    while (cursor < end) {
+        sqlite3_stmt *raw = nullptr;
+        const char *tail = nullptr;
+        const int prepared =
+            sqlite3_prepare_v2(db, cursor, static_cast<int>(end - cursor), &raw, &tail);
+        StatementPtr statement(raw);
+        if (prepared != SQLITE_OK) {
+            throw engineError(db);
+        }
+        if (!statement) {
+            break; // only blanks or a comment left
+        }
+        cursor = tail;
+        const int parameterCount = sqlite3_bind_parameter_count(raw);
+        for (int index = 1; index <= parameterCount; ++index) {
+            bindValue(db, raw, index,
+                      nextValue < values.size() ? values.at(nextValue) : QVariant());
+            ++nextValue;
+        }
+        onStatement(raw);
+        for (;;) {
+            const int stepped = sqlite3_step(raw);
+            if (stepped == SQLITE_ROW) {
+                onRow(raw);
+            } else if (stepped == SQLITE_DONE) {
+                break;
+            } else {
+                throw engineError(db);
+            }
+        }
+    }
+}
+
+enum class StatementKind { Query, Insert, Update, Execute };
+
+// The first keyword decides: a WITH that inserts still runs as a query, and a statement that
+// begins with a comment just runs.
+StatementKind statementKind(const QString &sql)
+{
+    qsizetype start = 0;
+    while (start < sql.size() && sql.at(start).isSpace()) {
+        ++start;
+    }
+    const QString key = sql.mid(start, 8).toUpper();
+    for (const char *prefix : {"SELECT", "WITH", "PRAGMA"}) {
+        if (key.startsWith(QLatin1String(prefix))) {
+            return StatementKind::Query;
+        }
+    }
+    for (const char *prefix : {"INSERT", "REPLACE"}) {
+        if (key.startsWith(QLatin1String(prefix))) {
+            return StatementKind::Insert;
+        }
+    }
+    for (const char *prefix : {"UPDATE", "DELETE"}) {
+        if (key.startsWith(QLatin1String(prefix))) {
+            return StatementKind::Update;
+        }
+    }
+    return StatementKind::Execute;
+}
+
+void noStatementHook(sqlite3_stmt *) {}
+void noRowHook(sqlite3_stmt *) {}
+
+} // namespace
+
+SqlRunner::SqlRunner(sqlite3 *db, std::optional<qint64> userId) : m_db(db), m_userId(userId) {}
+
+SqlResult SqlRunner::executeSql(const QString &sql, const SqlParams &params)
+{
+    const auto [bound, values] = bindNamedParameters(sql, params);
+    SqlResult result;
+    switch (statementKind(bound)) {
+    case StatementKind::Query: {
+        bool haveColumns = false;
+        runStatements(
+            m_db, bound, values,
+            [&](sqlite3_stmt *statement) {
+                if (!haveColumns && sqlite3_column_count(statement) > 0) {
+                    result.columns = columnNames(statement);
+                    haveColumns = true;
+                }
+            },
+            [&](sqlite3_stmt *statement) {
+                const int count = sqlite3_column_count(statement);
+                QVariantList row;
+                row.reserve(count);
+                for (int i = 0; i < count; ++i) {
+                    row.append(rawValue(statement, i));
+                }
+                result.rows.push_back(std::move(row));
+            });
+        break;
+    }
+    case StatementKind::Insert: {
+        runStatements(m_db, bound, values, noStatementHook, noRowHook);
+        const qint64 id = sqlite3_changes64(m_db) > 0 ? sqlite3_last_insert_rowid(m_db) : 0;
+        result.lastInsertId = id;
+        result.changes = id > 0 ? 1 : 0;
+        break;
+    }
+    case StatementKind::Update:
+        runStatements(m_db, bound, values, noStatementHook, noRowHook);
+        result.changes = sqlite3_changes64(m_db);
+        break;
+    case StatementKind::Execute:
+        runStatements(m_db, bound, values, noStatementHook, noRowHook);
+        break;
+    }
+    return result;
+}
+
+TextRows SqlRunner::selectRows(const QString &sql, const SqlParams &params)
+{
+    const auto [bound, values] = bindNamedParameters(sql, params);
+    TextRows rows;
+    if (statementKind(bound) != StatementKind::Query) {
+        // Not a query: it runs, and has no rows to give.
+        executeSql(sql, params);
+        return rows;
+    }
+    // The text rows are made straight from the engine's values, in one pass.
+    QStringList columns;
+    bool haveColumns = false;
+    runStatements(
+        m_db, bound, values,
+        [&](sqlite3_stmt *statement) {
+            if (!haveColumns && sqlite3_column_count(statement) > 0) {
+                columns = columnNames(statement);
+                haveColumns = true;
+            }
+        },
+        [&](sqlite3_stmt *statement) {
+            const int count = sqlite3_column_count(statement);
+            std::vector<std::optional<QString>> row;
+            row.reserve(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                row.push_back(columnText(statement, i));
+            }
+            rows.emplace_back(columns, std::move(row));
+        });
+    return rows;
+}
+
+std::optional<QString> SqlRunner::queryScalar(const QString &sql, const SqlParams &params)
+{
+    const SqlResult result = executeSql(sql, params);
+    if (result.rows.empty() || result.rows.front().isEmpty()) {
+        return std::nullopt;
+    }
+    return canonicalText(result.rows.front().front());
+}
+
+std::optional<TextRow> SqlRunner::queryFirstRow(const QString &sql, const SqlParams &params)
+{
+    TextRows rows = selectRows(sql, params);
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return std::move(rows.front());
+}
+
+Transaction::Transaction(SqlRunner &db) : m_db(db)
+{
+    m_db.executeSql(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done && sqlite3_get_autocommit(m_db.handle()) == 0) {
+        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.executeSql(QStringLiteral("COMMIT"));
+    m_done = true;
+}
+
+void DatabaseCloser::operator()(sqlite3 *db) const
+{
+    sqlite3_close_v2(db);
+}
+
+namespace {
+
+int storedVersion(SqlRunner &db)
+{
+    return db.queryScalar(QStringLiteral("PRAGMA user_version")).value_or(QString()).toInt();
+}
+
+DatabaseError newerDatabaseError()
+{
+    return DatabaseError(
+        QStringLiteral("La base de données provient d'une version plus récente du programme."));
+}
+
+// Brings the schema up to date in one exclusive transaction; on any failure the transaction is
+// rolled back, so the file keeps its version and content.
+void upgradeDatabase(SqlRunner &db)
+{
+    if (storedVersion(db) == migrationCount) {
+        return;
+    }
+    db.executeSql(QStringLiteral("BEGIN EXCLUSIVE"));
+    try {
+        const int version = storedVersion(db); // read again under the lock
+        if (version > migrationCount) {
+            throw newerDatabaseError();
+        }
+        if (version < migrationCount) {
+            runMigrations(db, version);
+            db.executeSql(QStringLiteral("PRAGMA user_version = %1").arg(migrationCount));
+        }
+        db.executeSql(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (sqlite3_get_autocommit(db.handle()) == 0) {
+            sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        throw;
+    }
+}
+
+void copyThroughTemporaryFile(const QString &source, const QString &destination)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        throw DatabaseError(QStringLiteral("Impossible de lire la base de départ %1 : %2")
+                                .arg(source, in.errorString()));
+    }
+    // QSaveFile writes beside the destination and renames only once everything is written and
+    // flushed to disk: an interrupted copy leaves no "database.db" behind.
+    QSaveFile out(destination);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly)) {
+        throw DatabaseError(QStringLiteral("Impossible d'écrire la base de données %1 : %2")
+                                .arg(destination, out.errorString()));
+    }
+    QByteArray chunk;
+    while (!in.atEnd()) {
+        chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+            throw DatabaseError(QStringLiteral("Impossible de lire la base de départ %1 : %2")
+                                    .arg(source, in.errorString()));
+        }
+        if (out.write(chunk) != chunk.size()) {
+            throw DatabaseError(QStringLiteral("Impossible d'écrire la base de données %1 : %2")
+                                    .arg(destination, out.errorString()));
+        }
+    }
+    if (!out.commit()) {
+        throw DatabaseError(QStringLiteral("Impossible d'écrire la base de données %1 : %2")
+                                .arg(destination, out.errorString()));
+    }
+}
+
+} // namespace
+
+DatabaseHandle openDatabaseFile(const QString &path)
+{
+    sqlite3 *raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    DatabaseHandle db(raw);
+    if (rc != SQLITE_OK) {
+        throw DatabaseError(raw ? QString::fromUtf8(sqlite3_errmsg(raw))
+                                : QString::fromUtf8(sqlite3_errstr(rc)));
+    }
+    sqlite3_busy_timeout(raw, 5000);
+    SqlRunner runner(raw);
+    runner.executeSql(QStringLiteral("PRAGMA foreign_keys = ON"));
+    upgradeDatabase(runner);
+    return db;
+}
+
+QString prepareDatabaseFile(const QString &databaseFile, const QString &localSeed,
+                            const QString &shippedSeed)
+{
+    if (QFileInfo::exists(databaseFile)) {
+        return databaseFile;
+    }
+    const QString folder = QFileInfo(databaseFile).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        throw DatabaseError(QStringLiteral("Impossible de créer le dossier %1").arg(folder));
+    }
+    copyThroughTemporaryFile(QFileInfo::exists(localSeed) ? localSeed : shippedSeed, databaseFile);
+    return databaseFile;
+}
+
+QString resolveDatabasePath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty()) {
+        throw DatabaseError(QStringLiteral("Aucun dossier de données de l'application."));
+    }
+    return prepareDatabaseFile(
+        QDir(folder).filePath(QStringLiteral("database.db")),
+        QDir(executableFolder()).filePath(QStringLiteral("base_initiale.db")),
+        assetPath(QStringLiteral("assets/base_vierge.db")));
+}
+
+namespace {
+
+struct SharedDatabase
+{
+    std::mutex mutex;
+    DatabaseHandle handle;
+    QString testingPath;
+    QString path; // of the last opening
+};
+
+SharedDatabase &shared()
+{
+    static SharedDatabase state;
+    return state;
+}
+
+sqlite3 *sharedDatabase()
+{
+    SharedDatabase &state = shared();
+    std::lock_guard lock(state.mutex);
+    if (state.handle) {
+        return state.handle.get();
+    }
+    try {
+        state.path =
+            state.testingPath.isEmpty()
+                ? resolveDatabasePath()
+                : prepareDatabaseFile(
+                      state.testingPath,
+                      QDir(executableFolder()).filePath(QStringLiteral("base_initiale.db")),
+                      assetPath(QStringLiteral("assets/base_vierge.db")));
+        qDebug().noquote() << QStringLiteral("SQLite : ") + state.path;
+        state.handle = openDatabaseFile(state.path);
+    } catch (const DatabaseError &) {
+        throw;
+    } catch (const std::exception &error) {
+        throw DatabaseError(QString::fromLocal8Bit(error.what()));
+    }
+    return state.handle.get();
+}
+
+} // namespace
+
+SqlRunner openSqlRunner(std::optional<qint64> userId)
+{
+    return SqlRunner(sharedDatabase(), userId);
+}
+
+SqlResult runSql(const QString &sql, const SqlParams &params)
+{
+    return openSqlRunner().executeSql(sql, params);
+}
+
+TextRows queryRows(const QString &sql, const SqlParams &params)
+{
+    return openSqlRunner().selectRows(sql, params);
+}
+
+std::optional<QString> queryScalar(const QString &sql, const SqlParams &params)
+{
+    return openSqlRunner().queryScalar(sql, params);
+}
+
+std::optional<TextRow> queryFirstRow(const QString &sql, const SqlParams &params)
+{
+    return openSqlRunner().queryFirstRow(sql, params);
+}
+
+void closeDatabase()
+{
+    SharedDatabase &state = shared();
+    DatabaseHandle taken;
+    {
+        std::lock_guard lock(state.mutex);
+        taken = std::move(state.handle);
+    }
+}
+
+void setDatabasePathForTesting(const QString &path)
+{
+    SharedDatabase &state = shared();
+    std::lock_guard lock(state.mutex);
+    state.handle.reset();
+    state.testingPath = path;
+}
+
+} // namespace core

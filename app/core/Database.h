@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace core {
+
+// Statement parameters: the name without its colon -> the value. A null QVariant binds NULL and a
+// bool binds 1 or 0.
+using SqlParams = QVariantMap;
+
+// A failure of the database: the engine's own text, or one of ours ("Paramètre manquant : :id").
+class DatabaseError : public std::exception
+{
+public:
+    explicit DatabaseError(QString message);
+    const QString &message() const { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// What a data operation answers a screen: ok and the translation key of the message to show.
+struct OperationResult
+{
+    bool ok = false;
+    QString key;
+};
+
+// One row of a query, columns in statement order, each value its canonical text (12 -> "12",
+// 12.0 -> "12.0", 0.1 -> "0.1") or none for NULL, so an absent value differs from an empty text.
+class TextRow
+{
+public:
+    TextRow() = default;
+    TextRow(QStringList columns, std::vector<std::optional<QString>> values);
+
+    // None for NULL or for a column the statement does not have.
+    std::optional<QString> value(const QString &column) const;
+    // "" for NULL or a missing column.
+    QString text(const QString &column) const;
+    const QStringList &columns() const { return m_columns; }
+    const std::vector<std::optional<QString>> &values() const { return m_values; }
+
+private:
+    QStringList m_columns;
+    std::vector<std::optional<QString>> m_values;
+};
+using TextRows = std::vector<TextRow>;
+
+// The raw result of a statement: rows hold the engine's values (qint64, double, QString,
+// QByteArray or a null QVariant) and are empty for every statement that is not a query.
+struct SqlResult
+{
+    QStringList columns;
+    std::vector<QVariantList> rows;
+    qint64 changes = 0;
+    qint64 lastInsertId = 0;
+};
+
+// The canonical text of one engine value; none for NULL.
+std::optional<QString> canonicalText(const QVariant &value);
+// The shortest decimal that reads back to the same double, always with a decimal point, in
+// exponent form from 1e21 upward and below 1e-6 ("12.0", "0.1", "1e+21", "1.5e-7").
+QString canonicalReal(double value);
+
+// The statement facade over one connection (or one transaction of it). It does not own the
+// connection.
+class SqlRunner
+{
+public:
+    explicit SqlRunner(sqlite3 *db, std::optional<qint64> userId = std::nullopt);
+
+    // Runs the statement, chosen by its first keyword: SELECT/WITH/PRAGMA return rows,
+    // INSERT/REPLACE the new row id, UPDATE/DELETE the count of changed rows, anything else
+    // just runs.
+    SqlResult executeSql(const QString &sql, const SqlParams &params = {});
+    TextRows selectRows(const QString &sql, const SqlParams &params = {});
+    // The first column of the first row; none when there is no row or it is NULL.
+    std::optional<QString> queryScalar(const QString &sql, const SqlParams &params = {});
+    std::optional<TextRow> queryFirstRow(const QString &sql, const SqlParams &params = {});
+    // Writes one cash-ledger row (table balances) dated now, by userId(); a zero amount writes
+    // nothing. Called inside the transaction of the change that moves the money.
+    void recordCashMovement(const QString &kind, const QString &details, double amount);
+
+    // The logged-in user, captured on the UI thread when the operation was asked for.
+    std::optional<qint64> userId() const { return m_userId; }
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db;
+    std::optional<qint64> m_userId;
+};
+
+// Turns ":name" parameters into "?" and lists their values in order. Quoted text ('...', "...",
+// `...`) is copied as is; a missing name fails with DatabaseError before anything runs.
+std::pair<QString, QVariantList> bindNamedParameters(const QString &sql, const SqlParams &params);
+
+// A write transaction begun at once ("BEGIN IMMEDIATE"); rolled back on destruction unless
+// committed.
+class Transaction
+{
+public:
+    explicit Transaction(SqlRunner &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    SqlRunner &m_db;
+    bool m_done = false;
+};
+
+// Runs action(db) in one transaction: commits when it returns, rolls back and rethrows the very
+// same exception (a DatabaseError or the caller's own refusal type) when it throws.
+template <typename Action> auto runInTransaction(SqlRunner &db, Action &&action)
+{
+    Transaction transaction(db);
+    if constexpr (std::is_void_v<std::invoke_result_t<Action &, SqlRunner &>>) {
+        action(db);
+        transaction.commit();
+    } else {
+        auto result = action(db);
+        transaction.commit();
+        return result;
+    }
+}
+
+// Closes an engine connection.
+struct DatabaseCloser
+{
+    void operator()(sqlite3 *db) const;
+};
+using DatabaseHandle = std::unique_ptr<sqlite3, DatabaseCloser>;
+
+// Opens an existing database file read-write: foreign keys on, then the schema brought up to date
+// in one exclusive transaction (a file from a newer program is refused and left untouched).
+DatabaseHandle openDatabaseFile(const QString &path);
+
+// Makes sure databaseFile exists: when it does not, its folder is created and it is written from
+// localSeed when that file exists, else from shippedSeed, through a temporary file renamed at the
+// end so a broken copy never takes its place. Returns databaseFile.
+QString prepareDatabaseFile(const QString &databaseFile, const QString &localSeed,
+                            const QString &shippedSeed);
+// "database.db" of the application-support folder, seeded from "base_initiale.db" beside the
+// executable or the shipped "assets/base_vierge.db" when missing.
+QString resolveDatabasePath();
+
+// The process's shared connection, opened lazily; used only on the database thread.
+SqlRunner openSqlRunner(std::optional<qint64> userId = std::nullopt);
+SqlResult runSql(const QString &sql, const SqlParams &params = {});
+TextRows queryRows(const QString &sql, const SqlParams &params = {});
+std::optional<QString> queryScalar(const QString &sql, const SqlParams &params = {});
+std::optional<TextRow> queryFirstRow(const QString &sql, const SqlParams &params = {});
+void closeDatabase();
+// Seam: the shared connection uses this file (seeded when missing) instead of resolving one; an
+// empty path goes back to resolving. Closes the shared connection.
+void setDatabasePathForTesting(const QString &path);
+
+} // namespace core
