@@ -21,6 +21,10 @@ extern const TranslationRow kControlTexts[] = {
 
     // Bouton du menu latéral (fenêtre étroite)
     {"ctl_menu", "Ouvrir le menu", "فتح القائمة"},
+
+    // Listes
+    {"ctl_actualiser", "Actualiser", "تحديث"},
+    {"ctl_plus_options", "Plus d'options", "خيارات أخرى"},
 };
 // clang-format on
 extern const std::size_t kControlTextCount = std::size(kControlTexts);

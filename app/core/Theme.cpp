@@ -25,6 +25,23 @@ QPushButton[look="danger"] { background: #DC3545; color: white; border: none; fo
 QPushButton[look="text"] { background: transparent; border: none; color: #0D6EFD; }
 QPushButton[look="text"]:hover { background: #E7F1FF; }
 QPushButton[look="outlined"] { background: white; border: 1px solid #0D6EFD; color: #0D6EFD; }
+QFrame#messageBar[look="success"] { background: #198754; border-radius: 6px; }
+QFrame#messageBar[look="danger"] { background: #DC3545; border-radius: 6px; }
+QFrame#messageBar QLabel { color: white; font-size: 14px; }
+QFrame[look="suggestions"] { background: white; border: 1px solid #DEE2E6; border-radius: 8px; }
+QFrame[look="suggestions"] QListView { background: transparent; }
+QListView#cardListView { background: transparent; }
+QMenu[look="rowActions"] { background: white; border: 1px solid #DEE2E6; padding: 4px 0; }
+QMenu[look="rowActions"]::item { padding: 14px 24px 14px 12px; color: #212529; }
+QMenu[look="rowActions"]::item:selected { background: #F1F3F5; }
+QMenu[look="rowActions"]::icon { padding-left: 12px; }
+QLineEdit[look="stepper"] { margin-top: 7px; padding: 4px 4px; }
+QLineEdit[look="stepper"][warning="true"] { border: 2px solid #FD7E14; }
+QToolButton[look="stepper"] { background: white; border: 1px solid #CED4DA; border-radius: 6px; padding: 5px; }
+QToolButton[look="stepper"]:hover { background: #E7F1FF; }
+QDialog[look="confirm"] { background: white; border: 1px solid #CED4DA; }
+QLabel[look="dialogTitle"] { font-size: 20px; color: #212529; }
+QLabel[look="errorBanner"] { background: #F8D7DA; color: #842029; border-radius: 6px; padding: 10px 12px; }
 )");
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+namespace core {
+
+// What a confirmation asks. The defaults give the delete confirmation of the list screens.
+struct ConfirmRequest
+{
+    QString messageKey;   // e.g. "cli_confirmer_suppr"; its text ends with a blank before a name
+    QString name;         // the record's name or number; empty: nothing follows the text
+    bool boldName = true; // the name in bold (HTML-escaped); false: plain
+    QString helpKey;      // optional grey paragraph after a blank line
+    QString titleKey = QStringLiteral("confirmation");
+    QString confirmKey = QStringLiteral("supprimer"); // the red button
+    bool confirmIcon = true;                           // a delete icon on the red button
+    bool warningIcon = true;                           // the red warning icon above the title
+};
+
+// A yes-or-no question over the current window: "Annuler" answers no, the red button yes; Esc,
+// closing it or a click outside it also answer no.
+//
+//     if (core::confirmDelete(this, "cli_confirmer_suppr", client.nom)) ...
+class ConfirmDialog final : public QDialog
+{
+public:
+    explicit ConfirmDialog(const ConfirmRequest &request, QWidget *parent = nullptr);
+
+    // The paragraph as shown: the key's text, the name (escaped, in bold), " ?" or "؟".
+    QString messageHtml() const;
+    // Shows the dialog and waits: true only when the red button was pressed.
+    bool ask();
+
+    // The next question is answered with answer without being shown (tests); consumed by it.
+    static void setNextAnswerForTesting(std::optional<bool> answer);
+    static std::optional<bool> takeNextAnswerForTesting();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    ConfirmRequest m_request;
+    QLabel *m_message = nullptr;
+};
+
+// The question of request, or the answer set for tests.
+bool askConfirmation(QWidget *parent, const ConfirmRequest &request);
+// The delete confirmation: tr(key), the name in bold, " ?" or "؟".
+bool confirmDelete(QWidget *parent, const QString &key, const QString &name);
+bool confirmDelete(QWidget *parent, const char *key, const QString &name);
+
+} // namespace core

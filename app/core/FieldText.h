@@ -1,0 +1,19 @@
+#pragma once
+
+class QLineEdit;
+class QPlainTextEdit;
+class QString;
+
+namespace core {
+
+// Replaces what a field shows, as the program (not the user) does it: the selection and any
+// text being composed by an input method are dropped, the cursor goes to the end, and the field's
+// "edited" signals (textEdited) do not fire.
+void setFieldText(QLineEdit *field, const QString &text);
+void setFieldText(QPlainTextEdit *field, const QString &text);
+
+// Empties a field, the cursor at its start.
+void clearField(QLineEdit *field);
+void clearField(QPlainTextEdit *field);
+
+} // namespace core

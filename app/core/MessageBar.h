@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+
+namespace core {
+
+// The result message bar: it floats at the bottom of the main window (over
+// AppRoot::messageHost(), so it stays through a change of screen), green for a success and red
+// otherwise, and goes away by itself. One bar at a time: a new message replaces the one shown at
+// once.
+class MessageBar final : public QFrame
+{
+public:
+    MessageBar(QWidget *host, bool ok);
+
+    QString text() const;
+    bool isOk() const { return m_ok; }
+    void setText(const QString &text);
+    // The bar shown now, if any.
+    static MessageBar *current();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place();
+
+    QLabel *m_label = nullptr;
+    bool m_ok = true;
+};
+
+// Shows tr(key) for durationMs milliseconds (3 seconds by default). Without an AppRoot (tests,
+// tools) the bar floats over context's window.
+void showMessage(QWidget *context, const QString &key, bool ok = true, int durationMs = 3000);
+void showMessage(QWidget *context, const char *key, bool ok = true, int durationMs = 3000);
+// The same for a text already built from keys and values (a key followed by a name or by the
+// database's own message).
+void showMessageText(QWidget *context, const QString &text, bool ok = true,
+                     int durationMs = 3000);
+// Takes the bar away at once (a menu tap clears it).
+void hideMessage();
+
+inline const QColor kSuccessColour{0x19, 0x87, 0x54};
+inline const QColor kDangerColour{0xDC, 0x35, 0x45};
+
+} // namespace core

@@ -1,0 +1,494 @@
+#include "core/Format.h"
+
+#include "core/Language.h"
+#include "support/TestSupport.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <string>
+
+using core::DateRange;
+using core::Periode;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Texts are compared as UTF-8 bytes, so a plain blank never passes for U+00A0 and a missing
+// isolate control shows.
+std::string bytes(const QString &text)
+{
+    return text.toStdString();
+}
+
+std::optional<std::string> bytes(const std::optional<QString> &text)
+{
+    return text ? std::optional(text->toStdString()) : std::nullopt;
+}
+
+QDateTime utc(int y, int m, int d, int h = 0, int min = 0, int s = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::UTC);
+}
+
+QDateTime local(int y, int m, int d, int h = 0, int min = 0, int s = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::LocalTime);
+}
+
+// Runs the tests' body under another machine time zone, then puts the previous one back.
+class ScopedTimeZone final
+{
+public:
+    explicit ScopedTimeZone(const char *zone) : m_previous(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        qputenv("TZ", m_previous);
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone &) = delete;
+    ScopedTimeZone &operator=(const ScopedTimeZone &) = delete;
+
+private:
+    QByteArray m_previous;
+};
+
+// New York is behind UTC, Paris ahead of it and changes to summer time on the night of 31 March
+// 2024: neither may move the application's clock or its days.
+constexpr const char *kForeignZones[] = {"America/New_York", "Europe/Paris"};
+
+TEST(FormatMoney, WritesDinarsWithTwoDecimalsAndNoBreakGroups)
+{
+    struct Case
+    {
+        const char *behaviour;
+        std::optional<double> amount;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"none counts as zero", std::nullopt, QStringLiteral("0,00\u00A0DA")},
+        {"zero", 0.0, QStringLiteral("0,00\u00A0DA")},
+        {"thousands grouped by U+00A0", 1234.5, QStringLiteral("1\u00A0234,50\u00A0DA")},
+        {"a group of zeros", 1000.0, QStringLiteral("1\u00A0000,00\u00A0DA")},
+        {"several groups", 1234567.0, QStringLiteral("1\u00A0234\u00A0567,00\u00A0DA")},
+        {"cents below ten get a leading zero", 0.05, QStringLiteral("0,05\u00A0DA")},
+        {"a half cent goes away from zero", 0.125, QStringLiteral("0,13\u00A0DA")},
+        {"another half cent goes away from zero", 2.675, QStringLiteral("2,68\u00A0DA")},
+        {"the binary product just below a half", 1.005, QStringLiteral("1,00\u00A0DA")},
+        {"rounding carries into a new group", 999.999, QStringLiteral("1\u00A0000,00\u00A0DA")},
+        {"a negative amount", -12.0, QStringLiteral("-12,00\u00A0DA")},
+        {"a negative amount is grouped too", -1234567.891,
+         QStringLiteral("-1\u00A0234\u00A0567,89\u00A0DA")},
+        {"the sign follows the amount, the digits the rounding", -0.004,
+         QStringLiteral("-0,00\u00A0DA")},
+        {"negative zero has no sign", -0.0, QStringLiteral("0,00\u00A0DA")},
+        {"beyond 64-bit cents", 1e20,
+         QStringLiteral("100\u00A0000\u00A0000\u00A0000\u00A0000\u00A0000\u00A0000,00\u00A0DA")},
+        {"not a number", kNaN, QStringLiteral("-")},
+        {"infinity", -kInfinity, QStringLiteral("-")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(bytes(core::formatMoney(c.amount)), bytes(c.expected));
+    }
+}
+
+TEST(FormatMoney, DisplayFormIsIsolatedForArabicText)
+{
+    EXPECT_EQ(bytes(core::formatMoneyDisplay(5.0)),
+              bytes(QStringLiteral("\u20665,00\u00A0DA\u2069")));
+    EXPECT_EQ(bytes(core::formatMoneyDisplay(std::nullopt)),
+              bytes(QStringLiteral("\u20660,00\u00A0DA\u2069")));
+    EXPECT_EQ(bytes(core::isolateNumber(QStringLiteral("12"))),
+              bytes(QStringLiteral("\u206612\u2069")));
+    EXPECT_EQ(bytes(core::isolateNumber(QString())), "");
+}
+
+TEST(Money, CentsAndSignFollowTheDisplayedRounding)
+{
+    struct Case
+    {
+        const char *behaviour;
+        double amount;
+        qint64 cents;
+        int sign;
+    };
+    const Case cases[] = {
+        {"a settled balance left by binary sums is zero", 5.5e-17, 0, 0},
+        {"less than half a cent owed is zero", -0.004, 0, 0},
+        {"just under half a cent is zero", 0.0049, 0, 0},
+        {"half a cent is a cent", 0.005, 1, 1},
+        {"half a cent owed is a cent owed", -0.005, -1, -1},
+        {"halves go away from zero", -0.125, -13, -1},
+        {"the binary product just below a half", 1.005, 100, 1},
+        {"an ordinary amount", 1234.5, 123450, 1},
+        {"too large for cents saturates", 1e300, std::numeric_limits<qint64>::max(), 1},
+        {"too negative for cents saturates", -1e300, std::numeric_limits<qint64>::min(), -1},
+        {"not a number counts as nothing", kNaN, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(core::toCents(c.amount), c.cents);
+        EXPECT_EQ(core::moneySign(c.amount), c.sign);
+        // What is compared with zero is what the screen shows.
+        if (std::isfinite(c.amount)) {
+            const bool showsZero = core::formatMoney(std::fabs(c.amount)) == core::formatMoney(0.0);
+            EXPECT_EQ(showsZero, c.sign == 0);
+        }
+    }
+}
+
+TEST(FormatDecimal, GivesTheShortestTextThatReadsBack)
+{
+    struct Case
+    {
+        const char *behaviour;
+        std::optional<double> value;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"none is zero", std::nullopt, "0"},
+        {"a whole number has no decimals", 3.0, "3"},
+        {"negative zero is zero", -0.0, "0"},
+        {"decimal comma", 2.5, "2,5"},
+        {"a fraction below one", 0.25, "0,25"},
+        {"a negative fraction", -1.5, "-1,5"},
+        {"the shortest digits, not the binary expansion", 0.1, "0,1"},
+        {"every digit a binary sum needs", 0.1 + 0.2, "0,30000000000000004"},
+        {"a large whole number without exponent", 1e21, "1000000000000000000000"},
+        {"a small fraction without exponent", 1.5e-7, "0,00000015"},
+        {"not a number leaves the field empty", kNaN, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const QString text = core::formatDecimal(c.value);
+        EXPECT_EQ(bytes(text), c.expected);
+        if (c.value && std::isfinite(*c.value)) {
+            EXPECT_EQ(core::parseAmount(text), *c.value == 0 ? 0.0 : *c.value);
+        }
+    }
+}
+
+struct ParseCase
+{
+    const char *behaviour;
+    QString text;
+    std::optional<double> expected;
+};
+
+class ParseAmount : public testing::TestWithParam<ParseCase>
+{};
+
+TEST_P(ParseAmount, ReadsExactlyTheNumberGrammar)
+{
+    const ParseCase &c = GetParam();
+    const std::optional<double> read = core::parseAmount(c.text);
+    EXPECT_EQ(read, c.expected);
+    if (read) {
+        EXPECT_TRUE(std::isfinite(*read));
+    }
+}
+
+const ParseCase kParseCases[] = {
+    {"grouped with no-break spaces and a decimal comma", QStringLiteral("1\u00A0234,50"), 1234.5},
+    {"grouped with plain blanks", QStringLiteral("1 234,50"), 1234.5},
+    {"surrounding blanks, tabs and line breaks", QStringLiteral(" \t12\n"), 12.0},
+    {"other Unicode spaces inside", QStringLiteral("1\u202F000\u2009,5\u3000"), 1000.5},
+    {"a zero-width no-break space", QStringLiteral("\uFEFF7"), 7.0},
+    {"a decimal comma", QStringLiteral("0,5"), 0.5},
+    {"a decimal point", QStringLiteral("0.5"), 0.5},
+    {"a negative integer", QStringLiteral("-3"), -3.0},
+    {"a plus sign", QStringLiteral("+7"), 7.0},
+    {"a sign apart from the digits", QStringLiteral("- 3"), -3.0},
+    {"hexadecimal", QStringLiteral("0x1F"), 31.0},
+    {"hexadecimal in capitals", QStringLiteral("0XfF"), 255.0},
+    {"negative hexadecimal", QStringLiteral("-0x10"), -16.0},
+    {"the largest hexadecimal integer", QStringLiteral("0x7FFFFFFFFFFFFFFF"),
+     9223372036854775807.0},
+    {"the most negative hexadecimal integer", QStringLiteral("-0x8000000000000000"),
+     -9223372036854775808.0},
+    {"a fraction without integer digits", QStringLiteral(",5"), 0.5},
+    {"integer digits and a bare point", QStringLiteral("5."), 5.0},
+    {"an exponent", QStringLiteral("1e3"), 1000.0},
+    {"a negative exponent after a comma", QStringLiteral("1,5E-2"), 0.015},
+    {"a decimal integer longer than 64 bits", QStringLiteral("123456789012345678901234567890"),
+     1.2345678901234568e29},
+    {"leading zeros", QStringLiteral("007"), 7.0},
+    {"an empty text", QString(), std::nullopt},
+    {"only blanks", QStringLiteral(" \u00A0\t"), std::nullopt},
+    {"two decimal separators", QStringLiteral("1,2,3"), std::nullopt},
+    {"letters after the digits", QStringLiteral("12abc"), std::nullopt},
+    {"a currency after the amount", QStringLiteral("12 DA"), std::nullopt},
+    {"a lone point", QStringLiteral("."), std::nullopt},
+    {"a lone sign", QStringLiteral("-"), std::nullopt},
+    {"two signs", QStringLiteral("--1"), std::nullopt},
+    {"an exponent without digits", QStringLiteral("1e"), std::nullopt},
+    {"an exponent without a mantissa", QStringLiteral("e5"), std::nullopt},
+    {"0x without digits", QStringLiteral("0x"), std::nullopt},
+    {"a digit that is not hexadecimal", QStringLiteral("0x1G"), std::nullopt},
+    {"a hexadecimal fraction", QStringLiteral("0x1.8"), std::nullopt},
+    {"hexadecimal beyond 64 bits", QStringLiteral("0x10000000000000000"), std::nullopt},
+    {"hexadecimal just beyond the largest integer", QStringLiteral("0x8000000000000000"),
+     std::nullopt},
+    {"Arabic-Indic digits", QStringLiteral("\u0661\u0662"), std::nullopt},
+    {"the word for infinity", QStringLiteral("Infinity"), std::nullopt},
+    {"a negative infinity", QStringLiteral("-Infinity"), std::nullopt},
+    {"the C spelling of infinity", QStringLiteral("inf"), std::nullopt},
+    {"not a number", QStringLiteral("NaN"), std::nullopt},
+    {"not a number in lower case", QStringLiteral("nan"), std::nullopt},
+    {"an exponent that overflows", QStringLiteral("1e999"), std::nullopt},
+    {"a negative overflow", QStringLiteral("-1e999"), std::nullopt},
+    {"digits that overflow", QString(400, QLatin1Char('9')), std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseAmount, testing::ValuesIn(kParseCases));
+
+TEST(ParseAmountLocale, ReadsTheSameWhateverTheInterfaceLocale)
+{
+    const QLocale previous;
+    for (const QLocale &locale :
+         {QLocale(QLocale::French, QLocale::France), QLocale(QLocale::Arabic, QLocale::Algeria)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        EXPECT_EQ(core::parseAmount(QStringLiteral("1.5")), 1.5);
+        EXPECT_EQ(core::parseAmount(QStringLiteral("1,5")), 1.5);
+        EXPECT_EQ(core::parseAmount(QStringLiteral("1.000")), 1.0);
+    }
+    QLocale::setDefault(previous);
+}
+
+TEST(FormatDates, ReadTheDateTimesOwnFields)
+{
+    struct Case
+    {
+        const char *behaviour;
+        QDateTime when;
+        const char *date;
+        const char *dateTime;
+        const char *display;
+    };
+    const Case cases[] = {
+        {"UTC fields", utc(2025, 1, 5, 8, 4, 9), "05/01/2025", "2025-01-05 08:04:09",
+         "05/01/2025 08:04"},
+        {"local fields are not converted", local(2025, 3, 7, 23, 59, 59), "07/03/2025",
+         "2025-03-07 23:59:59", "07/03/2025 23:59"},
+        {"midnight on 24 hours", utc(2024, 12, 31), "31/12/2024", "2024-12-31 00:00:00",
+         "31/12/2024 00:00"},
+        {"an afternoon on 24 hours", utc(2024, 10, 11, 15, 30), "11/10/2024", "2024-10-11 15:30:00",
+         "11/10/2024 15:30"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(bytes(core::formatDate(c.when)), c.date);
+        EXPECT_EQ(bytes(core::formatDateTime(c.when)), c.dateTime);
+        EXPECT_EQ(bytes(core::formatDateTimeDisplay(c.when)), c.display);
+    }
+}
+
+TEST(FormatDates, Pad2)
+{
+    const std::pair<int, const char *> cases[] = {
+        {0, "00"}, {7, "07"}, {10, "10"}, {123, "123"}, {-5, "-5"}};
+    for (const auto &[n, expected] : cases) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(bytes(core::pad2(n)), expected);
+    }
+}
+
+TEST(FormatStoredDate, ShowsStoredAndIsoDatesAndLeavesOtherTextsAlone)
+{
+    struct Case
+    {
+        const char *behaviour;
+        std::optional<QString> stored;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"none", std::nullopt, "-"},
+        {"the stored form", QStringLiteral("2025-03-07 09:05:00"), "07/03/2025 09:05"},
+        {"a date alone is midnight", QStringLiteral("2025-03-07"), "07/03/2025 00:00"},
+        {"a time that New York skips is taken as it stands", QStringLiteral("2024-03-10 02:30:00"),
+         "10/03/2024 02:30"},
+        {"ISO with T and a fraction of second", QStringLiteral("2025-03-07T09:05:59.123"),
+         "07/03/2025 09:05"},
+        {"hours and minutes only", QStringLiteral("2025-03-07T09:05"), "07/03/2025 09:05"},
+        {"the basic form", QStringLiteral("20250307T090500"), "07/03/2025 09:05"},
+        {"UTC marked Z", QStringLiteral("2025-03-07T09:05:00Z"), "07/03/2025 09:05"},
+        {"an offset is shown in UTC", QStringLiteral("2025-03-07T00:30:00+01:00"),
+         "06/03/2025 23:30"},
+        {"a text that is not a date", QStringLiteral("n/a"), "n/a"},
+        {"an empty text", QString(), ""},
+        {"a day that does not exist", QStringLiteral("2025-02-30"), "2025-02-30"},
+        {"a month that does not exist", QStringLiteral("2025-13-01 10:00:00"),
+         "2025-13-01 10:00:00"},
+        {"an hour that does not exist", QStringLiteral("2025-03-07 25:00:00"),
+         "2025-03-07 25:00:00"},
+        {"a displayed date is not read again", QStringLiteral("07/03/2025"), "07/03/2025"},
+        {"trailing words", QStringLiteral("2025-03-07 09:05:00 environ"),
+         "2025-03-07 09:05:00 environ"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(bytes(core::formatStoredDate(c.stored)), c.expected);
+    }
+}
+
+class ApplicationClock : public testing::Test
+{
+protected:
+    void TearDown() override { core::setNowForTesting(std::nullopt); }
+};
+
+TEST_F(ApplicationClock, IsUtcPlusOneHourWhateverTheMachineZone)
+{
+    for (const char *zone : kForeignZones) {
+        SCOPED_TRACE(zone);
+        const ScopedTimeZone scopedZone(zone);
+
+        // The same instant, 23:30 UTC on 31 March, however it is written.
+        const QDateTime instant = utc(2024, 3, 31, 23, 30);
+        for (const QDateTime &written :
+             {instant, instant.toLocalTime(), instant.toOffsetFromUtc(5 * 3600)}) {
+            const QDateTime appTime = core::applicationTimeAt(written);
+            EXPECT_EQ(appTime.timeSpec(), Qt::UTC);
+            EXPECT_EQ(bytes(core::formatDateTime(appTime)), "2024-04-01 00:30:00");
+        }
+        // No summer time: in July it is still one hour ahead of UTC.
+        EXPECT_EQ(bytes(core::formatDateTime(core::applicationTimeAt(utc(2024, 7, 1, 12)))),
+                  "2024-07-01 13:00:00");
+
+        const QDateTime before = QDateTime::currentDateTimeUtc();
+        const QDateTime current = core::now();
+        const QDateTime after = QDateTime::currentDateTimeUtc();
+        EXPECT_EQ(current.timeSpec(), Qt::UTC);
+        EXPECT_LE(before.addSecs(3600), current);
+        EXPECT_LE(current, after.addSecs(3600));
+    }
+}
+
+TEST_F(ApplicationClock, TestsCanFixTheClock)
+{
+    core::setNowForTesting(local(2025, 3, 7, 9, 5));
+    EXPECT_EQ(core::now().timeSpec(), Qt::UTC);
+    EXPECT_EQ(bytes(core::formatDateTime(core::now())), "2025-03-07 09:05:00");
+
+    core::setNowForTesting(std::nullopt);
+    EXPECT_GT(core::now().date().year(), 2024);
+}
+
+TEST(SubtractDuration, KeepsTheMarkingAndCountsRealTime)
+{
+    const QDateTime fromUtc = core::subtractDuration(utc(2024, 3, 3, 10), std::chrono::days(6));
+    EXPECT_EQ(fromUtc.timeSpec(), Qt::UTC);
+    EXPECT_EQ(bytes(core::formatDateTime(fromUtc)), "2024-02-26 10:00:00");
+
+    // New York moves to summer time on 10 March 2024: 24 hours before noon is 11:00 the day before.
+    const QDateTime fromLocal =
+        core::subtractDuration(local(2024, 3, 10, 12), std::chrono::hours(24));
+    EXPECT_EQ(fromLocal.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(bytes(core::formatDateTime(fromLocal)), "2024-03-09 11:00:00");
+}
+
+TEST(PeriodBounds, GivesInclusiveDaysWhateverTheMachineZone)
+{
+    struct Case
+    {
+        const char *behaviour;
+        Periode periode;
+        QDateTime reference;
+        std::optional<DateRange> range;
+        std::optional<QString> first;
+        std::optional<QString> last;
+    };
+    const auto day = [](const char *text) { return std::optional(QString::fromLatin1(text)); };
+    const DateRange range{QDate(2024, 1, 5), QDate(2024, 2, 10)};
+    const Case cases[] = {
+        {"today", Periode::jour, utc(2025, 3, 7, 9, 5), std::nullopt, day("2025-03-07"),
+         day("2025-03-07")},
+        {"today is already 1 April at 23:30 UTC on 31 March", Periode::jour,
+         core::applicationTimeAt(utc(2024, 3, 31, 23, 30)), std::nullopt, day("2024-04-01"),
+         day("2024-04-01")},
+        {"seven days through 29 February", Periode::semaine, utc(2024, 3, 3, 10), std::nullopt,
+         day("2024-02-26"), day("2024-03-03")},
+        {"seven days just after midnight", Periode::semaine, utc(2024, 3, 31, 0, 30), std::nullopt,
+         day("2024-03-25"), day("2024-03-31")},
+        {"seven days across the new year", Periode::semaine, utc(2025, 1, 3, 23, 59), std::nullopt,
+         day("2024-12-28"), day("2025-01-03")},
+        {"the month on its first day", Periode::mois, utc(2024, 3, 1, 8), std::nullopt,
+         day("2024-03-01"), day("2024-03-01")},
+        {"the month on its last day", Periode::mois, utc(2024, 2, 29, 23, 59), std::nullopt,
+         day("2024-02-01"), day("2024-02-29")},
+        {"everything has no limits", Periode::tout, utc(2025, 3, 7), std::nullopt, std::nullopt,
+         std::nullopt},
+        {"a custom range not chosen yet", Periode::autre, utc(2025, 3, 7), std::nullopt,
+         std::nullopt, std::nullopt},
+        {"a custom range", Periode::autre, utc(2025, 3, 7), range, day("2024-01-05"),
+         day("2024-02-10")},
+        {"a custom range of one day", Periode::autre, utc(2025, 3, 7),
+         DateRange{QDate(2024, 3, 31), QDate(2024, 3, 31)}, day("2024-03-31"), day("2024-03-31")},
+    };
+    for (const char *zone : kForeignZones) {
+        const ScopedTimeZone scopedZone(zone);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(zone) + ": " + c.behaviour);
+            const auto [first, last] = core::periodBounds(c.periode, c.reference, c.range);
+            EXPECT_EQ(bytes(first), bytes(c.first));
+            EXPECT_EQ(bytes(last), bytes(c.last));
+        }
+    }
+}
+
+TEST(JoinNote, AddsOnlyANoteWithText)
+{
+    const QString label = QStringLiteral("Loyer");
+    struct Case
+    {
+        const char *behaviour;
+        std::optional<QString> note;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"a note is trimmed", QStringLiteral("  mars  "), "Loyer : mars"},
+        {"blanks inside a note stay", QStringLiteral("mars et avril"), "Loyer : mars et avril"},
+        {"no note", std::nullopt, "Loyer"},
+        {"an empty note", QString(), "Loyer"},
+        {"a note of blanks", QStringLiteral(" \t\u00A0"), "Loyer"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(bytes(core::joinNote(label, c.note)), c.expected);
+    }
+}
+
+class UnitLabel : public testing::Test
+{
+protected:
+    void SetUp() override { testsupport::setLanguage(QStringLiteral("ar")); }
+    void TearDown() override { testsupport::setLanguage(QStringLiteral("fr")); }
+};
+
+TEST_F(UnitLabel, TranslatesOnlyTheSuggestedUnitsAsWritten)
+{
+    for (const char *unit : core::kProductUnits) {
+        SCOPED_TRACE(unit);
+        const QString text = QString::fromUtf8(unit);
+        EXPECT_EQ(core::unitLabel(text), core::trIn(QStringLiteral("ar"), u"unite_" + text));
+    }
+    const QString typed[] = {QStringLiteral("Kg"), QStringLiteral("kg "), QStringLiteral("kilo"),
+                             QString(), QStringLiteral("pie\u0300ce")};
+    for (const QString &unit : typed) {
+        SCOPED_TRACE(bytes(unit));
+        EXPECT_EQ(bytes(core::unitLabel(unit)), bytes(unit));
+    }
+}
+
+} // namespace
