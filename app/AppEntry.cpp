@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/AppRoot.h"
+#include "core/CoreScreens.h"
 #include "core/PrintServiceLookup.h"
 
 #include <QLayout>
@@ -19,6 +20,8 @@ extern "C" VEL_EXPORT int velmoran_app_main(const VelAppLaunch *launch)
         [engine = launch->engine, lookup = launch->lookup_service](const char *name) {
             return lookup ? lookup(engine, name) : nullptr;
         });
+
+    core::registerCoreScreens();
 
     auto *view = static_cast<QWidget *>(launch->view);
     auto *root = new core::AppRoot(view);

@@ -4,6 +4,7 @@
 #include "core/Language.h"
 #include "core/Retranslate.h"
 #include "core/SideMenu.h"
+#include "core/Theme.h"
 
 #include <QAbstractButton>
 #include <QEasingCurve>
@@ -275,9 +276,9 @@ PageScaffold::PageScaffold(const QString &routeKey, QWidget *parent)
 
 PageScaffold::~PageScaffold() = default;
 
-void PageScaffold::setTitleKey(const char *key)
+void PageScaffold::setTitleKey(const QString &key)
 {
-    m_titleKey = QString::fromUtf8(key);
+    m_titleKey = key;
     m_title->setText(core::tr(m_titleKey));
 }
 

@@ -47,7 +47,8 @@ public:
     QString routeKey() const { return m_routeKey; }
 
     // A title from a key, re-translated on every language switch.
-    void setTitleKey(const char *key);
+    void setTitleKey(const QString &key);
+    void setTitleKey(const char *key) { setTitleKey(QString::fromUtf8(key)); }
     // A title built by the screen (it re-sets it from onRetranslate when it holds fixed texts).
     void setTitle(const QString &title);
     QString title() const;

@@ -1,5 +1,6 @@
 #include "core/Router.h"
 
+#include "core/LoginScreen.h"
 #include "core/PlaceholderPage.h"
 
 #include <QHash>
@@ -38,7 +39,7 @@ QWidget *generateRoute(const RouteSettings &settings)
     if (!page) {
         switch (decision.page) {
         case RoutePage::Login:
-            page = new LoginPlaceholderPage;
+            page = new LoginScreen;
             break;
         case RoutePage::Dashboard:
             page = new PlaceholderPage(findMenuEntry(QStringLiteral("/home")));

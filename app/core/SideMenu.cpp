@@ -102,8 +102,8 @@ void clearMessageBars()
     if (!host) {
         return;
     }
-    const auto bars = host->findChildren<QWidget *>(QStringLiteral("messageBar"),
-                                                    Qt::FindDirectChildrenOnly);
+    const auto bars =
+        host->findChildren<QWidget *>(QStringLiteral("messageBar"), Qt::FindDirectChildrenOnly);
     for (QWidget *bar : bars) {
         bar->hide();
         bar->deleteLater();
@@ -203,8 +203,8 @@ void MenuTile::paintEvent(QPaintEvent *)
         return;
     }
     const int top = (height() - kTileIconSize) / 2;
-    const QRect iconRect = QStyle::visualRect(layoutDirection(), rect(),
-                                              QRect(12, top, kTileIconSize, kTileIconSize));
+    const QRect iconRect =
+        QStyle::visualRect(layoutDirection(), rect(), QRect(12, top, kTileIconSize, kTileIconSize));
     painter.drawPixmap(iconRect, glyph);
 
     const int textStart = 12 + kTileIconSize + 16;
@@ -216,10 +216,9 @@ void MenuTile::paintEvent(QPaintEvent *)
     painter.setPen(ink);
     const QString shown =
         QFontMetrics(labelFont).elidedText(text(), Qt::ElideRight, textRect.width());
-    painter.drawText(textRect,
-                     int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft)) |
-                         Qt::AlignVCenter,
-                     shown);
+    painter.drawText(
+        textRect, int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft)) | Qt::AlignVCenter,
+        shown);
 }
 
 MenuTile *buildMenuTile(const QString &icon, const QString &labelKey, std::function<void()> onTap,

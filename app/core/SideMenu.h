@@ -17,8 +17,8 @@ namespace core {
 struct MenuEntry;
 
 // Widths in logical pixels.
-inline constexpr int kWideWindowWidth = 992;     // from here the menu stands beside the page
-inline constexpr int kDrawerWidth = 280;         // below, it is the content of a drawer
+inline constexpr int kWideWindowWidth = 992; // from here the menu stands beside the page
+inline constexpr int kDrawerWidth = 280;     // below, it is the content of a drawer
 inline constexpr int kSidebarExpandedWidth = 250;
 inline constexpr int kSidebarCollapsedWidth = 64;
 inline constexpr int kCompactMenuWidth = 180; // a menu narrower than this shows icons only

@@ -1,0 +1,67 @@
+#include "core/Password.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Published bcrypt vector: "U*U" with cost 5 and the salt "CCC...".
+const QString kVector = QStringLiteral("CCCCCCCCCCCCCCCCCCCCC.E5YPO9kmyuRGyh0XouQYb4YMJKvyOeW");
+
+QString hashWith(const char *prefix)
+{
+    return QString::fromLatin1(prefix) + QStringLiteral("05$") + kVector;
+}
+
+struct PasswordCase
+{
+    const char *behaviour;
+    QString password;
+    QString hash;
+    bool matches;
+};
+
+TEST(PasswordTest, ChecksBcryptHashesAndRefusesEverythingElse)
+{
+    const QString blanks =
+        QStringLiteral("$2a$05$1G5xclfCx/mTxAv1tY8NfemzPYbDsDAuCY1jPYZA02CtFoV0c9sHO");
+    const PasswordCase cases[] = {
+        {"$2a$ with the right password", QStringLiteral("U*U"), hashWith("$2a$"), true},
+        {"$2a$ with a wrong password", QStringLiteral("U*V"), hashWith("$2a$"), false},
+        {"$2b$ read as $2a$", QStringLiteral("U*U"), hashWith("$2b$"), true},
+        {"$2b$ with a wrong password", QStringLiteral("u*u"), hashWith("$2b$"), false},
+        {"$2y$ read as $2a$", QStringLiteral("U*U"), hashWith("$2y$"), true},
+        {"$2y$ with a wrong password", QStringLiteral("U*U "), hashWith("$2y$"), false},
+        {"blanks around a password are part of it", QStringLiteral(" a b "), blanks, true},
+        {"the password without its blanks is wrong", QStringLiteral("a b"), blanks, false},
+        {"empty password", QString(), hashWith("$2a$"), false},
+        {"empty hash", QStringLiteral("U*U"), QStringLiteral(""), false},
+        {"null hash", QStringLiteral("U*U"), QString(), false},
+        {"hash shorter than 7 characters", QStringLiteral("U*U"), QStringLiteral("$2a$05"), false},
+        {"hash cut by one character", QStringLiteral("U*U"), hashWith("$2a$").chopped(1), false},
+        {"garbage", QStringLiteral("U*U"), QStringLiteral("ceci n'est pas un hash bcrypt !"),
+         false},
+        {"unknown bcrypt variant", QStringLiteral("U*U"), hashWith("$2x$"), false},
+        {"DES hash of the right password", QStringLiteral("U*U"), QStringLiteral("abCY/CHNnliwA"),
+         false},
+        {"MD5 hash of the right password", QStringLiteral("U*U"),
+         QStringLiteral("$1$saltsalt$eCO9Xe85XuPs3sRCW8ErV1"), false},
+    };
+    for (const PasswordCase &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(core::checkPassword(c.password, c.hash), c.matches);
+        QFuture<bool> answer = core::verifyPassword(c.password, c.hash);
+        EXPECT_EQ(answer.result(), c.matches);
+    }
+}
+
+TEST(PasswordTest, AShortHashAnswersAtOnceWithoutAWorker)
+{
+    for (const QString &hash : {QString(), QStringLiteral("$2a$1")}) {
+        SCOPED_TRACE(hash.toStdString());
+        const QFuture<bool> answer = core::verifyPassword(QStringLiteral("U*U"), hash);
+        ASSERT_TRUE(answer.isFinished());
+        EXPECT_FALSE(answer.result());
+    }
+}
+
+} // namespace
