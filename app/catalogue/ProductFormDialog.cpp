@@ -198,23 +198,28 @@ std::optional<QString> NewCategoryDialog::ask(QWidget *parent)
 }
 
 ProductFormDialog::ProductFormDialog(const std::optional<Product> &product, QWidget *parent)
-    : core::FormDialog(parent), m_product(product)
+    : core::FormDialog(product.has_value(), parent), m_product(product)
 {
     setObjectName(QStringLiteral("productFormDialog"));
-    core::bindWindowTitle(this, m_product ? "prod_modifier_titre" : "prod_ajouter");
+    setTitleKeys("prod_ajouter", "prod_modifier_titre");
     setFixedWidth(kDialogWidth);
 
-    auto *column = new QVBoxLayout(this);
+    // The coloured band heads the dialog edge to edge; the fields scroll under it.
+    auto *column = static_cast<QVBoxLayout *>(layout());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildHeader());
+    column->insertWidget(0, buildHeader());
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(buildBody());
-    column->addWidget(scroll, 1);
-    column->addWidget(buildButtons());
+    fieldsLayout()->addWidget(scroll, 1);
+    if (QLayout *buttons = column->itemAt(column->count() - 1)->layout()) {
+        buttons->setContentsMargins(24, 12, 24, 18);
+    }
+    styleButtons();
+    connect(this, &core::FormDialog::saveRequested, this, [this] { submitProductForm(); });
 
     if (m_product) {
         m_code->setText(m_product->code);
@@ -240,7 +245,6 @@ ProductFormDialog::ProductFormDialog(const std::optional<Product> &product, QWid
     }
     m_importanceBox->setCurrentIndex(m_importanceBox->findData(m_importance));
     updatePicture();
-    setErrorKey(std::nullopt);
     loadCategories();
 }
 
@@ -257,7 +261,8 @@ QWidget *ProductFormDialog::buildHeader()
     auto *row = new QHBoxLayout(band);
     row->setContentsMargins(24, 18, 24, 18);
     row->setSpacing(12);
-    row->addWidget(core::iconLabel(edit ? QStringLiteral("edit") : QStringLiteral("add_box"), ink, 26));
+    row->addWidget(
+        core::iconLabel(edit ? QStringLiteral("edit") : QStringLiteral("add_box"), ink, 26));
     auto *title = new QLabel;
     title->setObjectName(QStringLiteral("formTitle"));
     QFont font = title->font();
@@ -282,7 +287,8 @@ QWidget *ProductFormDialog::buildPictureLine()
     m_pickButton = new QPushButton;
     m_pickButton->setObjectName(QStringLiteral("pickImageButton"));
     m_pickButton->setProperty("look", QStringLiteral("outlined"));
-    m_pickButton->setIcon(core::materialIcon(QStringLiteral("photo"), QColor(0x0D, 0x6E, 0xFD), 18));
+    m_pickButton->setIcon(
+        core::materialIcon(QStringLiteral("photo"), QColor(0x0D, 0x6E, 0xFD), 18));
     core::bindText(m_pickButton, "prod_choisir_image");
     connect(m_pickButton, &QPushButton::clicked, this, [this] { pickProductImage(); });
     row->addWidget(m_pickButton);
@@ -303,18 +309,10 @@ QWidget *ProductFormDialog::buildBody()
     column->setContentsMargins(24, 16, 24, 16);
     column->setSpacing(14);
 
-    m_banner = new QLabel;
-    m_banner->setObjectName(QStringLiteral("errorBanner"));
-    m_banner->setWordWrap(true);
-    m_banner->setTextFormat(Qt::PlainText);
-    m_banner->setStyleSheet(QStringLiteral(
-        "background: #F8D7DA; color: #842029; border-radius: 8px; padding: 10px 12px;"));
-    column->addWidget(m_banner);
-    core::onRetranslate(m_banner, [this] {
-        if (m_errorKey) {
-            m_banner->setText(core::tr(*m_errorKey));
-        }
-    });
+    // The error banner stands at the top of the fields, inside the scrolling part.
+    if (auto *banner = findChild<QLabel *>(QStringLiteral("errorBanner"))) {
+        column->addWidget(banner);
+    }
 
     column->addWidget(buildPictureLine());
 
@@ -324,9 +322,8 @@ QWidget *ProductFormDialog::buildBody()
 
     m_category = new QComboBox;
     m_category->setObjectName(QStringLiteral("categoryCombo"));
-    connect(m_category, &QComboBox::activated, this, [this](int index) {
-        m_categoryId = m_category->itemData(index).toLongLong();
-    });
+    connect(m_category, &QComboBox::activated, this,
+            [this](int index) { m_categoryId = m_category->itemData(index).toLongLong(); });
     m_newCategory = new QToolButton;
     m_newCategory->setObjectName(QStringLiteral("newCategoryButton"));
     m_newCategory->setIcon(core::materialIcon(QStringLiteral("add"), QColor(0x0D, 0x6E, 0xFD)));
@@ -367,12 +364,13 @@ QWidget *ProductFormDialog::buildBody()
     core::onRetranslate(m_importanceBox, [this] {
         for (int i = 0; i < m_importanceBox->count(); ++i) {
             m_importanceBox->setItemText(
-                i, core::tr(QStringLiteral("rank_produit_%1").arg(m_importanceBox->itemData(i).toInt())));
+                i,
+                core::tr(
+                    QStringLiteral("rank_produit_%1").arg(m_importanceBox->itemData(i).toInt())));
         }
     });
-    connect(m_importanceBox, &QComboBox::activated, this, [this](int index) {
-        m_importance = m_importanceBox->itemData(index).toInt();
-    });
+    connect(m_importanceBox, &QComboBox::activated, this,
+            [this](int index) { m_importance = m_importanceBox->itemData(index).toInt(); });
     m_delais = textField("delaisEdit", kTextLimit);
     column->addWidget(pair(labelledField("prod_rank", m_importanceBox),
                            labelledField("prod_delais", m_delais, "prod_delais_aide")));
@@ -380,37 +378,23 @@ QWidget *ProductFormDialog::buildBody()
     return body;
 }
 
-QWidget *ProductFormDialog::buildButtons()
+void ProductFormDialog::styleButtons()
 {
     const bool edit = m_product.has_value();
-    auto *bar = new QWidget;
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(24, 12, 24, 18);
-    row->addStretch();
-    m_cancel = new QPushButton;
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setProperty("look", QStringLiteral("text"));
-    core::bindText(m_cancel, "annuler");
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    row->addWidget(m_cancel);
-
-    m_save = new QPushButton;
-    m_save->setObjectName(QStringLiteral("saveButton"));
     const QColor ink = edit ? QColor(Qt::black) : QColor(Qt::white);
-    m_save->setStyleSheet(
+    QPushButton *save = saveButton();
+    save->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: none; font-weight: 600; "
-                       "border-radius: 6px; padding: 8px 16px; min-height: 20px; }")
-            .arg((edit ? kEditColour : kNewColour).name(), ink.name()));
-    core::bindText(m_save, edit ? "enregistrer_modifs" : "enregistrer");
-    auto *inside = new QHBoxLayout(m_save);
+                       "border-radius: 6px; padding: 8px 16px; min-height: 20px; }"
+                       "QPushButton:disabled { background: %3; }")
+            .arg((edit ? kEditColour : kNewColour).name(), ink.name(),
+                 (edit ? kEditColour : kNewColour).lighter(140).name()));
+    auto *inside = new QHBoxLayout(save);
     inside->setContentsMargins(0, 0, 0, 0);
     m_busy = new BusyRing(ink);
     m_busy->setObjectName(QStringLiteral("savingIndicator"));
     m_busy->hide();
     inside->addWidget(m_busy, 0, Qt::AlignCenter);
-    connect(m_save, &QPushButton::clicked, this, [this] { submitProductForm(); });
-    row->addWidget(m_save);
-    return bar;
 }
 
 ProductForm ProductFormDialog::form() const
@@ -430,29 +414,17 @@ ProductForm ProductFormDialog::form() const
     return form;
 }
 
-void ProductFormDialog::setErrorKey(std::optional<QString> key)
+void ProductFormDialog::setBusy(bool busy)
 {
-    m_errorKey = std::move(key);
-    m_banner->setVisible(m_errorKey.has_value());
-    if (m_errorKey) {
-        m_banner->setText(core::tr(*m_errorKey));
+    setSaving(busy);
+    for (QWidget *button :
+         std::initializer_list<QWidget *>{m_pickButton, m_removeButton, m_newCategory}) {
+        button->setEnabled(!busy);
     }
-}
-
-void ProductFormDialog::setSaving(bool saving)
-{
-    m_saving = saving;
-    for (QWidget *button : std::initializer_list<QWidget *>{m_pickButton, m_removeButton,
-                                                           m_newCategory, m_cancel, m_save}) {
-        button->setEnabled(!saving);
-    }
-    // The ring stands in the label's place.
-    if (saving) {
-        m_save->setText(QString());
-    } else {
-        m_save->setText(core::tr(m_product ? "enregistrer_modifs" : "enregistrer"));
-    }
-    m_busy->setVisible(saving);
+    // The ring stands in the label's place; the label's key is kept for a language switch.
+    QPushButton *save = saveButton();
+    save->setText(busy ? QString() : core::tr(m_product ? "enregistrer_modifs" : "enregistrer"));
+    m_busy->setVisible(busy);
 }
 
 void ProductFormDialog::loadCategories()
@@ -462,7 +434,7 @@ void ProductFormDialog::loadCategories()
         [this](std::vector<Category> categories) {
             setCategories(std::move(categories), m_categoryId);
         },
-        [this](const QString &) { setErrorKey(QStringLiteral("users_err_db")); });
+        [this](const QString &) { showErrorKey(QStringLiteral("users_err_db")); });
 }
 
 void ProductFormDialog::setCategories(std::vector<Category> categories,
@@ -504,7 +476,7 @@ void ProductFormDialog::pickProductImage()
     }
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setErrorKey(QStringLiteral("prod_err_image"));
+        showErrorKey(QStringLiteral("prod_err_image"));
         return;
     }
     m_pickedBytes = file.readAll();
@@ -522,16 +494,16 @@ void ProductFormDialog::removePicture()
 
 void ProductFormDialog::submitProductForm()
 {
-    if (m_saving) {
+    if (isSaving()) {
         return;
     }
     const ProductForm typed = form();
     if (const std::optional<QString> error = validateProductForm(typed)) {
-        setErrorKey(error);
+        showErrorKey(*error);
         return;
     }
-    setErrorKey(std::nullopt);
-    setSaving(true);
+    showErrorKey(QString());
+    setBusy(true);
     const std::optional<qint64> id =
         m_product ? std::optional<qint64>(m_product->id) : std::nullopt;
     const QString storedImage = m_product ? m_product->image : QString();
@@ -547,12 +519,12 @@ void ProductFormDialog::submitProductForm()
                 accept();
                 return;
             }
-            setSaving(false);
-            setErrorKey(result.key);
+            setBusy(false);
+            showErrorKey(result.key);
         },
         [this](const QString &) {
-            setSaving(false);
-            setErrorKey(QStringLiteral("users_err_db"));
+            setBusy(false);
+            showErrorKey(QStringLiteral("users_err_db"));
         });
 }
 
@@ -566,14 +538,14 @@ void ProductFormDialog::createCategoryFromForm()
         this, [name = *name](core::SqlRunner &db) { return addCategory(db, name); },
         [this](NewCategory created) {
             if (created.errorKey) {
-                setErrorKey(created.errorKey);
+                showErrorKey(*created.errorKey);
                 return;
             }
             m_categoryId = created.id;
-            setErrorKey(std::nullopt);
+            showErrorKey(QString());
             loadCategories();
         },
-        [this](const QString &) { setErrorKey(QStringLiteral("users_err_db")); });
+        [this](const QString &) { showErrorKey(QStringLiteral("users_err_db")); });
 }
 
 QList<QAction *> ProductFormDialog::buildUnitMenuItems(QObject *parent)

@@ -13,8 +13,6 @@
 #include <vector>
 
 class QComboBox;
-class QFrame;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -59,8 +57,6 @@ public:
 
     // The form's values as typed.
     ProductForm form() const;
-    std::optional<QString> errorKey() const { return m_errorKey; }
-    bool isSaving() const { return m_saving; }
     const std::vector<Category> &categories() const { return m_categories; }
     std::optional<qint64> categoryId() const { return m_categoryId; }
     QString imageName() const { return m_imageName; }
@@ -80,12 +76,11 @@ Q_SIGNALS:
 private:
     QWidget *buildHeader();
     QWidget *buildBody();
-    QWidget *buildButtons();
+    void styleButtons();
     QWidget *buildPictureLine();
     void loadCategories();
     void setCategories(std::vector<Category> categories, std::optional<qint64> chosen);
-    void setErrorKey(std::optional<QString> key);
-    void setSaving(bool saving);
+    void setBusy(bool busy);
     void updatePicture();
     void showUnitMenu();
 
@@ -96,10 +91,6 @@ private:
     QString m_imageName;
     std::optional<QByteArray> m_pickedBytes;
     std::optional<QString> m_pickedExtension;
-    bool m_saving = false;
-    std::optional<QString> m_errorKey;
-
-    QLabel *m_banner = nullptr;
     ProductImage *m_picture = nullptr;
     QPushButton *m_pickButton = nullptr;
     QPushButton *m_removeButton = nullptr;
@@ -115,8 +106,6 @@ private:
     QLineEdit *m_stockMin = nullptr;
     QComboBox *m_importanceBox = nullptr;
     QLineEdit *m_delais = nullptr;
-    QPushButton *m_cancel = nullptr;
-    QPushButton *m_save = nullptr;
     QWidget *m_busy = nullptr;
     QMenu *m_unitMenu = nullptr;
 };

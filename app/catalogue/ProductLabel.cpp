@@ -1,8 +1,12 @@
 #include "catalogue/ProductLabel.h"
 
 #include "catalogue/Code128.h"
+#include "catalogue/Product.h"
 #include "core/AppPaths.h"
 #include "core/Format.h"
+#include "core/Language.h"
+#include "core/MessageBar.h"
+#include "core/PrintServiceLookup.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
@@ -24,6 +28,8 @@ constexpr double kRollWidth = 80 * kPointsPerMm;
 constexpr double kMinTopMargin = 3 * kPointsPerMm;
 constexpr double kMinSideMargin = 3 * kPointsPerMm;
 constexpr double kMinBottomMargin = 6 * kPointsPerMm;
+constexpr double kRollBottomAllowance = 10 * kPointsPerMm;
+constexpr double kLongestRollPage = 3270 * kPointsPerMm;
 
 constexpr double kNameSize = 13;
 constexpr int kNameMaxLines = 3;
@@ -89,6 +95,13 @@ printing::PageFormat fitLabelFormat(const std::optional<printing::PageFormat> &f
         std::max(given.left(), kMinSideMargin), std::max(given.top(), kMinTopMargin),
         std::max(given.right(), kMinSideMargin), std::max(given.bottom(), kMinBottomMargin));
     return fitted;
+}
+
+// The roll page offered to the print dialog: the label's height and a bottom allowance, no margins.
+printing::PageFormat rollPageFormat(double usedHeight)
+{
+    return {QSizeF(kRollWidth, std::min(usedHeight + kRollBottomAllowance, kLongestRollPage)),
+            QMarginsF()};
 }
 
 // Centred text over the label's width, cut after maxLines lines. Sizes are in device units.
@@ -265,6 +278,28 @@ void paintProductLabel(QPagedPaintDevice &device, const printing::PageFormat &fo
     layout.paint(painter, QPointF((margins.left() - deviceMargins.left()) * unit,
                                   (margins.top() - deviceMargins.top()) * unit));
     painter.end();
+}
+
+void printProductLabel(const Product &product, QWidget *context)
+{
+    const LabelContent content{product.nom, product.code, product.prixVente, core::isArabic()};
+    try {
+        printing::PrintService *service = core::printService();
+        if (!service) {
+            throw std::runtime_error("no print service");
+        }
+        // Measured on the roll first, so that the dialog offers a page as tall as the label.
+        const LabelDocument measured =
+            buildProductLabel(content.nom, content.code, content.price, content.isArabic);
+        service->print(content.nom + QLatin1Char(' ') + content.code,
+                       rollPageFormat(measured.usedHeight),
+                       [content](QPagedPaintDevice &device, const printing::PageFormat &format) {
+                           paintProductLabel(device, format, content);
+                       });
+    } catch (const std::exception &error) {
+        core::showMessageText(
+            context, core::tr("erreur_impression") + QString::fromUtf8(error.what()), false);
+    }
 }
 
 } // namespace catalogue

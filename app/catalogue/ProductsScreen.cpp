@@ -19,6 +19,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -41,6 +42,24 @@ enum StatePage { LoadingPage = 0, ErrorPage = 1, ListPage = 2 };
 // Room under the last row so that the floating button hides none.
 constexpr int kRoomForFloatingButton = 88;
 constexpr int kSearchMaxWidth = 420;
+
+// The row picture: the product's own, or the grey placeholder drawn once.
+QPixmap rowPicture(const QString &imageName)
+{
+    const QPixmap stored = ProductImage::storedPicture(imageName);
+    if (!stored.isNull()) {
+        return stored;
+    }
+    static const QPixmap placeholder = [] {
+        QPixmap pixmap(96, 96);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ProductImage::paint(painter, QRectF(pixmap.rect()), QPixmap(), false);
+        return pixmap;
+    }();
+    return placeholder;
+}
 
 QString labelled(const char *key, const QString &value)
 {
@@ -97,7 +116,8 @@ const QString &ProductsScreen::Row::key() const
     return *searchKey;
 }
 
-ProductsScreen::ProductsScreen(QWidget *parent) : core::PageScaffold(QStringLiteral("produits"), parent)
+ProductsScreen::ProductsScreen(QWidget *parent)
+    : core::PageScaffold(QStringLiteral("produits"), parent)
 {
     setObjectName(QStringLiteral("productsScreen"));
     setTitleKey("menu_produits");
@@ -167,7 +187,8 @@ QWidget *ProductsScreen::buildHeader()
 
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(core::iconLabel(QStringLiteral("inventory_2"), QColor(0x0D, 0x6E, 0xFD), 28));
+    heading->addWidget(
+        core::iconLabel(QStringLiteral("inventory_2"), QColor(0x0D, 0x6E, 0xFD), 28));
     auto *title = new QLabel;
     title->setObjectName(QStringLiteral("productsHeading"));
     QFont titleFont = title->font();
@@ -246,7 +267,7 @@ void ProductsScreen::reloadProducts()
         this,
         [](core::SqlRunner &db) {
             // Pictures are found while the rows are drawn only once the folder is known.
-            imagesFolder();
+            imagesFolder(db);
             return listProducts(db);
         },
         [this](std::vector<Product> products) {
@@ -283,18 +304,13 @@ void ProductsScreen::showState()
     }
 }
 
-bool ProductsScreen::rowMatches(const Row &row, const QString &query) const
-{
-    if (m_alertsOnly && !isLowStock(row.product)) {
-        return false;
-    }
-    return query.isEmpty() || row.key().contains(query);
-}
-
 bool ProductsScreen::productMatchesFilter(const Product &product) const
 {
+    if (m_alertsOnly && !isLowStock(product)) {
+        return false;
+    }
     const core::SearchQuery query(m_search->text());
-    return rowMatches(Row{product, std::nullopt}, query.text());
+    return query.isEmpty() || query.matches(productSearchKey(product));
 }
 
 void ProductsScreen::refilter()
@@ -319,8 +335,8 @@ void ProductsScreen::updateAlertChip()
 {
     m_alertCount = static_cast<int>(std::count_if(
         m_rows.begin(), m_rows.end(), [](const Row &row) { return isLowStock(row.product); }));
-    m_alertChip->setIcon(core::materialIcon(QStringLiteral("warning"),
-                                            m_alertCount == 0 ? kGrey : kRed, 18));
+    m_alertChip->setIcon(
+        core::materialIcon(QStringLiteral("warning"), m_alertCount == 0 ? kGrey : kRed, 18));
     m_alertChip->setText(core::tr("prod_alertes") + QStringLiteral(" (") +
                          QString::number(m_alertCount) + QLatin1Char(')'));
 }
@@ -335,18 +351,20 @@ std::vector<Product> ProductsScreen::shownProducts() const
     return shown;
 }
 
-core::RecordCard ProductsScreen::productCard(int index) const
+core::RecordCard ProductsScreen::productCard(int index)
 {
     core::RecordCard card;
     if (index < 0 || index >= static_cast<int>(m_shown.size())) {
         return card;
     }
-    const Product &product = m_rows[static_cast<std::size_t>(m_shown[static_cast<std::size_t>(index)])].product;
-    card.leading = {core::cardPicture(ProductImage::storedPicture(product.image), 48)};
-    card.title = {core::cardText(product.nom, {}, QFont::DemiBold),
-                  core::cardText(QStringLiteral("   ") + product.code, kGrey, QFont::Normal, 13),
-                  core::cardChip(core::tr(QStringLiteral("rank_produit_%1").arg(product.idRankProduit)),
-                                 RankBadge::colour(product.idRankProduit))};
+    const Product &product =
+        m_rows[static_cast<std::size_t>(m_shown[static_cast<std::size_t>(index)])].product;
+    card.leading = {core::cardPicture(rowPicture(product.image), 48)};
+    card.title = {
+        core::cardText(product.nom, {}, QFont::DemiBold),
+        core::cardText(QStringLiteral("   ") + product.code, kGrey, QFont::Normal, 13),
+        core::cardChip(core::tr(QStringLiteral("rank_produit_%1").arg(product.idRankProduit)),
+                       RankBadge::colour(product.idRankProduit))};
     card.subtitle = {core::cardText(productSubtitle(product))};
     card.trailing = {core::withToolTip(
         core::cardFilledChip(stockBadgeText(product), stockBadgeColour(product), 12),
@@ -388,7 +406,9 @@ void ProductsScreen::confirmAndDeleteProduct(const Product &product)
                 refilter();
             }
         },
-        [this](const QString &) { core::showMessage(this, QStringLiteral("users_err_db"), false); });
+        [this](const QString &) {
+            core::showMessage(this, QStringLiteral("users_err_db"), false);
+        });
 }
 
 void ProductsScreen::printLabel(const Product &product)

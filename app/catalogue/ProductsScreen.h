@@ -56,7 +56,7 @@ public:
     // Products of the whole loaded list that are low on stock, whatever the filters.
     int alertCount() const { return m_alertCount; }
     // The row the list shows at index, as drawn.
-    core::RecordCard productCard(int index) const;
+    core::RecordCard productCard(int index);
 
 private:
     // A loaded product with its search key, computed at first need and dropped with the product.
@@ -73,7 +73,6 @@ private:
     void showState();
     void refilter();
     void updateAlertChip();
-    bool rowMatches(const Row &row, const QString &query) const;
 
     std::vector<Row> m_rows;
     std::vector<int> m_shown; // indexes into m_rows
@@ -81,7 +80,6 @@ private:
     std::optional<QString> m_loadError;
     bool m_alertsOnly = false;
     int m_alertCount = 0;
-    int m_loadGeneration = 0;
 
     QLineEdit *m_search = nullptr;
     QPushButton *m_alertChip = nullptr;

@@ -1,5 +1,5 @@
-#include "ScreenFixture.h"
 #include "catalogue/ProductFormDialog.h"
+#include "ScreenFixture.h"
 #include "catalogue/ProductImages.h"
 #include "catalogue/ProductStore.h"
 #include "core/Language.h"
@@ -97,7 +97,7 @@ protected:
     // A picture already stored for a product, as a file of the pictures folder.
     QString storedPicture()
     {
-        return catalogue::saveProductImage(QByteArray("old picture"), QStringLiteral("png"));
+        return catalogue::saveProductImage(db(), QByteArray("old picture"), QStringLiteral("png"));
     }
 
     static bool pictureExists(const QString &name)
@@ -124,14 +124,10 @@ TEST_P(ProductFormDialogTest, ValidationMessagesKeepTheTypedValues)
         const char *key;
     };
     const Case cases[] = {
-        {"codeEdit", "   ", "prod_err_obligatoires"},
-        {"nomEdit", "", "prod_err_obligatoires"},
-        {"uniteEdit", " ", "prod_err_obligatoires"},
-        {"prixAchatEdit", "dix", "prod_err_prix"},
-        {"prixVente1Edit", "-1", "prod_err_prix"},
-        {"prixVente2Edit", "-0,5", "prod_err_prix"},
-        {"prixVente3Edit", "1,2,3", "prod_err_prix"},
-        {"stockMinEdit", "2.5", "prod_err_stock_min"},
+        {"codeEdit", "   ", "prod_err_obligatoires"}, {"nomEdit", "", "prod_err_obligatoires"},
+        {"uniteEdit", " ", "prod_err_obligatoires"},  {"prixAchatEdit", "dix", "prod_err_prix"},
+        {"prixVente1Edit", "-1", "prod_err_prix"},    {"prixVente2Edit", "-0,5", "prod_err_prix"},
+        {"prixVente3Edit", "1,2,3", "prod_err_prix"}, {"stockMinEdit", "2.5", "prod_err_stock_min"},
         {"stockMinEdit", "-1", "prod_err_stock_min"},
     };
     for (const Case &c : cases) {
@@ -179,7 +175,8 @@ TEST_P(ProductFormDialogTest, NewProductSavesItsDefaultsAndPickedPicture)
     EXPECT_EQ(row->text(QStringLiteral("prix_vente")), QStringLiteral("12.5"));
     EXPECT_FALSE(row->value(QStringLiteral("prix_vente2")));
     const QString image = row->text(QStringLiteral("image"));
-    EXPECT_TRUE(image.startsWith(QStringLiteral("produit_")) && image.endsWith(QStringLiteral(".jpg")))
+    EXPECT_TRUE(image.startsWith(QStringLiteral("produit_")) &&
+                image.endsWith(QStringLiteral(".jpg")))
         << image.toStdString();
     EXPECT_TRUE(pictureExists(image));
 }
@@ -188,12 +185,14 @@ TEST_P(ProductFormDialogTest, RemovingAPictureDeletesItsFileOnlyWhenSaved)
 {
     const qint64 category = addCategory(QStringLiteral("Fruits"));
     const QString old = storedPicture();
-    const qint64 id = addProduct({QStringLiteral("P1"), QStringLiteral("Pomme"), category, {}, 12, old});
+    const qint64 id =
+        addProduct(QStringLiteral("P1"), QStringLiteral("Pomme"), category, std::nullopt, 12, old);
 
     {
         const auto cancelled = openForm(product(id));
         cancelled->removePicture();
-        EXPECT_FALSE(cancelled->findChild<QPushButton *>(QStringLiteral("removeImageButton"))->isVisible());
+        EXPECT_FALSE(
+            cancelled->findChild<QPushButton *>(QStringLiteral("removeImageButton"))->isVisible());
         QTest::mouseClick(cancelled->findChild<QPushButton *>(QStringLiteral("cancelButton")),
                           Qt::LeftButton);
         testsupport::waitForDatabase();
@@ -203,17 +202,19 @@ TEST_P(ProductFormDialogTest, RemovingAPictureDeletesItsFileOnlyWhenSaved)
     const auto dialog = openForm(product(id));
     dialog->removePicture();
     save(*dialog);
-    EXPECT_EQ(storedText(QStringLiteral("SELECT image FROM produits WHERE id = :id"), id), QString());
+    EXPECT_EQ(storedText(QStringLiteral("SELECT image FROM produits WHERE id = :id"), id),
+              QString());
     EXPECT_FALSE(pictureExists(old));
 }
 
 TEST_P(ProductFormDialogTest, ReplacedPictureFollowsTheSave)
 {
     const qint64 category = addCategory(QStringLiteral("Fruits"));
-    addProduct({QStringLiteral("TAKEN"), QStringLiteral("Poire"), category, {}});
+    addProduct(QStringLiteral("TAKEN"), QStringLiteral("Poire"), category, std::nullopt);
     const QString old = storedPicture();
-    const qint64 id = addProduct({QStringLiteral("P1"), QStringLiteral("Pomme"), category, {}, 12, old});
-    const QDir folder(catalogue::imagesFolder());
+    const qint64 id =
+        addProduct(QStringLiteral("P1"), QStringLiteral("Pomme"), category, std::nullopt, 12, old);
+    const QDir folder(catalogue::imagesFolder(db()));
 
     // A duplicate code: the new file goes, the old one stays.
     const auto refused = openForm(product(id));
@@ -228,7 +229,8 @@ TEST_P(ProductFormDialogTest, ReplacedPictureFollowsTheSave)
     // Saved: the product names the new file and the old one goes.
     type(*refused, "codeEdit", QStringLiteral("P1"));
     save(*refused);
-    const QString stored = *storedText(QStringLiteral("SELECT image FROM produits WHERE id = :id"), id);
+    const QString stored =
+        *storedText(QStringLiteral("SELECT image FROM produits WHERE id = :id"), id);
     EXPECT_NE(stored, old);
     EXPECT_EQ(folder.entryList(QDir::Files), QStringList{stored});
 }
@@ -267,7 +269,7 @@ TEST_P(ProductFormDialogTest, NewCategoryIsCreatedAndChosen)
 TEST_P(ProductFormDialogTest, VanishedCategoryFallsBackToTheOnlyOne)
 {
     const qint64 only = addCategory(QStringLiteral("Fruits"));
-    const qint64 id = addProduct({QStringLiteral("P1"), QStringLiteral("Pomme"), 99, {}});
+    const qint64 id = addProduct(QStringLiteral("P1"), QStringLiteral("Pomme"), 99, std::nullopt);
     {
         const auto dialog = openForm(product(id));
         EXPECT_EQ(dialog->categoryId(), only);

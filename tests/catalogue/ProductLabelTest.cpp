@@ -1,8 +1,16 @@
 #include "catalogue/ProductLabel.h"
 #include "BarcodeReader.h"
+#include "catalogue/Product.h"
+#include "core/Language.h"
+#include "core/MessageBar.h"
+#include "core/PrintServiceLookup.h"
 
 #include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +135,90 @@ TEST_F(ProductLabelTest, NarrowPrinterPageNarrowsTheLabel)
     const QString narrowFile = writePdf(onNarrow.pdf, QStringLiteral("narrow"));
     EXPECT_NEAR(testsupport::pdfPageSize(narrowFile).width(), mm58, 0.5);
     EXPECT_EQ(barcodesOn(narrowFile), QStringList{QStringLiteral("42")});
+}
+
+// Prints into a PDF file at a printer's resolution, or fails as an offline printer does.
+class PdfPrintService final : public printing::PrintService
+{
+public:
+    PdfPrintService(QString file, int dpi) : m_file(std::move(file)), m_dpi(dpi) {}
+
+    printing::PrintOutcome print(const QString &jobName, const printing::PageFormat &initial,
+                                 const printing::PaintDocument &paint) override
+    {
+        m_jobName = jobName;
+        m_offered = initial;
+        if (m_fail) {
+            throw std::runtime_error("imprimante hors ligne");
+        }
+        QPdfWriter writer(m_file);
+        writer.setResolution(m_dpi);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(initial.size, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                        QPageLayout::Portrait, initial.margins, QPageLayout::Point));
+        paint(writer, initial);
+        return printing::PrintOutcome::Printed;
+    }
+
+    QString m_file;
+    int m_dpi;
+    bool m_fail = false;
+    QString m_jobName;
+    printing::PageFormat m_offered;
+};
+
+class PrintLabelTest : public ProductLabelTest
+{
+protected:
+    void TearDown() override { core::setPrintServiceForTesting(nullptr); }
+
+    catalogue::Product product()
+    {
+        catalogue::Product p;
+        p.nom = QStringLiteral("Farine T55");
+        p.code = QStringLiteral("3017620422003");
+        p.prixVente = 95;
+        p.prixVente2 = 90;
+        return p;
+    }
+
+    QWidget m_context;
+};
+
+TEST_F(PrintLabelTest, PrintsOnARollPageAsTallAsTheLabel)
+{
+    for (int dpi : {72, 600}) {
+        SCOPED_TRACE(dpi);
+        const QString file = m_dir.filePath(QStringLiteral("printed.pdf"));
+        PdfPrintService service(file, dpi);
+        core::setPrintServiceForTesting(&service);
+        catalogue::printProductLabel(product(), &m_context);
+
+        EXPECT_EQ(service.m_jobName, QStringLiteral("Farine T55 3017620422003"));
+        const double used =
+            buildProductLabel(QStringLiteral("Farine T55"), product().code, 95, false).usedHeight;
+        EXPECT_NEAR(service.m_offered.size.width(), kRollWidth, 0.001);
+        EXPECT_NEAR(service.m_offered.size.height(), used + 10 * 72.0 / 25.4, 0.001);
+        EXPECT_EQ(barcodesOn(file), QStringList{product().code});
+        QString text = testsupport::pdfText(file);
+        text.replace(QChar(0xa0), QLatin1Char(' '));
+        // The first sale price, whatever the other levels.
+        EXPECT_EQ(text.simplified(), QStringLiteral("Farine T55 3017620422003 95,00 DA"));
+    }
+    EXPECT_FALSE(core::MessageBar::current());
+}
+
+TEST_F(PrintLabelTest, FailureIsReportedInRed)
+{
+    PdfPrintService service(m_dir.filePath(QStringLiteral("never.pdf")), 72);
+    service.m_fail = true;
+    core::setPrintServiceForTesting(&service);
+    catalogue::printProductLabel(product(), &m_context);
+    ASSERT_TRUE(core::MessageBar::current());
+    EXPECT_EQ(core::MessageBar::current()->text(),
+              core::tr("erreur_impression") + QStringLiteral("imprimante hors ligne"));
+    EXPECT_FALSE(core::MessageBar::current()->isOk());
+    core::hideMessage();
 }
 
 } // namespace

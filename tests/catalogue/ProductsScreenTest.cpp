@@ -1,7 +1,7 @@
+#include "catalogue/ProductsScreen.h"
 #include "ScreenFixture.h"
 #include "catalogue/ProductFormDialog.h"
 #include "catalogue/ProductImages.h"
-#include "catalogue/ProductsScreen.h"
 #include "core/CardList.h"
 #include "core/ConfirmDialog.h"
 #include "core/Language.h"
@@ -33,14 +33,15 @@ protected:
     {
         const qint64 epicerie = addCategory(QStringLiteral("Épicerie"));
         const qint64 boissons = addCategory(QStringLiteral("Boissons"));
-        m_sucre = addProduct({QStringLiteral("SUC1"), QStringLiteral("Sucre 1 kg"), epicerie, 5});
+        m_sucre = addProduct(QStringLiteral("SUC1"), QStringLiteral("Sucre 1 kg"), epicerie, 5);
         buy(m_sucre, 8);
         sell(m_sucre, 5); // 3 left, minimum 5: low
-        m_eau = addProduct({QStringLiteral("EAU15"), QStringLiteral("Eau minérale"), boissons, 0});
+        m_eau = addProduct(QStringLiteral("EAU15"), QStringLiteral("Eau minérale"), boissons, 0);
         // never bought: stock 0, minimum 0: low
-        m_the = addProduct({QStringLiteral("THE"), QStringLiteral("Thé vert"), epicerie, 2});
+        m_the = addProduct(QStringLiteral("THE"), QStringLiteral("Thé vert"), epicerie, 2);
         buy(m_the, 10);
-        m_clou = addProduct({QStringLiteral("CL-9"), QStringLiteral("Clous"), std::nullopt, {}});
+        m_clou =
+            addProduct(QStringLiteral("CL-9"), QStringLiteral("Clous"), std::nullopt, std::nullopt);
     }
 
     std::unique_ptr<ProductsScreen> openScreen()
@@ -86,8 +87,9 @@ TEST_P(ProductsScreenTest, SearchesCodeNameAndCategoryAsTyped)
     auto *search = screen->findChild<QLineEdit *>(QStringLiteral("searchEdit"));
     ASSERT_TRUE(search);
     // Loaded in name order, ignoring case.
-    EXPECT_EQ(shownNames(*screen), (QStringList{QStringLiteral("Clous"), QStringLiteral("Eau minérale"),
-                                               QStringLiteral("Sucre 1 kg"), QStringLiteral("Thé vert")}));
+    EXPECT_EQ(shownNames(*screen),
+              (QStringList{QStringLiteral("Clous"), QStringLiteral("Eau minérale"),
+                           QStringLiteral("Sucre 1 kg"), QStringLiteral("Thé vert")}));
 
     struct Case
     {
@@ -95,8 +97,9 @@ TEST_P(ProductsScreenTest, SearchesCodeNameAndCategoryAsTyped)
         QStringList names;
     };
     const Case cases[] = {
-        {"  ", {QStringLiteral("Clous"), QStringLiteral("Eau minérale"), QStringLiteral("Sucre 1 kg"),
-                QStringLiteral("Thé vert")}},
+        {"  ",
+         {QStringLiteral("Clous"), QStringLiteral("Eau minérale"), QStringLiteral("Sucre 1 kg"),
+          QStringLiteral("Thé vert")}},
         {"suc", {QStringLiteral("Sucre 1 kg")}},
         {"  eau15 ", {QStringLiteral("Eau minérale")}},
         {"ÉPICERIE", {QStringLiteral("Sucre 1 kg"), QStringLiteral("Thé vert")}},
@@ -125,7 +128,8 @@ TEST_P(ProductsScreenTest, AlertChipKeepsLowStockThatMatchesTheSearch)
     EXPECT_EQ(chip->text(), core::tr("prod_alertes") + QStringLiteral(" (2)"));
 
     QTest::mouseClick(chip, Qt::LeftButton);
-    EXPECT_EQ(shownNames(*screen), (QStringList{QStringLiteral("Eau minérale"), QStringLiteral("Sucre 1 kg")}));
+    EXPECT_EQ(shownNames(*screen),
+              (QStringList{QStringLiteral("Eau minérale"), QStringLiteral("Sucre 1 kg")}));
     QTest::keyClicks(search, QStringLiteral("sucre"));
     EXPECT_EQ(shownNames(*screen), QStringList{QStringLiteral("Sucre 1 kg")});
     // The count ignores the search and the chip.
@@ -140,12 +144,14 @@ TEST_P(ProductsScreenTest, AlertChipKeepsLowStockThatMatchesTheSearch)
 TEST_P(ProductsScreenTest, DeleteIsConfirmedAndGuarded)
 {
     const qint64 category = addCategory(QStringLiteral("Divers"));
-    const qint64 inStock = addProduct({QStringLiteral("A1"), QStringLiteral("Avec stock"), category, {}});
+    const qint64 inStock =
+        addProduct(QStringLiteral("A1"), QStringLiteral("Avec stock"), category, std::nullopt);
     buy(inStock, 2);
-    const qint64 traded = addProduct({QStringLiteral("B1"), QStringLiteral("Vendu"), category, {}});
+    const qint64 traded =
+        addProduct(QStringLiteral("B1"), QStringLiteral("Vendu"), category, std::nullopt);
     buy(traded, 2);
     sell(traded, 2);
-    addProduct({QStringLiteral("C1"), QStringLiteral("Neuf"), category, {}});
+    addProduct(QStringLiteral("C1"), QStringLiteral("Neuf"), category, std::nullopt);
     const auto screen = openScreen();
 
     struct Case
@@ -177,15 +183,16 @@ TEST_P(ProductsScreenTest, DeleteIsConfirmedAndGuarded)
             EXPECT_FALSE(core::MessageBar::current());
         }
         EXPECT_EQ(shownNames(*screen).contains(QString::fromUtf8(c.nom)), !c.removed);
-        EXPECT_EQ(storedText(QStringLiteral("SELECT COUNT(*) FROM produits WHERE id = :id"), product.id),
-                  c.removed ? QStringLiteral("0") : QStringLiteral("1"));
+        EXPECT_EQ(
+            storedText(QStringLiteral("SELECT COUNT(*) FROM produits WHERE id = :id"), product.id),
+            c.removed ? QStringLiteral("0") : QStringLiteral("1"));
     }
 }
 
 TEST_P(ProductsScreenTest, EditRoundTripThroughTheForm)
 {
     const qint64 category = addCategory(QStringLiteral("Divers"));
-    const qint64 id = addProduct({QStringLiteral("R1"), QStringLiteral("Riz"), category, 4, 150});
+    const qint64 id = addProduct(QStringLiteral("R1"), QStringLiteral("Riz"), category, 4, 150);
     const auto screen = openScreen();
     const core::RecordCard card = screen->productCard(0);
     ASSERT_EQ(card.actions.size(), 3);
@@ -206,7 +213,8 @@ TEST_P(ProductsScreenTest, EditRoundTripThroughTheForm)
     QTest::keyClicks(nom, QStringLiteral("Riz basmati"));
     price->clear();
     QTest::keyClicks(price, QStringLiteral("1 200,50"));
-    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("saveButton")),
+                      Qt::LeftButton);
     testsupport::waitForDatabase(); // the save, then the reload it starts
     testsupport::waitForDatabase();
 
@@ -231,7 +239,8 @@ TEST_P(ProductsScreenTest, FailedLoadShowsTheErrorAndRetries)
         << text->text().toStdString();
 
     db().executeSql(QStringLiteral("ALTER TABLE produits_cache RENAME TO produits"));
-    QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("retryButton")), Qt::LeftButton);
+    QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("retryButton")),
+                      Qt::LeftButton);
     testsupport::waitForDatabase();
     EXPECT_FALSE(screen->loadError());
     EXPECT_FALSE(text->isVisible());

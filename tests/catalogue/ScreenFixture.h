@@ -14,7 +14,12 @@ namespace cataloguetest {
 class ScreenTest : public testing::TestWithParam<const char *>
 {
 protected:
-    void SetUp() override { testsupport::setLanguage(QString::fromLatin1(GetParam())); }
+    void SetUp() override
+    {
+        // The offscreen platform says so whenever a shown window has size limits.
+        testsupport::expectQtWarning(QStringLiteral("propagateSizeHints"));
+        testsupport::setLanguage(QString::fromLatin1(GetParam()));
+    }
     void TearDown() override
     {
         testsupport::waitForDatabase();
@@ -31,16 +36,9 @@ protected:
             .lastInsertId;
     }
 
-    struct NewProduct
-    {
-        QString code;
-        QString nom;
-        std::optional<qint64> category;
-        std::optional<int> stockMin;
-        double prixVente = 100;
-        QString image;
-    };
-    qint64 addProduct(const NewProduct &p)
+    qint64 addProduct(const QString &code, const QString &nom, std::optional<qint64> category,
+                      std::optional<int> stockMin = std::nullopt, double prixVente = 100,
+                      const QString &image = {})
     {
         return db()
             .executeSql(
@@ -48,12 +46,12 @@ protected:
                     "INSERT INTO produits (code, nom, id_categorie, prix_achat, prix_vente, unite, "
                     "image, stock_min, delais, id_rank_produit) VALUES (:code, :nom, :cat, 80, "
                     ":pv, 'pièce', :image, :min, '', 2)"),
-                {{QStringLiteral("code"), p.code},
-                 {QStringLiteral("nom"), p.nom},
-                 {QStringLiteral("cat"), p.category ? QVariant(*p.category) : QVariant()},
-                 {QStringLiteral("pv"), p.prixVente},
-                 {QStringLiteral("image"), p.image},
-                 {QStringLiteral("min"), p.stockMin ? QVariant(*p.stockMin) : QVariant()}})
+                {{QStringLiteral("code"), code},
+                 {QStringLiteral("nom"), nom},
+                 {QStringLiteral("cat"), category ? QVariant(*category) : QVariant()},
+                 {QStringLiteral("pv"), prixVente},
+                 {QStringLiteral("image"), image},
+                 {QStringLiteral("min"), stockMin ? QVariant(*stockMin) : QVariant()}})
             .lastInsertId;
     }
 
