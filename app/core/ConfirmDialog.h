@@ -29,6 +29,7 @@ struct ConfirmRequest
 //     if (core::confirmDelete(this, "cli_confirmer_suppr", client.nom)) ...
 class ConfirmDialog final : public QDialog
 {
+    Q_OBJECT
 public:
     explicit ConfirmDialog(const ConfirmRequest &request, QWidget *parent = nullptr);
 

@@ -12,6 +12,7 @@ namespace core {
 // once.
 class MessageBar final : public QFrame
 {
+    Q_OBJECT
 public:
     MessageBar(QWidget *host, bool ok);
 

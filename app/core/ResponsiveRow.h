@@ -18,6 +18,7 @@ namespace core {
 //     row->addExpanding(nameField, 5);
 class ResponsiveRow final : public QWidget
 {
+    Q_OBJECT
 public:
     explicit ResponsiveRow(QWidget *parent = nullptr);
 

@@ -13,6 +13,7 @@ namespace core {
 // or more use it.
 class RowActionsMenu final : public QToolButton
 {
+    Q_OBJECT
 public:
     explicit RowActionsMenu(const QList<RowAction> &actions, QWidget *parent = nullptr);
 

@@ -1,0 +1,133 @@
+#include "catalogue/ProductImage.h"
+
+#include "catalogue/ProductImages.h"
+#include "core/Icons.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
+
+namespace catalogue {
+namespace {
+
+const QColor kPlaceholderBackground{0xE9, 0xEC, 0xEF};
+constexpr qreal kCornerRadius = 8;
+
+QString cacheKey(const QString &path)
+{
+    const QFileInfo info(path);
+    // A replaced file under the same name must not show its old picture.
+    return QStringLiteral("produit:") + path + u':' +
+           QString::number(info.lastModified().toMSecsSinceEpoch()) + u':' +
+           QString::number(info.size());
+}
+
+} // namespace
+
+ProductImage::ProductImage(const QString &imageName, int size, QWidget *parent)
+    : QWidget(parent), m_imageName(imageName), m_size(size)
+{
+    setObjectName(QStringLiteral("productImage"));
+    setFixedSize(size, size);
+    reload();
+}
+
+void ProductImage::setImageName(const QString &imageName)
+{
+    m_imageName = imageName;
+    reload();
+}
+
+void ProductImage::setBytes(const std::optional<QByteArray> &bytes)
+{
+    m_bytes = bytes;
+    reload();
+}
+
+void ProductImage::setFill(bool fill)
+{
+    m_fill = fill;
+    if (fill) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    } else {
+        setFixedSize(m_size, m_size);
+    }
+    updateGeometry();
+    update();
+}
+
+QSize ProductImage::sizeHint() const
+{
+    return QSize(m_size, m_size);
+}
+
+QPixmap ProductImage::storedPicture(const QString &imageName)
+{
+    const auto path = productImageFile(imageName);
+    if (!path || !QFileInfo::exists(*path)) {
+        return {};
+    }
+    const QString key = cacheKey(*path);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture)) {
+        return picture;
+    }
+    if (picture.load(*path)) {
+        QPixmapCache::insert(key, picture);
+    }
+    return picture;
+}
+
+void ProductImage::reload()
+{
+    m_picture = QPixmap();
+    if (m_bytes) {
+        // Picked bytes that do not decode show the placeholder, like a damaged file.
+        m_picture.loadFromData(*m_bytes);
+    } else {
+        m_picture = storedPicture(m_imageName);
+    }
+    update();
+}
+
+void ProductImage::paint(QPainter &painter, const QRectF &rect, const QPixmap &picture, bool fill)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!fill) {
+        QPainterPath corners;
+        corners.addRoundedRect(rect, kCornerRadius, kCornerRadius);
+        painter.setClipPath(corners, Qt::IntersectClip);
+    }
+    if (picture.isNull()) {
+        painter.fillRect(rect, kPlaceholderBackground);
+        const int iconSize = qMax(1, qRound(qMin(rect.width(), rect.height()) / 2));
+        const QPixmap icon =
+            core::materialPixmap(QStringLiteral("image"), QColor(0, 0, 0, 97), iconSize);
+        const QSizeF iconBox(iconSize, iconSize);
+        painter.drawPixmap(QRectF(rect.center() - QPointF(iconSize / 2.0, iconSize / 2.0), iconBox),
+                           icon, QRectF(QPointF(0, 0), icon.size()));
+    } else {
+        // The picture covers its square; what overflows is cut off evenly on both sides.
+        const QSizeF source = picture.size();
+        const qreal scale = qMax(rect.width() / source.width(), rect.height() / source.height());
+        const QSizeF shown(rect.width() / scale, rect.height() / scale);
+        const QRectF sourceRect(
+            QPointF((source.width() - shown.width()) / 2, (source.height() - shown.height()) / 2),
+            shown);
+        painter.drawPixmap(rect, picture, sourceRect);
+    }
+    painter.restore();
+}
+
+void ProductImage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), m_picture, m_fill);
+}
+
+} // namespace catalogue

@@ -1,0 +1,94 @@
+#include "catalogue/RankBadge.h"
+
+#include "core/Language.h"
+#include "core/Retranslate.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace catalogue {
+namespace {
+
+constexpr int kPaddingX = 8;
+constexpr int kPaddingY = 2;
+constexpr qreal kRadius = 6;
+
+QFont badgeFont(QFont font)
+{
+    font.setPointSize(11);
+    return font;
+}
+
+QString badgeText(int importance)
+{
+    return core::tr(QStringLiteral("rank_produit_") + QString::number(importance));
+}
+
+} // namespace
+
+RankBadge::RankBadge(int importance, QWidget *parent) : QWidget(parent), m_importance(importance)
+{
+    setObjectName(QStringLiteral("rankBadge"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    core::onRetranslate(this, [this] {
+        updateGeometry();
+        update();
+    });
+}
+
+void RankBadge::setImportance(int importance)
+{
+    m_importance = importance;
+    updateGeometry();
+    update();
+}
+
+QString RankBadge::text() const
+{
+    return badgeText(m_importance);
+}
+
+QColor RankBadge::colour(int importance)
+{
+    switch (importance) {
+    case 1:
+        return QColor(0xDC, 0x35, 0x45);
+    case 2:
+        return QColor(0xFD, 0x7E, 0x14);
+    default:
+        return QColor(0x6C, 0x75, 0x7D);
+    }
+}
+
+QSize RankBadge::sizeFor(int importance, const QFont &font)
+{
+    const QFontMetrics metrics(badgeFont(font));
+    return QSize(metrics.horizontalAdvance(badgeText(importance)) + 2 * kPaddingX + 2,
+                 metrics.height() + 2 * kPaddingY + 2);
+}
+
+void RankBadge::paint(QPainter &painter, const QPoint &topLeft, int importance, const QFont &font)
+{
+    const QRectF box(topLeft, sizeFor(importance, font));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour(importance), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.setFont(badgeFont(font));
+    painter.drawText(box, Qt::AlignCenter, badgeText(importance));
+    painter.restore();
+}
+
+QSize RankBadge::sizeHint() const
+{
+    return sizeFor(m_importance, font());
+}
+
+void RankBadge::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint(painter, QPoint(0, 0), m_importance, font());
+}
+
+} // namespace catalogue

@@ -1,0 +1,898 @@
+#include "core/BalanceColour.h"
+#include "core/CardList.h"
+#include "core/ConfirmDialog.h"
+#include "core/FieldText.h"
+#include "core/FormDialog.h"
+#include "core/Language.h"
+#include "core/ListFilter.h"
+#include "core/MessageBar.h"
+#include "core/QuantityStepper.h"
+#include "core/RecordCard.h"
+#include "core/ResponsiveRow.h"
+#include "core/SuggestionList.h"
+#include "core/Theme.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// Runs what the widgets queue for after the current event (row actions, closing bars).
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A shown top-level window of a given width holding the widget under test.
+class TestWindow final
+{
+public:
+    explicit TestWindow(int width, int height = 600) : m_window(std::make_unique<QWidget>())
+    {
+        m_window->setLayout(new QVBoxLayout);
+        m_window->resize(width, height);
+    }
+
+    template <typename Widget> Widget *add(Widget *widget)
+    {
+        m_window->layout()->addWidget(widget);
+        return widget;
+    }
+
+    void show()
+    {
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        settle();
+    }
+
+    void resize(int width)
+    {
+        m_window->resize(width, m_window->height());
+        settle();
+    }
+
+    QWidget *get() const { return m_window.get(); }
+
+private:
+    std::unique_ptr<QWidget> m_window;
+};
+
+class WidgetsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // What the offscreen platform cannot do for shown windows and pop-ups.
+        for (const char *fragment : {"does not support propagateSizeHints", "does not support raise",
+                                     "does not support grabbing"}) {
+            testsupport::expectQtWarning(QLatin1String(fragment));
+        }
+        core::applyAppTheme();
+        testsupport::setLanguage(QStringLiteral("fr"));
+    }
+    void TearDown() override
+    {
+        core::hideMessage();
+        core::ConfirmDialog::setNextAnswerForTesting(std::nullopt);
+        testsupport::setLanguage(QStringLiteral("fr"));
+        settle();
+    }
+};
+
+// ---- matchesQuery ------------------------------------------------------------------------------
+
+struct QueryCase
+{
+    const char *behaviour;
+    QStringList fields;
+    const char *query;
+    bool matches;
+};
+
+TEST_F(WidgetsTest, MatchesQueryAsOneSubstringOfTheJoinedFields)
+{
+    const QueryCase cases[] = {
+        {"an empty query keeps every row", {text("Ali")}, "", true},
+        {"a query of blanks keeps every row", {text("Ali")}, "   ", true},
+        {"letter case is ignored on both sides", {text("Gros")}, "gROS", true},
+        {"accented capitals are lowered too", {text("ÉPICERIE")}, "épi", true},
+        {"the query is trimmed", {text("0555 12 34 56")}, "  12 34 ", true},
+        {"inner blanks of the query are kept", {text("0555 12 34 56")}, "1234", false},
+        {"fields are joined by one blank", {text("Ali"), text("0555")}, "ali 0555", true},
+        {"an empty field still adds its blank",
+         {text("Ali"), QString(), text("Alger")},
+         "ali  alger",
+         true},
+        {"so a single blank does not bridge it",
+         {text("Ali"), QString(), text("Alger")},
+         "ali alger",
+         false},
+        {"a match may start inside a field", {text("P001"), text("Tabac")}, "01 tab", true},
+        {"Arabic text matches as typed", {text("محمد"), text("الجزائر")}, "محمد ال", true},
+        {"no match", {text("Ali"), text("0555")}, "omar", false},
+        {"no row field: only an empty query passes", {}, "a", false},
+    };
+    for (const QueryCase &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const QString query = text(c.query);
+        EXPECT_EQ(core::matchesQuery(c.fields, query), c.matches);
+        // The split form used by long lists answers the same.
+        EXPECT_EQ(core::SearchQuery(query).matches(core::searchKey(c.fields)), c.matches);
+    }
+}
+
+// ---- stepQuantity ------------------------------------------------------------------------------
+
+struct StepCase
+{
+    const char *behaviour;
+    const char *before;
+    int step;
+    const char *after;
+    bool reported;
+};
+
+TEST_F(WidgetsTest, StepQuantityNeverGoesToZeroOrBelow)
+{
+    const StepCase cases[] = {
+        {"minus on 1 leaves 1 and reports nothing", "1", -1, "1", false},
+        {"minus on 2,5 gives 1,5", "2,5", -1, "1,5", true},
+        {"plus on an empty field gives 1", "", 1, "1", true},
+        {"plus on a text that is no number gives 1", "abc", 1, "1", true},
+        {"minus on 0,5 leaves it", "0,5", -1, "0,5", false},
+        {"minus on an empty field leaves it empty", "", -1, "", false},
+        {"a point reads as a decimal separator", "1.5", 1, "2,5", true},
+        {"a whole result has no decimals", "2,0", 1, "3", true},
+    };
+    for (const StepCase &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        core::QuantityStepper stepper;
+        core::setFieldText(stepper.field(), text(c.before));
+        QSignalSpy edited(&stepper, &core::QuantityStepper::quantityEdited);
+
+        EXPECT_EQ(core::stepQuantity(&stepper, c.step), c.reported);
+
+        EXPECT_EQ(stepper.text(), text(c.after));
+        ASSERT_EQ(edited.count(), c.reported ? 1 : 0);
+        if (c.reported) {
+            EXPECT_EQ(edited.first().first().toString(), text(c.after));
+        }
+    }
+}
+
+TEST_F(WidgetsTest, StepperButtonsAndTypingReportTheNewQuantity)
+{
+    TestWindow window(400);
+    auto *stepper = window.add(new core::QuantityStepper);
+    window.show();
+    core::setFieldText(stepper->field(), QStringLiteral("2"));
+    QSignalSpy edited(stepper, &core::QuantityStepper::quantityEdited);
+
+    QTest::mouseClick(stepper->findChild<QToolButton *>(QStringLiteral("plusButton")),
+                      Qt::LeftButton);
+    QTest::mouseClick(stepper->findChild<QToolButton *>(QStringLiteral("plusButton")),
+                      Qt::LeftButton);
+    QTest::mouseClick(stepper->findChild<QToolButton *>(QStringLiteral("minusButton")),
+                      Qt::LeftButton);
+    stepper->field()->setFocus();
+    QTest::keyClicks(stepper->field(), QStringLiteral(",5"));
+
+    const QStringList reported = [&] {
+        QStringList texts;
+        for (const QList<QVariant> &args : edited) {
+            texts << args.first().toString();
+        }
+        return texts;
+    }();
+    EXPECT_EQ(reported, (QStringList{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("3"),
+                                     QStringLiteral("3,"), QStringLiteral("3,5")}));
+}
+
+// ---- setFieldText / clearField -----------------------------------------------------------------
+
+TEST_F(WidgetsTest, SetFieldTextDropsTheSelectionAndIsNotAnEdit)
+{
+    QLineEdit field(QStringLiteral("ancien texte"));
+    field.selectAll();
+    QSignalSpy edited(&field, &QLineEdit::textEdited);
+
+    core::setFieldText(&field, QStringLiteral("12"));
+
+    EXPECT_EQ(field.text(), QStringLiteral("12"));
+    EXPECT_FALSE(field.hasSelectedText());
+    EXPECT_EQ(field.cursorPosition(), 2);
+    EXPECT_EQ(edited.count(), 0);
+
+    field.setCursorPosition(1);
+    core::clearField(&field);
+    EXPECT_TRUE(field.text().isEmpty());
+    EXPECT_EQ(field.cursorPosition(), 0);
+}
+
+// ---- balanceColour -----------------------------------------------------------------------------
+
+TEST_F(WidgetsTest, BalanceColourJudgesTheAmountInCents)
+{
+    const QColor red(0xDC, 0x35, 0x45);
+    const QColor blue(0x0D, 0x6E, 0xFD);
+    const QColor green(0x19, 0x87, 0x54);
+    const struct
+    {
+        double value;
+        QColor colour;
+    } cases[] = {
+        {1500.0, red},  {0.01, red},  {0.005, red},    {-0.01, blue},
+        {-250.5, blue}, {0.0, green}, {0.004, green}, {-0.004, green},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(core::balanceColour(c.value), c.colour);
+    }
+}
+
+// ---- RecordCard --------------------------------------------------------------------------------
+
+core::RowAction action(const char *icon, std::function<void()> onTap = {})
+{
+    return {QLatin1String(icon), Qt::red, QLatin1String(icon), std::move(onTap)};
+}
+
+core::RecordCard card(int actionCount)
+{
+    core::RecordCard card;
+    card.leading = {core::cardAvatar(QStringLiteral("A"), Qt::darkGreen)};
+    card.title = {core::cardText(QStringLiteral("Ali"), {}, QFont::DemiBold)};
+    card.subtitle = {core::cardText(QStringLiteral("0555 12 34 56"))};
+    card.trailing = {core::cardText(QStringLiteral("1 500,00 DA"))};
+    const char *icons[] = {"payments", "edit", "delete"};
+    for (int i = 0; i < actionCount; ++i) {
+        card.actions.append(action(icons[i]));
+    }
+    return card;
+}
+
+struct CardCase
+{
+    bool narrow;
+    int actions;
+    int buttons;
+    bool menu;
+};
+
+TEST_F(WidgetsTest, RecordCardShowsItsActionsAsButtonsOrAMenu)
+{
+    const CardCase cases[] = {
+        {false, 0, 0, false}, {false, 1, 1, false}, {false, 2, 2, false},
+        {true, 0, 0, false},  {true, 1, 1, false},  {true, 2, 0, true},
+    };
+    const QFont font = QApplication::font();
+    for (const CardCase &c : cases) {
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            SCOPED_TRACE(testing::Message() << (c.narrow ? "narrow" : "wide") << ", " << c.actions
+                                            << " action(s), "
+                                            << (direction == Qt::RightToLeft ? "rtl" : "ltr"));
+            const QRect row(0, 0, c.narrow ? 500 : 900, 80);
+            const core::CardGeometry g =
+                core::layoutRecordCard(card(c.actions), row, c.narrow, direction, font);
+
+            EXPECT_EQ(g.actionButtons.size(), c.buttons);
+            EXPECT_EQ(!g.menuButton.isEmpty(), c.menu);
+            // Buttons stand at the end side, after the text, in the actions' order.
+            const bool rtl = direction == Qt::RightToLeft;
+            QList<QRect> ends = g.actionButtons;
+            if (c.menu) {
+                ends.append(g.menuButton);
+            }
+            for (qsizetype i = 0; i < ends.size(); ++i) {
+                EXPECT_TRUE(row.contains(ends[i]));
+                EXPECT_FALSE(ends[i].intersects(g.title));
+                EXPECT_EQ(rtl ? ends[i].right() < g.title.left() : ends[i].left() > g.title.right(),
+                          true);
+                if (i > 0) {
+                    EXPECT_EQ(rtl ? ends[i].right() < ends[i - 1].left()
+                                  : ends[i].left() > ends[i - 1].right(),
+                              true);
+                }
+            }
+            EXPECT_EQ(rtl ? g.leading.left() > g.title.right() : g.leading.right() < g.title.left(),
+                      true);
+            if (c.narrow) {
+                // The trailing part stands under the subtitle, 4 below it.
+                EXPECT_EQ(g.trailing.top(), g.subtitle.bottom() + 1 + 4);
+            } else {
+                // The trailing part stands at the end side, beside the title and subtitle.
+                EXPECT_FALSE(g.trailing.intersects(g.title) || g.trailing.intersects(g.subtitle));
+                EXPECT_EQ(rtl ? g.trailing.right() < g.title.left()
+                              : g.trailing.left() > g.title.right(),
+                          true);
+                for (const QRect &button : std::as_const(g.actionButtons)) {
+                    EXPECT_FALSE(button.intersects(g.trailing));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(WidgetsTest, CardCornersJoinTheRowsIntoOneCard)
+{
+    const struct
+    {
+        const char *behaviour;
+        int index;
+        int count;
+        core::CardCorners corners;
+    } cases[] = {
+        {"a single row is rounded all round, no divider", 0, 1, {true, true, false}},
+        {"the first of three: top corners only", 0, 3, {true, false, false}},
+        {"a middle row: square, divider above", 1, 3, {false, false, true}},
+        {"the last row: bottom corners and divider", 2, 3, {false, true, true}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(core::cardCorners(c.index, c.count), c.corners);
+    }
+}
+
+// ---- CardList ----------------------------------------------------------------------------------
+
+class CardListTest : public WidgetsTest
+{
+protected:
+    struct Taps
+    {
+        QStringList log;
+    };
+
+    core::CardList *makeList(TestWindow &window, int count, int actionCount)
+    {
+        auto *list = window.add(new core::CardList);
+        list->setEmptyTextKey(QStringLiteral("cli_aucun"));
+        list->setItemBuilder([this, actionCount](int i) {
+            ++m_built;
+            core::RecordCard c = card(actionCount);
+            c.title = {core::cardText(QStringLiteral("Client %1").arg(i))};
+            for (qsizetype a = 0; a < c.actions.size(); ++a) {
+                c.actions[a].onTap = [this, i, a] { m_taps << QStringLiteral("%1:%2").arg(i).arg(a); };
+            }
+            c.onTap = [this, i] { m_taps << QStringLiteral("%1:row").arg(i); };
+            return c;
+        });
+        list->setItemCount(count);
+        return list;
+    }
+
+    static QPoint centreOf(const QRect &rect) { return rect.center(); }
+
+    core::CardGeometry geometryOfRow(core::CardList *list, int row, int actionCount)
+    {
+        QListView *view = list->view();
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        const QMargins padding = list->padding();
+        return core::layoutRecordCard(
+            card(actionCount), rect.adjusted(padding.left(), 1, -padding.right(), 0),
+            list->isNarrow(), view->layoutDirection(), view->font());
+    }
+
+    int m_built = 0;
+    QStringList m_taps;
+};
+
+TEST_F(CardListTest, ClicksRunTheRowsOwnActions)
+{
+    TestWindow window(900);
+    core::CardList *list = makeList(window, 3, 2);
+    window.show();
+    ASSERT_FALSE(list->isNarrow());
+    QWidget *viewport = list->view()->viewport();
+
+    const core::CardGeometry second = geometryOfRow(list, 1, 2);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centreOf(second.actionButtons[1]));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centreOf(second.actionButtons[0]));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centreOf(second.title));
+    settle();
+
+    EXPECT_EQ(m_taps, (QStringList{QStringLiteral("1:1"), QStringLiteral("1:0"),
+                                   QStringLiteral("1:row")}));
+}
+
+TEST_F(CardListTest, NarrowRowsOfferSeveralActionsThroughTheirMenu)
+{
+    TestWindow window(500);
+    core::CardList *list = makeList(window, 3, 2);
+    window.show();
+    ASSERT_TRUE(list->isNarrow());
+
+    const core::CardGeometry row = geometryOfRow(list, 2, 2);
+    ASSERT_FALSE(row.menuButton.isEmpty());
+    QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, centreOf(row.menuButton));
+    settle();
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("edit"));
+    EXPECT_TRUE(m_taps.isEmpty());
+
+    menu->actions().at(1)->trigger();
+    menu->close();
+    settle();
+    EXPECT_EQ(m_taps, QStringList{QStringLiteral("2:1")});
+}
+
+TEST_F(CardListTest, FollowsTheWindowWidthAcrossTheNarrowLimit)
+{
+    TestWindow window(core::kNarrowWidth);
+    core::CardList *list = makeList(window, 2, 2);
+    window.show();
+    EXPECT_FALSE(list->isNarrow()); // exactly 600 is wide
+
+    window.resize(core::kNarrowWidth - 1);
+    EXPECT_TRUE(list->isNarrow());
+    EXPECT_FALSE(geometryOfRow(list, 0, 2).menuButton.isEmpty());
+
+    window.resize(1000);
+    EXPECT_FALSE(list->isNarrow());
+}
+
+TEST_F(CardListTest, BuildsOnlyTheRowsItShowsOfAHundredThousand)
+{
+    TestWindow window(900, 700);
+    core::CardList *list = makeList(window, 100000, 3);
+    window.show();
+    m_built = 0;
+    list->view()->viewport()->repaint();
+    list->view()->scrollToBottom();
+    list->view()->viewport()->repaint();
+
+    EXPECT_GT(m_built, 0);
+    EXPECT_LT(m_built, 100);
+    const QModelIndex last = list->view()->model()->index(99999, 0);
+    EXPECT_TRUE(list->view()->viewport()->rect().intersects(list->view()->visualRect(last)));
+}
+
+TEST_F(CardListTest, OneRowIsDrawnRoundedAllRoundWithoutDivider)
+{
+    TestWindow window(700);
+    core::CardList *list = makeList(window, 1, 0);
+    window.show();
+    QListView *view = list->view();
+    const QImage image = view->viewport()->grab().toImage();
+    const QRect row = view->visualRect(view->model()->index(0, 0));
+    const QRect cardRect = row.adjusted(list->padding().left(), 0, -list->padding().right(), 0);
+    const QColor white(Qt::white);
+
+    // Just inside each corner of the rectangle lies outside the rounded card; along the edges the
+    // card is white.
+    const QPoint corners[] = {cardRect.topLeft() + QPoint(1, 1), cardRect.topRight() + QPoint(-1, 1),
+                              cardRect.bottomLeft() + QPoint(1, -1),
+                              cardRect.bottomRight() + QPoint(-1, -1)};
+    for (const QPoint corner : corners) {
+        SCOPED_TRACE(testing::Message() << corner.x() << "," << corner.y());
+        EXPECT_NE(image.pixelColor(corner), white);
+    }
+    EXPECT_EQ(image.pixelColor(cardRect.left() + 12, cardRect.top() + 2), white);
+    EXPECT_EQ(image.pixelColor(cardRect.left() + 12, cardRect.bottom() - 2), white);
+
+    // With a second row the first one loses its bottom corners and a divider begins the second.
+    list->setItemCount(2);
+    settle();
+    const QImage two = view->viewport()->grab().toImage();
+    const QRect second = view->visualRect(view->model()->index(1, 0));
+    EXPECT_EQ(two.pixelColor(cardRect.bottomLeft() + QPoint(1, -1)), white);
+    EXPECT_NE(two.pixelColor(cardRect.left() + 12, second.top()), white);
+    EXPECT_EQ(two.pixelColor(cardRect.left() + 12, second.top() + 2), white);
+}
+
+TEST_F(CardListTest, F5AndTheRefreshActionRunTheRefresh)
+{
+    TestWindow window(700);
+    core::CardList *list = makeList(window, 3, 0);
+    window.show();
+    EXPECT_FALSE(list->refreshAction()->isEnabled());
+    QTest::keyClick(window.get(), Qt::Key_F5);
+
+    int refreshes = 0;
+    list->setOnRefresh([&refreshes] { ++refreshes; });
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    list->refreshAction()->trigger();
+
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(list->refreshAction()->text(), QStringLiteral("Actualiser"));
+}
+
+// ---- ResponsiveRow -----------------------------------------------------------------------------
+
+TEST_F(WidgetsTest, ResponsiveRowStacksOnNarrowWindows)
+{
+    TestWindow window(900);
+    auto *row = window.add(new core::ResponsiveRow);
+    auto *code = new QLineEdit;
+    auto *name = new QLineEdit;
+    row->addExpanding(code, 2);
+    row->addGap(12);
+    row->addExpanding(name, 5);
+    window.show();
+
+    ASSERT_FALSE(row->isStacked());
+    EXPECT_EQ(code->y(), name->y());
+    EXPECT_EQ(name->x() - (code->x() + code->width()), 12);
+    EXPECT_NEAR(double(name->width()) / code->width(), 5.0 / 2.0, 0.05);
+
+    window.resize(500);
+    ASSERT_TRUE(row->isStacked());
+    EXPECT_EQ(code->width(), row->width());
+    EXPECT_EQ(name->width(), row->width());
+    EXPECT_EQ(name->y() - (code->y() + code->height()), core::ResponsiveRow::kStackedGap);
+
+    window.resize(900);
+    EXPECT_FALSE(row->isStacked());
+    EXPECT_EQ(code->y(), name->y());
+}
+
+TEST_F(WidgetsTest, ADialogFollowsTheWidthOfItsWindow)
+{
+    TestWindow window(900);
+    window.show();
+    QDialog dialog(window.get());
+    dialog.setLayout(new QVBoxLayout);
+    auto *row = new core::ResponsiveRow;
+    row->addExpanding(new QLineEdit);
+    row->addGap(12);
+    row->addExpanding(new QLineEdit);
+    dialog.layout()->addWidget(row);
+    dialog.resize(400, 300);
+    dialog.show();
+    settle();
+    EXPECT_FALSE(row->isStacked());
+
+    window.resize(500);
+    EXPECT_TRUE(row->isStacked());
+}
+
+// ---- showMessage -------------------------------------------------------------------------------
+
+QList<core::MessageBar *> visibleBars(QWidget *host)
+{
+    QList<core::MessageBar *> bars;
+    for (core::MessageBar *bar : host->findChildren<core::MessageBar *>()) {
+        if (bar->isVisible()) {
+            bars.append(bar);
+        }
+    }
+    return bars;
+}
+
+TEST_F(WidgetsTest, ASecondMessageReplacesTheFirstAtOnce)
+{
+    TestWindow window(900);
+    auto *page = window.add(new QWidget);
+    window.show();
+
+    core::showMessage(page, "cli_ok_ajoute");
+    core::showMessage(page, QStringLiteral("cli_err_credit"), false);
+
+    const QList<core::MessageBar *> bars = visibleBars(window.get());
+    ASSERT_EQ(bars.size(), 1);
+    EXPECT_EQ(bars.first()->text(), core::tr("cli_err_credit"));
+    EXPECT_FALSE(bars.first()->isOk());
+    EXPECT_EQ(core::MessageBar::current(), bars.first());
+    // Floating at the bottom of the window, centred.
+    const QRect geometry = bars.first()->geometry();
+    EXPECT_EQ(geometry.center().x(), window.get()->rect().center().x());
+    EXPECT_LT(window.get()->height() - geometry.bottom(), 40);
+    settle();
+    EXPECT_EQ(window.get()->findChildren<core::MessageBar *>().size(), 1);
+}
+
+TEST_F(WidgetsTest, AMessageGoesAwayAfterItsDuration)
+{
+    TestWindow window(900);
+    window.show();
+    core::showMessage(window.get(), "cli_ok_ajoute", true, 0);
+    ASSERT_EQ(visibleBars(window.get()).size(), 1);
+    EXPECT_TRUE(visibleBars(window.get()).first()->isOk());
+    settle();
+    EXPECT_TRUE(window.get()->findChildren<core::MessageBar *>().isEmpty());
+}
+
+TEST_F(WidgetsTest, AShownMessageFollowsALanguageSwitch)
+{
+    TestWindow window(900);
+    window.show();
+    core::showMessage(window.get(), "cli_ok_ajoute");
+    testsupport::setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(core::MessageBar::current()->text(), core::trIn(QStringLiteral("ar"), QStringLiteral("cli_ok_ajoute")));
+}
+
+// ---- delete confirmation -----------------------------------------------------------------------
+
+struct ConfirmCase
+{
+    const char *language;
+    const char *cancel;
+    const char *confirm;
+    const char *shown; // the paragraph as the reader sees it
+};
+
+TEST_F(WidgetsTest, TheDeleteConfirmationShowsTheNameEscapedInBold)
+{
+    const ConfirmCase cases[] = {
+        {"fr", "Annuler", "Supprimer", "Voulez-vous vraiment supprimer le client A & <B> ?"},
+        {"ar", "إلغاء", "حذف", "هل تريد حقًا حذف الزبون A & <B>؟"},
+    };
+    for (const ConfirmCase &c : cases) {
+        SCOPED_TRACE(c.language);
+        testsupport::setLanguage(QLatin1String(c.language));
+        core::ConfirmRequest request;
+        request.messageKey = QStringLiteral("cli_confirmer_suppr");
+        request.name = QStringLiteral("A & <B>");
+        core::ConfirmDialog dialog(request);
+
+        QTextDocument shown;
+        shown.setHtml(dialog.messageHtml());
+        EXPECT_EQ(shown.toPlainText(), text(c.shown));
+        EXPECT_TRUE(dialog.messageHtml().contains(QStringLiteral("<b>A &amp; &lt;B&gt;</b>")));
+        EXPECT_EQ(dialog.findChild<QPushButton *>(QStringLiteral("cancelButton"))->text(),
+                  text(c.cancel));
+        EXPECT_EQ(dialog.findChild<QPushButton *>(QStringLiteral("confirmButton"))->text(),
+                  text(c.confirm));
+        EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("confirmTitle"))->text(),
+                  core::tr("confirmation"));
+    }
+}
+
+TEST_F(WidgetsTest, OnlyTheRedButtonAnswersYes)
+{
+    TestWindow window(900);
+    window.show();
+    QWidget *outside = window.get();
+    core::ConfirmRequest request;
+    request.messageKey = QStringLiteral("prod_confirmer_suppr");
+    request.name = QStringLiteral("Tabac");
+
+    const struct
+    {
+        const char *behaviour;
+        std::function<void(core::ConfirmDialog &)> answer;
+        QDialog::DialogCode result;
+    } cases[] = {
+        {"Esc answers no",
+         [](core::ConfirmDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); },
+         QDialog::Rejected},
+        {"Enter answers no",
+         [](core::ConfirmDialog &d) { QTest::keyClick(&d, Qt::Key_Return); },
+         QDialog::Rejected},
+        {"closing answers no", [](core::ConfirmDialog &d) { d.close(); }, QDialog::Rejected},
+        {"a click outside answers no",
+         [outside](core::ConfirmDialog &) {
+             // Through the window system, as a real click reaches the pop-up's owner.
+             QTest::mouseClick(outside->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+         },
+         QDialog::Rejected},
+        {"Annuler answers no",
+         [](core::ConfirmDialog &d) {
+             QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cancelButton")),
+                               Qt::LeftButton);
+         },
+         QDialog::Rejected},
+        {"the red button answers yes",
+         [](core::ConfirmDialog &d) {
+             QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("confirmButton")),
+                               Qt::LeftButton);
+         },
+         QDialog::Accepted},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        core::ConfirmDialog dialog(request, window.get());
+        dialog.setResult(-1);
+        dialog.show();
+        settle();
+        ASSERT_TRUE(dialog.isVisible());
+        c.answer(dialog);
+        settle();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), c.result);
+    }
+}
+
+TEST_F(WidgetsTest, TheTestAnswerIsUsedOnceWithoutShowingTheDialog)
+{
+    core::ConfirmDialog::setNextAnswerForTesting(true);
+    EXPECT_TRUE(core::confirmDelete(nullptr, "cli_confirmer_suppr", QStringLiteral("Ali")));
+    core::ConfirmDialog::setNextAnswerForTesting(false);
+    EXPECT_FALSE(core::confirmDelete(nullptr, "cli_confirmer_suppr", QStringLiteral("Ali")));
+    EXPECT_EQ(core::ConfirmDialog::takeNextAnswerForTesting(), std::nullopt);
+}
+
+// ---- FormDialog --------------------------------------------------------------------------------
+
+class RankDialog final : public core::FormDialog
+{
+public:
+    explicit RankDialog(bool edit) : FormDialog(edit)
+    {
+        setTitleKeys("rang_ajouter", "rang_modifier_titre");
+        fieldsLayout()->addWidget(new QLineEdit(this));
+    }
+    using FormDialog::setSaving;
+    using FormDialog::showErrorKey;
+};
+
+TEST_F(WidgetsTest, TheSaveButtonSaysWhetherTheFormEdits)
+{
+    const struct
+    {
+        const char *language;
+        bool edit;
+        const char *save;
+        const char *title;
+    } cases[] = {
+        {"fr", false, "Enregistrer", "Ajouter un rang"},
+        {"fr", true, "Enregistrer les modifications", "Modifier le rang"},
+        {"ar", false, "حفظ", nullptr},
+        {"ar", true, "حفظ التعديلات", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.language << (c.edit ? " edit" : " add"));
+        testsupport::setLanguage(QLatin1String(c.language));
+        RankDialog dialog(c.edit);
+        EXPECT_EQ(dialog.isEdit(), c.edit);
+        EXPECT_EQ(dialog.saveButton()->text(), text(c.save));
+        if (c.title) {
+            EXPECT_EQ(dialog.windowTitle(), text(c.title));
+        }
+    }
+}
+
+TEST_F(WidgetsTest, ASavingFormCannotBeCancelledAndShowsItsError)
+{
+    TestWindow window(900);
+    window.show();
+    RankDialog dialog(false);
+    dialog.show();
+    settle();
+    auto *banner = dialog.findChild<QLabel *>(QStringLiteral("errorBanner"));
+    EXPECT_FALSE(banner->isVisible());
+
+    dialog.setSaving(true);
+    EXPECT_FALSE(dialog.saveButton()->isEnabled());
+    EXPECT_FALSE(dialog.cancelButton()->isEnabled());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+
+    dialog.setSaving(false);
+    dialog.showErrorKey(QStringLiteral("rang_err_existe"));
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->text(), core::tr("rang_err_existe"));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// ---- SuggestionList ----------------------------------------------------------------------------
+
+class SuggestionListTest : public WidgetsTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetsTest::SetUp();
+        m_field = m_window.add(new QLineEdit);
+        m_window.add(new QWidget)->setMinimumHeight(400);
+        m_list = new core::SuggestionList(m_field);
+        m_window.show();
+        m_field->setFocus();
+    }
+
+    void offer(int count)
+    {
+        m_list->setOptions(count, [](int i) {
+            core::RecordCard option;
+            option.title = {core::cardText(QStringLiteral("Produit %1").arg(i))};
+            option.subtitle = {core::cardText(QStringLiteral("P%1").arg(i))};
+            option.trailing = {core::cardText(QStringLiteral("10,00 DA"), {}, QFont::Bold)};
+            return option;
+        });
+    }
+
+    bool highlightInView() const
+    {
+        QListView *view = m_list->view();
+        const QRect rect = view->visualRect(view->model()->index(m_list->highlighted(), 0));
+        return view->viewport()->rect().contains(rect);
+    }
+
+    TestWindow m_window{900, 700};
+    QLineEdit *m_field = nullptr;
+    core::SuggestionList *m_list = nullptr;
+};
+
+TEST_F(SuggestionListTest, ArrowsMoveTheHighlightAndKeepItInView)
+{
+    offer(30);
+    ASSERT_TRUE(m_list->isVisible());
+    EXPECT_EQ(m_list->highlighted(), 0);
+    EXPECT_LE(m_list->height(), core::SuggestionList::kMaxHeight);
+    EXPECT_LE(m_list->width(), core::SuggestionList::kMaxWidth);
+    EXPECT_EQ(m_list->geometry().topLeft(), m_field->mapTo(m_window.get(), m_field->rect().bottomLeft()) + QPoint(0, 2));
+
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(m_field, Qt::Key_Down);
+    }
+    EXPECT_EQ(m_list->highlighted(), 20);
+    EXPECT_TRUE(highlightInView());
+
+    QTest::keyClick(m_field, Qt::Key_Up);
+    EXPECT_EQ(m_list->highlighted(), 19);
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(m_field, Qt::Key_Up);
+    }
+    EXPECT_EQ(m_list->highlighted(), 29) << "up from the first goes round to the last";
+    EXPECT_TRUE(highlightInView());
+}
+
+TEST_F(SuggestionListTest, EnterIsLeftToTheFieldsOwnHandler)
+{
+    offer(5);
+    QTest::keyClick(m_field, Qt::Key_Down);
+    int readOnEnter = -2;
+    QObject::connect(m_field, &QLineEdit::returnPressed, m_field,
+                     [&] { readOnEnter = m_list->highlighted(); });
+
+    QTest::keyClicks(m_field, QStringLiteral("6130"));
+    QTest::keyClick(m_field, Qt::Key_Return);
+
+    EXPECT_EQ(readOnEnter, 1);
+    EXPECT_EQ(m_field->text(), QStringLiteral("6130"));
+}
+
+TEST_F(SuggestionListTest, AClickChoosesAnOptionAndEscCloses)
+{
+    offer(4);
+    QSignalSpy selected(m_list, &core::SuggestionList::selected);
+    QListView *view = m_list->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(2, 0)).center());
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.first().first().toInt(), 2);
+    EXPECT_FALSE(m_list->isVisible());
+    EXPECT_EQ(m_list->highlighted(), -1);
+
+    offer(4);
+    QTest::keyClick(m_field, Qt::Key_Escape);
+    EXPECT_FALSE(m_list->isVisible());
+    offer(0);
+    EXPECT_FALSE(m_list->isVisible());
+}
+
+TEST_F(SuggestionListTest, StandsUnderTheFieldsStartInArabic)
+{
+    testsupport::setLanguage(QStringLiteral("ar"));
+    offer(3);
+    const QPoint corner = m_field->mapTo(m_window.get(), m_field->rect().bottomRight());
+    EXPECT_EQ(m_list->geometry().right(), corner.x());
+}
+
+} // namespace
