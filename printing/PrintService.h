@@ -20,14 +20,19 @@ struct PageFormat
     QMarginsF margins;
 };
 
-// Lays a document out at the given format and paints it on the device, one page after the other.
-// Throws std::exception on failure; the service lets it through to the caller.
+// Lays a document out at the given format and paints it on the device, one page after the other
+// (newPage() for each further page). The device's pages are the paper that the service chose, of
+// that format; the document scales itself to the device's resolution and places itself from the
+// paper's top-left corner. Throws std::exception on failure; the service lets it through to the
+// caller.
 using PaintDocument = std::function<void(QPagedPaintDevice &device, const PageFormat &format)>;
 
 enum class PrintOutcome { Printed, Cancelled };
 
 // Prints documents that the application lays out itself: the service chooses the device (the
 // system print dialog and its printer, or a PDF file) and asks the application to paint on it.
+// print() returns once the document is painted or the dialog was cancelled, which is no failure;
+// the initial format (the page the dialog is preset with) has a finite size.
 class PrintService
 {
 public:

@@ -28,7 +28,11 @@ public:
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(jobName);
+        // The roll page of the ticket, not the printer's usual paper; the user may still pick
+        // another in the dialog.
         printer.setPageLayout(pageLayoutOf(initialFormat));
+        // The document places everything from the paper's corner, margins included.
+        printer.setFullPage(true);
         QPrintDialog dialog(&printer);
         dialog.setWindowTitle(jobName);
         if (dialog.exec() != QDialog::Accepted) {

@@ -2,8 +2,15 @@
 #include "velmoran_engine.h"
 #include "velmoran_printing.h"
 
+#include "support/PdfText.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPagedPaintDevice>
+#include <QPainter>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -80,6 +87,40 @@ TEST(EngineTest, ThePrintingPluginIsFoundByItsServiceName)
     auto *service = static_cast<printing::PrintService *>(
         VelEngineLookupService(engine, printing::kPrintServiceName));
     EXPECT_NE(service, nullptr);
+}
+
+TEST(EngineTest, WithAnOutputFolderThePrintingPluginWritesEachJobAsAPdf)
+{
+    QTemporaryDir folder;
+    qputenv("VELMORAN_PRINT_TO_DIR", folder.path().toUtf8());
+    const Controller controller = createWith(VEL_TEST_APP, {});
+    ASSERT_TRUE(controller);
+    VelEngine *engine = VelViewControllerGetEngine(controller.get());
+    VelPrintingPluginRegister(VelEngineGetRegistrarForPlugin(engine, "printing"));
+    qunsetenv("VELMORAN_PRINT_TO_DIR");
+    auto *service = static_cast<printing::PrintService *>(
+        VelEngineLookupService(engine, printing::kPrintServiceName));
+    ASSERT_NE(service, nullptr);
+
+    const printing::PageFormat roll{QSizeF(227, 300), QMarginsF()};
+    printing::PageFormat given;
+    const printing::PrintOutcome outcome =
+        service->print(QStringLiteral("Bon de vente N° bon : VE000001"), roll,
+                       [&given](QPagedPaintDevice &device, const printing::PageFormat &format) {
+                           given = format;
+                           QPainter painter(&device);
+                           painter.drawText(QPointF(20, 40), QStringLiteral("VE000001"));
+                       });
+
+    EXPECT_EQ(outcome, printing::PrintOutcome::Printed);
+    EXPECT_EQ(given.size, roll.size);
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("Bon de vente N° bon : VE000001.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const testsupport::PdfText text = testsupport::readPdfText(file.readAll());
+    ASSERT_EQ(text.pageSizes.size(), 1u);
+    EXPECT_EQ(text.pageSizes[0], QSizeF(227, 300));
+    EXPECT_TRUE(text.find(QStringLiteral("VE000001")));
+    EXPECT_EQ(text.title, QStringLiteral("Bon de vente N° bon : VE000001"));
 }
 
 } // namespace

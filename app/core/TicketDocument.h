@@ -1,0 +1,153 @@
+#pragma once
+
+#include "PrintService.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QGlyphRun>
+#include <QLineF>
+#include <QList>
+#include <QMarginsF>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <vector>
+
+class QPagedPaintDevice;
+
+namespace core {
+
+// The two faces that tickets and labels are written with.
+struct TicketTheme
+{
+    QString regularFamily;
+    QString boldFamily;
+};
+
+// Sizes are in points and whole (8, 9, 10, 14...).
+struct TicketTextStyle
+{
+    bool bold = false;
+    int size = 9;
+};
+
+// Where the lines of a text stand within the width they are given. Start is the side where the
+// ticket's direction begins (the right in a right-to-left ticket); Right is always the right.
+enum class TicketAlign { Start, Centre, Right };
+
+// One block of a ticket. Blocks are positioned by this code, never mirrored by the painter: rows
+// put their first child on the ticket's starting side, tables keep their columns in the order
+// given (callers order them with orderForDirection).
+struct TicketBlock
+{
+    enum class Kind { Text, Gap, Box, Row, Column, Table };
+    Kind kind = Kind::Column;
+
+    // Text: may hold line breaks; wraps within its width.
+    QString text;
+    TicketTextStyle style;
+    TicketAlign align = TicketAlign::Start;
+    // Written left to right whatever the ticket's direction (numbers, dates).
+    bool leftToRight = false;
+
+    // Gap: its extent along the column or row that holds it.
+    double extent = 0;
+
+    // Box: a border of this width on all four sides (0: none), then the padding, around its one
+    // child; a fixed width when positive, else the width it is given.
+    double border = 0;
+    QMarginsF padding;
+    double width = 0;
+
+    // Row: children side by side, aligned at their top, or centred vertically.
+    bool alignTop = false;
+
+    // Row, column and box children.
+    std::vector<TicketBlock> children;
+    // Inside a row: 0 keeps the child's own width; a positive weight shares the width left.
+    double flex = 0;
+
+    // Table: one width per column (fixed in points, or a flexible weight), rows of cells; lines
+    // around the table and between rows and columns.
+    struct ColumnWidth
+    {
+        double fixed = 0;
+        double flex = 0;
+    };
+    std::vector<ColumnWidth> columns;
+    std::vector<std::vector<TicketBlock>> rows;
+    double outerBorder = 0;
+    double innerBorder = 0;
+};
+
+TicketBlock ticketText(const QString &text, TicketTextStyle style,
+                       TicketAlign align = TicketAlign::Start, bool leftToRight = false);
+TicketBlock ticketGap(double extent);
+TicketBlock ticketBox(TicketBlock child, double border, const QMarginsF &padding, double width = 0);
+TicketBlock ticketRow(std::vector<TicketBlock> children, bool alignTop);
+TicketBlock ticketColumn(std::vector<TicketBlock> children);
+TicketBlock ticketTable(std::vector<TicketBlock::ColumnWidth> columns,
+                        std::vector<std::vector<TicketBlock>> rows, double outerBorder,
+                        double innerBorder);
+// The block made flexible inside a row.
+TicketBlock flexible(TicketBlock block, double weight = 1);
+
+// A document of laid-out pages, ready to be painted on any paged device. Units are points; a page
+// is laid out when it is added, so its size is known at once.
+class TicketDocument
+{
+public:
+    TicketDocument() = default;
+    TicketDocument(TicketTheme theme, QString title);
+
+    const QString &title() const { return m_title; }
+
+    // One page of the format holding the content; a page of unbounded (infinite) height is as
+    // tall as its content plus its top and bottom margins.
+    void addPage(const printing::PageFormat &format, Qt::LayoutDirection direction,
+                 const TicketBlock &content);
+    // The blocks stacked from the top of pages of the format, continued on as many pages as they
+    // need. Tables break between their rows.
+    void addFlowingSection(const printing::PageFormat &format, Qt::LayoutDirection direction,
+                           const std::vector<TicketBlock> &blocks);
+
+    int pageCount() const { return int(m_pages.size()); }
+    QSizeF pageSize(int index) const { return m_pages.at(std::size_t(index)).size; }
+    // The height of the last page produced, its margins included; 0 without pages.
+    double lastPageHeight() const;
+
+    // Whose pages the document is painted on: sized by the document itself (a PDF of the
+    // document), or the device's own paper, as a printer chose it.
+    enum class Paper { FromDocument, FromDevice };
+    // The one painting routine of tickets: one unit is one point whatever the device's resolution,
+    // the origin is the paper's top-left corner. Throws std::runtime_error when the device refuses
+    // to be painted on.
+    void paint(QPagedPaintDevice &device, Paper paper) const;
+    QByteArray toPdf() const;
+
+    // What a laid-out page holds; built by the layout code.
+    struct PaintOp
+    {
+        enum class Kind { Glyphs, Line, Frame };
+        Kind kind = Kind::Line;
+        QPointF at; // where the glyphs' own positions start
+        QList<QGlyphRun> glyphs;
+        QLineF line;
+        QRectF frame; // the outer edge of a border that lies inside it
+        double penWidth = 0;
+    };
+    struct Page
+    {
+        QSizeF size;
+        std::vector<PaintOp> ops;
+    };
+
+private:
+    TicketTheme m_theme;
+    QString m_title;
+    std::vector<Page> m_pages;
+};
+
+} // namespace core
