@@ -7,7 +7,6 @@
 
 #include <optional>
 
-class QPagedPaintDevice;
 class QWidget;
 
 namespace catalogue {
@@ -22,31 +21,19 @@ struct LabelDocument
     double usedHeight = 0;
 };
 
-// What a shelf label shows. price is the product's first sale price; isArabic lays the name out
-// right to left (the code and the price always read left to right).
-struct LabelContent
-{
-    QString nom;
-    QString code;
-    double price = 0;
-    bool isArabic = false;
-};
-
-// Lays the label out as one page of the receipt roll's width (or the narrower width of the format
-// given), as tall as its content: the name in bold (at most three lines), the Code 128 barcode of
-// the code with the code under it (or the code as text when it cannot be encoded; nothing for an
-// empty code), then the price in bold. Without a format the label is laid out for the roll, which
-// is how it is measured. Throws std::runtime_error when the fonts cannot be loaded.
+// The shelf label of a product, laid out like a ticket on the page format given (none: the
+// 80 mm roll, unbounded, which is how a label is measured): the name in bold 13 (at most three
+// lines, in the interface's direction), the Code 128 barcode of the code (180 x 60 points) with
+// the code under it, or the code as 11-point text when it cannot be encoded (nothing when it is
+// empty), then the price in bold 20. The code and the price always read left to right. Throws
+// std::runtime_error when the fonts cannot be loaded.
 LabelDocument buildProductLabel(const QString &nom, const QString &code, double price,
                                 bool isArabic,
                                 const std::optional<printing::PageFormat> &format = std::nullopt);
 
-// Paints the label on a device that the print service has set up with the given page format.
-void paintProductLabel(QPagedPaintDevice &device, const printing::PageFormat &format,
-                       const LabelContent &content);
-
-// Prints the product's label through the print service, in the interface's current language. A
-// failure (fonts, print service) is shown as a red message over context; cancelling is not one.
+// Prints the product's label (its first sale price) through the print dialog, in the interface's
+// current language. A failure (fonts, print service) is shown as a red "erreur_impression"
+// message over context; cancelling is not one.
 void printProductLabel(const Product &product, QWidget *context);
 
 } // namespace catalogue

@@ -1,6 +1,7 @@
 #include "core/TicketPrinting.h"
 
 #include "core/Language.h"
+#include "core/MessageBar.h"
 #include "core/PrintServiceLookup.h"
 
 #include <QWidget>
@@ -116,8 +117,7 @@ void reportPrintFailure(QWidget *context, const QString &text)
         printFailureReporter()(context, message);
         return;
     }
-    // Until the message bar is reachable from here, the failure at least reaches the log.
-    qWarning("%s", qUtf8Printable(message));
+    showMessageText(context, message, false);
 }
 
 void setPrintFailureReporterForTesting(PrintFailureReporter reporter)
