@@ -1,5 +1,6 @@
 #include "velmoran_engine.h"
 
+#include "catalogue/CatalogueScreens.h"
 #include "core/AppPaths.h"
 #include "core/AppRoot.h"
 #include "core/CoreScreens.h"
@@ -22,6 +23,7 @@ extern "C" VEL_EXPORT int velmoran_app_main(const VelAppLaunch *launch)
         });
 
     core::registerCoreScreens();
+    catalogue::registerScreens();
 
     auto *view = static_cast<QWidget *>(launch->view);
     auto *root = new core::AppRoot(view);
