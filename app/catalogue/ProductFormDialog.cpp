@@ -11,6 +11,7 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -27,6 +28,7 @@ namespace {
 
 constexpr int kDialogWidth = 520;
 constexpr int kTextLimit = 255;
+constexpr int kOpeningFieldsHeight = 460;
 const QColor kNewColour(0x0D, 0x6E, 0xFD);
 const QColor kEditColour(0xFF, 0xC1, 0x07);
 
@@ -84,20 +86,46 @@ QLineEdit *textField(const char *objectName, int maxLength = 0)
     return edit;
 }
 
-// A price field: a decimal keyboard and the grey "DA" at its end.
+// A price field: a decimal keyboard and the grey "DA" at its end, on the side where the
+// interface's direction ends.
+class PriceEdit final : public QLineEdit
+{
+public:
+    PriceEdit()
+    {
+        setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        auto *suffix = new QLabel(QStringLiteral("DA"));
+        suffix->setStyleSheet(QStringLiteral("color: #6C757D; background: transparent;"));
+        auto *inside = new QHBoxLayout(this);
+        inside->setContentsMargins(10, 0, 10, 0);
+        inside->addStretch();
+        inside->addWidget(suffix);
+        reserveRoom();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QLineEdit::changeEvent(event);
+        if (event->type() == QEvent::LayoutDirectionChange) {
+            reserveRoom();
+        }
+    }
+
+private:
+    // Text margins are absolute: the room for the suffix moves with the direction.
+    void reserveRoom()
+    {
+        constexpr int kRoom = 28;
+        setTextMargins(layoutDirection() == Qt::RightToLeft ? QMargins(kRoom, 0, 0, 0)
+                                                            : QMargins(0, 0, kRoom, 0));
+    }
+};
+
 QLineEdit *priceField(const char *objectName)
 {
-    QLineEdit *edit = textField(objectName);
-    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    auto *suffix = new QLabel(QStringLiteral("DA"));
-    suffix->setStyleSheet(QStringLiteral("color: #6C757D; background: transparent;"));
-    auto *inside = new QHBoxLayout(edit);
-    inside->setContentsMargins(8, 0, 10, 0);
-    inside->addStretch();
-    inside->addWidget(suffix);
-    QMargins margins = edit->textMargins();
-    margins.setRight(margins.right() + 28);
-    edit->setTextMargins(margins);
+    auto *edit = new PriceEdit;
+    edit->setObjectName(QString::fromLatin1(objectName));
     return edit;
 }
 
@@ -213,8 +241,12 @@ ProductFormDialog::ProductFormDialog(const std::optional<Product> &product, QWid
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(buildBody());
+    QWidget *body = buildBody();
+    scroll->setWidget(body);
+    // The form opens tall enough to show most fields; the rest scrolls.
+    scroll->setMinimumHeight(std::min(body->sizeHint().height(), kOpeningFieldsHeight));
     fieldsLayout()->addWidget(scroll, 1);
+    column->setStretchFactor(fieldsLayout(), 1);
     if (QLayout *buttons = column->itemAt(column->count() - 1)->layout()) {
         buttons->setContentsMargins(24, 12, 24, 18);
     }

@@ -37,6 +37,12 @@ const QColor kAmber(0xCC, 0x9A, 0x06);
 const QColor kGrey(0x6C, 0x75, 0x7D);
 const QColor kIconGrey(0x49, 0x50, 0x57);
 
+// Row text sizes are given against a body text of 14, the list's own font.
+qreal relativeSize(const QWidget *list, qreal size)
+{
+    return list->font().pointSizeF() * size / 14;
+}
+
 enum StatePage { LoadingPage = 0, ErrorPage = 1, ListPage = 2 };
 
 // Room under the last row so that the floating button hides none.
@@ -224,9 +230,9 @@ QWidget *ProductsScreen::buildHeader()
     filters->addStretch(0);
     column->addLayout(filters);
     // On a narrow window the chip goes under the search field.
-    connect(this, &core::PageScaffold::narrowChanged, header, [filters](bool narrow) {
+    connect(this, &core::PageScaffold::narrowChanged, header, [this, filters](bool narrow) {
         filters->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-        filters->setAlignment(Qt::AlignLeading);
+        filters->setAlignment(m_alertChip, narrow ? Qt::AlignLeading : Qt::AlignVCenter);
     });
     return header;
 }
@@ -362,13 +368,15 @@ core::RecordCard ProductsScreen::productCard(int index)
     card.leading = {core::cardPicture(rowPicture(product.image), 48)};
     card.title = {
         core::cardText(product.nom, {}, QFont::DemiBold),
-        core::cardText(QStringLiteral("   ") + product.code, kGrey, QFont::Normal, 13),
+        core::cardText(QStringLiteral("   ") + product.code, kGrey, QFont::Normal,
+                       relativeSize(m_list, 13)),
         core::cardChip(core::tr(QStringLiteral("rank_produit_%1").arg(product.idRankProduit)),
                        RankBadge::colour(product.idRankProduit))};
     card.subtitle = {core::cardText(productSubtitle(product))};
-    card.trailing = {core::withToolTip(
-        core::cardFilledChip(stockBadgeText(product), stockBadgeColour(product), 12),
-        core::tr("prod_stock"))};
+    card.trailing = {
+        core::withToolTip(core::cardFilledChip(stockBadgeText(product), stockBadgeColour(product),
+                                               relativeSize(m_list, 12)),
+                          core::tr("prod_stock"))};
     card.actions = {
         core::RowAction{QStringLiteral("print"), kIconGrey, core::tr("imprimer_etiquette"),
                         [this, product] { printLabel(product); }},
