@@ -14,6 +14,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace core {
@@ -22,85 +23,350 @@ DatabaseError::DatabaseError(QString message)
     : m_message(std::move(message)), m_utf8(m_message.toUtf8())
 {}
 
+namespace {
+
+// Text chunks of finished results, kept for the next ones: a list screen that reloads reuses
+// memory that is already mapped instead of faulting fresh pages in (the large catalogue is about
+// 10 MB of text). At most kKeep chunks are kept.
+class ChunkPool
+{
+public:
+    static constexpr size_t kSize = 1 << 16;
+    static constexpr size_t kKeep = 512; // 32 MB
+
+    struct Chunk
+    {
+        std::unique_ptr<char[]> data;
+        size_t size = 0;
+        size_t used = 0; // the end of its last whole row
+    };
+
+    Chunk take(size_t atLeast)
+    {
+        if (atLeast <= kSize) {
+            std::lock_guard lock(m_mutex);
+            if (!m_free.empty()) {
+                Chunk chunk = std::move(m_free.back());
+                m_free.pop_back();
+                return chunk;
+            }
+        }
+        const size_t size = std::max(kSize, 2 * atLeast);
+        return {std::make_unique_for_overwrite<char[]>(size), size};
+    }
+
+    void give(Chunk chunk)
+    {
+        if (chunk.size != kSize) {
+            return;
+        }
+        std::lock_guard lock(m_mutex);
+        if (m_free.size() < kKeep) {
+            m_free.push_back(std::move(chunk));
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Chunk> m_free;
+};
+
+ChunkPool &chunkPool()
+{
+    static ChunkPool pool;
+    return pool;
+}
+
+} // namespace
+
+// The text of every row of one result, UTF-8, in chunks that never move: compact to make, and
+// each QString is made only when a caller asks for it. A row is its values one after the other,
+// each a length mark and then its text: kNull for NULL, a length below kLong, or kLong followed by
+// the length in four bytes. A row never spans two chunks.
+struct TextRow::Block
+{
+    static constexpr unsigned char kNull = 0xFF;
+    static constexpr unsigned char kLong = 0xFE;
+
+    Block() = default;
+    Block(const Block &) = delete;
+    Block &operator=(const Block &) = delete;
+    ~Block()
+    {
+        for (auto &chunk : chunks) {
+            chunkPool().give(std::move(chunk));
+        }
+    }
+
+    QStringList columns;
+    std::vector<ChunkPool::Chunk> chunks;
+    char *row = nullptr; // start of the row being written
+    char *cursor = nullptr;
+    char *limit = nullptr;
+
+    void beginRow() { row = cursor; }
+
+    // Room for count more bytes in the row being written; a row that does not fit moves whole to
+    // a fresh chunk.
+    char *reserve(size_t count)
+    {
+        if (static_cast<size_t>(limit - cursor) >= count) {
+            return cursor;
+        }
+        const size_t written = static_cast<size_t>(cursor - row);
+        if (!chunks.empty()) {
+            chunks.back().used = static_cast<size_t>(row - chunks.back().data.get());
+        }
+        ChunkPool::Chunk chunk = chunkPool().take(written + count);
+        if (written > 0) {
+            std::memcpy(chunk.data.get(), row, written);
+        }
+        row = chunk.data.get();
+        cursor = row + written;
+        limit = row + chunk.size;
+        chunks.push_back(std::move(chunk));
+        return cursor;
+    }
+
+    void appendNull()
+    {
+        *reserve(1) = static_cast<char>(kNull);
+        ++cursor;
+    }
+
+    void append(const char *text, size_t length)
+    {
+        char *out = reserve(length + 5);
+        if (length < kLong) {
+            *out++ = static_cast<char>(length);
+        } else {
+            *out++ = static_cast<char>(kLong);
+            const auto wide = static_cast<quint32>(length);
+            std::memcpy(out, &wide, sizeof wide);
+            out += sizeof wide;
+        }
+        std::memcpy(out, text, length);
+        cursor = out + length;
+    }
+
+    // Calls onRow(start) for every row written, in order (rows hold columns.size() values).
+    template <typename OnRow> void forEachRow(size_t rowCount, OnRow &&onRow)
+    {
+        if (!chunks.empty()) {
+            chunks.back().used = static_cast<size_t>(cursor - chunks.back().data.get());
+        }
+        if (columns.isEmpty()) {
+            for (size_t i = 0; i < rowCount; ++i) {
+                onRow(static_cast<const char *>(row));
+            }
+            return;
+        }
+        for (const ChunkPool::Chunk &chunk : chunks) {
+            const char *p = chunk.data.get();
+            const char *const end = p + chunk.used;
+            while (p < end) {
+                onRow(p);
+                for (qsizetype i = 0; i < columns.size(); ++i) {
+                    const auto mark = static_cast<unsigned char>(*p++);
+                    if (mark == kLong) {
+                        quint32 wide = 0;
+                        std::memcpy(&wide, p, sizeof wide);
+                        p += sizeof wide + wide;
+                    } else if (mark != kNull) {
+                        p += mark;
+                    }
+                }
+            }
+        }
+    }
+
+    // The value at index of the row that starts at start; none for NULL.
+    static std::optional<QByteArrayView> valueAt(const char *start, qsizetype index)
+    {
+        const char *p = start;
+        for (qsizetype i = 0;; ++i) {
+            const auto mark = static_cast<unsigned char>(*p++);
+            if (mark == kNull) {
+                if (i == index) {
+                    return std::nullopt;
+                }
+                continue;
+            }
+            size_t length = mark;
+            if (mark == kLong) {
+                quint32 wide = 0;
+                std::memcpy(&wide, p, sizeof wide);
+                length = wide;
+                p += sizeof wide;
+            }
+            if (i == index) {
+                return QByteArrayView(p, static_cast<qsizetype>(length));
+            }
+            p += length;
+        }
+    }
+};
+
 TextRow::TextRow(QStringList columns, std::vector<std::optional<QString>> values)
-    : m_columns(std::move(columns)), m_values(std::move(values))
+{
+    auto block = std::make_shared<Block>();
+    block->beginRow();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const size_t at = static_cast<size_t>(i);
+        if (at < values.size() && values[at]) {
+            const QByteArray text = values[at]->toUtf8();
+            block->append(text.constData(), static_cast<size_t>(text.size()));
+        } else {
+            block->appendNull();
+        }
+    }
+    m_row = block->row;
+    block->columns = std::move(columns);
+    m_block = std::move(block);
+}
+
+TextRow::TextRow(std::shared_ptr<const Block> block, const char *row)
+    : m_block(std::move(block)), m_row(row)
 {}
+
+const QStringList &TextRow::columns() const
+{
+    static const QStringList none;
+    return m_block ? m_block->columns : none;
+}
+
+std::optional<QByteArrayView> TextRow::utf8At(qsizetype index) const
+{
+    if (!m_block || index < 0 || index >= m_block->columns.size()) {
+        return std::nullopt;
+    }
+    return Block::valueAt(m_row, index);
+}
+
+std::optional<QByteArrayView> TextRow::utf8(const QString &column) const
+{
+    return m_block ? utf8At(m_block->columns.indexOf(column)) : std::nullopt;
+}
+
+std::optional<QString> TextRow::value(qsizetype index) const
+{
+    const std::optional<QByteArrayView> text = utf8At(index);
+    return text ? std::optional(QString::fromUtf8(*text)) : std::nullopt;
+}
 
 std::optional<QString> TextRow::value(const QString &column) const
 {
-    const qsizetype index = m_columns.indexOf(column);
-    if (index < 0 || static_cast<size_t>(index) >= m_values.size()) {
-        return std::nullopt;
-    }
-    return m_values[static_cast<size_t>(index)];
+    const std::optional<QByteArrayView> text = utf8(column);
+    return text ? std::optional(QString::fromUtf8(*text)) : std::nullopt;
 }
 
 QString TextRow::text(const QString &column) const
 {
-    return value(column).value_or(QString());
+    const std::optional<QByteArrayView> text = utf8(column);
+    return text ? QString::fromUtf8(*text) : QString();
 }
 
-QString canonicalReal(double value)
+std::vector<std::optional<QString>> TextRow::values() const
 {
+    std::vector<std::optional<QString>> all;
+    for (qsizetype i = 0; i < columns().size(); ++i) {
+        all.push_back(value(i));
+    }
+    return all;
+}
+
+namespace {
+
+// Writes the canonical text of a real into out (64 bytes are enough); returns its length.
+size_t writeCanonicalReal(double value, char *out)
+{
+    const auto copy = [out](const char *text) {
+        const size_t length = std::strlen(text);
+        std::memcpy(out, text, length);
+        return length;
+    };
     if (std::isnan(value)) {
-        return QStringLiteral("NaN");
+        return copy("NaN");
     }
     if (std::isinf(value)) {
-        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+        return copy(value > 0 ? "Infinity" : "-Infinity");
     }
     if (value == 0) {
-        return std::signbit(value) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+        return copy(std::signbit(value) ? "-0.0" : "0.0");
     }
     // The shortest digits that read back to the same double, as d.ddde±x; then laid out in plain
     // decimal or exponent form.
-    char buffer[64];
-    const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const std::string_view text(buffer, static_cast<size_t>(written.ptr - buffer));
-    const size_t ePos = text.find('e');
-    std::string_view mantissa = text.substr(0, ePos);
-    int exponent = 0;
-    std::from_chars(text.data() + ePos + 1 + (text[ePos + 1] == '+' ? 1 : 0),
-                    text.data() + text.size(), exponent);
-    const bool negative = mantissa.front() == '-';
-    if (negative) {
-        mantissa.remove_prefix(1);
-    }
-    std::string digits;
-    for (char c : mantissa) {
-        if (c != '.') {
-            digits.push_back(c);
+    char scientific[40];
+    const auto written = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+                                       std::chars_format::scientific);
+    const char *const end = written.ptr;
+    char digits[24];
+    size_t digitCount = 0;
+    const char *cursor = scientific;
+    for (; cursor < end && *cursor != 'e'; ++cursor) {
+        if (*cursor != '.') {
+            digits[digitCount++] = *cursor;
         }
     }
+    int exponent = 0;
+    ++cursor; // 'e'
+    if (cursor < end && *cursor == '+') {
+        ++cursor;
+    }
+    std::from_chars(cursor, end, exponent);
 
-    std::string out = negative ? "-" : "";
+    size_t n = 0;
+    if (value < 0) {
+        out[n++] = '-';
+    }
     const double magnitude = std::fabs(value);
     if (magnitude >= 1e21 || magnitude < 1e-6) {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1) {
-            out += '.';
-            out += digits.substr(1);
+        out[n++] = digits[0];
+        if (digitCount > 1) {
+            out[n++] = '.';
+            std::memcpy(out + n, digits + 1, digitCount - 1);
+            n += digitCount - 1;
         }
-        out += 'e';
-        out += exponent >= 0 ? "+" : "-";
-        out += std::to_string(std::abs(exponent));
+        out[n++] = 'e';
+        out[n++] = exponent >= 0 ? '+' : '-';
+        n += static_cast<size_t>(
+            std::to_chars(out + n, out + 64, exponent >= 0 ? exponent : -exponent).ptr - (out + n));
     } else if (exponent < 0) {
-        out += "0.";
-        out.append(static_cast<size_t>(-exponent - 1), '0');
-        out += digits;
+        out[n++] = '0';
+        out[n++] = '.';
+        for (int i = 0; i < -exponent - 1; ++i) {
+            out[n++] = '0';
+        }
+        std::memcpy(out + n, digits, digitCount);
+        n += digitCount;
     } else {
         const size_t integerDigits = static_cast<size_t>(exponent) + 1;
-        if (digits.size() <= integerDigits) {
-            out += digits;
-            out.append(integerDigits - digits.size(), '0');
-            out += ".0";
+        if (digitCount <= integerDigits) {
+            std::memcpy(out + n, digits, digitCount);
+            n += digitCount;
+            for (size_t i = digitCount; i < integerDigits; ++i) {
+                out[n++] = '0';
+            }
+            out[n++] = '.';
+            out[n++] = '0';
         } else {
-            out += digits.substr(0, integerDigits);
-            out += '.';
-            out += digits.substr(integerDigits);
+            std::memcpy(out + n, digits, integerDigits);
+            n += integerDigits;
+            out[n++] = '.';
+            std::memcpy(out + n, digits + integerDigits, digitCount - integerDigits);
+            n += digitCount - integerDigits;
         }
     }
-    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+    return n;
+}
+
+} // namespace
+
+QString canonicalReal(double value)
+{
+    char text[64];
+    const size_t length = writeCanonicalReal(value, text);
+    return QString::fromLatin1(text, static_cast<qsizetype>(length));
 }
 
 std::optional<QString> canonicalText(const QVariant &value)
@@ -145,20 +411,18 @@ bool isNamePart(QChar c)
 std::pair<QString, QVariantList> bindNamedParameters(const QString &sql, const SqlParams &params)
 {
     QString out;
-    out.reserve(sql.size());
     QVariantList values;
-    QChar quote; // null outside quotes
+    qsizetype copied = 0; // sql before this index is already in out
+    QChar quote;          // null outside quotes
     const qsizetype size = sql.size();
     for (qsizetype i = 0; i < size; ++i) {
         const QChar c = sql.at(i);
         if (!quote.isNull()) {
             // No escapes: a doubled quote closes and reopens, which copies the same text.
-            out.append(c);
             if (c == quote) {
                 quote = QChar();
             }
         } else if (c == u'\'' || c == u'"' || c == u'`') {
-            out.append(c);
             quote = c;
         } else if (c == u':' && i + 1 < size && isNameStart(sql.at(i + 1))) {
             qsizetype end = i + 2;
@@ -176,12 +440,19 @@ std::pair<QString, QVariantList> bindNamedParameters(const QString &sql, const S
             } else {
                 values.append(value);
             }
+            if (out.isEmpty()) {
+                out.reserve(size);
+            }
+            out.append(QStringView(sql).sliced(copied, i - copied));
             out.append(u'?');
+            copied = end;
             i = end - 1;
-        } else {
-            out.append(c);
         }
     }
+    if (copied == 0) {
+        return {sql, values}; // nothing named: the text as it is
+    }
+    out.append(QStringView(sql).sliced(copied));
     return {out, values};
 }
 
@@ -265,20 +536,29 @@ QVariant rawValue(sqlite3_stmt *statement, int column)
     }
 }
 
-std::optional<QString> columnText(sqlite3_stmt *statement, int column)
+// Appends the canonical text of one value to the row being written.
+void appendColumnText(TextRow::Block &block, sqlite3_stmt *statement, int column)
 {
     switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER:
-        return QString::number(sqlite3_column_int64(statement, column));
-    case SQLITE_FLOAT:
-        return canonicalReal(sqlite3_column_double(statement, column));
-    case SQLITE_TEXT:
-    case SQLITE_BLOB: {
-        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    case SQLITE_INTEGER: {
+        char digits[24];
+        const auto written =
+            std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(statement, column));
+        block.append(digits, static_cast<size_t>(written.ptr - digits));
+        break;
     }
+    case SQLITE_FLOAT: {
+        char digits[64];
+        block.append(digits, writeCanonicalReal(sqlite3_column_double(statement, column), digits));
+        break;
+    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        block.append(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                     static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+        break;
     default:
-        return std::nullopt;
+        block.appendNull();
     }
 }
 
@@ -425,26 +705,32 @@ TextRows SqlRunner::selectRows(const QString &sql, const SqlParams &params)
         executeSql(sql, params);
         return rows;
     }
-    // The text rows are made straight from the engine's values, in one pass.
-    QStringList columns;
-    bool haveColumns = false;
+    // The text rows are made straight from the engine's values, in one pass, into one block.
+    auto block = std::make_shared<TextRow::Block>();
+    size_t rowCount = 0;
     runStatements(
         m_db, bound, values,
         [&](sqlite3_stmt *statement) {
-            if (!haveColumns && sqlite3_column_count(statement) > 0) {
-                columns = columnNames(statement);
-                haveColumns = true;
+            if (block->columns.isEmpty() && sqlite3_column_count(statement) > 0) {
+                block->columns = columnNames(statement);
             }
         },
         [&](sqlite3_stmt *statement) {
-            const int count = sqlite3_column_count(statement);
-            std::vector<std::optional<QString>> row;
-            row.reserve(static_cast<size_t>(count));
+            const int count = static_cast<int>(block->columns.size());
+            const int available = sqlite3_column_count(statement);
+            block->beginRow();
             for (int i = 0; i < count; ++i) {
-                row.push_back(columnText(statement, i));
+                if (i < available) {
+                    appendColumnText(*block, statement, i);
+                } else {
+                    block->appendNull();
+                }
             }
-            rows.emplace_back(columns, std::move(row));
+            ++rowCount;
         });
+    // The rows are listed once all are read, so the list is allocated once at its size.
+    rows.reserve(rowCount);
+    block->forEachRow(rowCount, [&](const char *row) { rows.emplace_back(block, row); });
     return rows;
 }
 
@@ -566,8 +852,10 @@ void copyThroughTemporaryFile(const QString &source, const QString &destination)
 DatabaseHandle openDatabaseFile(const QString &path)
 {
     sqlite3 *raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    // One thread at a time uses a connection (the database thread for the shared one), so the
+    // engine's own locking of every call is not needed.
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     DatabaseHandle db(raw);
     if (rc != SQLITE_OK) {
         throw DatabaseError(raw ? QString::fromUtf8(sqlite3_errmsg(raw))

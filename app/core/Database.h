@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -43,22 +44,34 @@ struct OperationResult
 
 // One row of a query, columns in statement order, each value its canonical text (12 -> "12",
 // 12.0 -> "12.0", 0.1 -> "0.1") or none for NULL, so an absent value differs from an empty text.
+// The rows of one result share one block of UTF-8 text (a row costs no allocation of its own,
+// a QString is made when a value is asked for); a row keeps that block alive.
 class TextRow
 {
 public:
+    struct Block;
+
     TextRow() = default;
     TextRow(QStringList columns, std::vector<std::optional<QString>> values);
+    TextRow(std::shared_ptr<const Block> block, const char *row);
 
     // None for NULL or for a column the statement does not have.
     std::optional<QString> value(const QString &column) const;
     // "" for NULL or a missing column.
     QString text(const QString &column) const;
-    const QStringList &columns() const { return m_columns; }
-    const std::vector<std::optional<QString>> &values() const { return m_values; }
+    const QStringList &columns() const;
+    // By position, in statement order; none for NULL or past the last column.
+    std::optional<QString> value(qsizetype index) const;
+    // The UTF-8 text without making a QString, valid while the row lives: for parsing numbers
+    // (QByteArrayView::toDouble) without an allocation per value.
+    std::optional<QByteArrayView> utf8(const QString &column) const;
+    std::vector<std::optional<QString>> values() const;
 
 private:
-    QStringList m_columns;
-    std::vector<std::optional<QString>> m_values;
+    std::optional<QByteArrayView> utf8At(qsizetype index) const;
+
+    std::shared_ptr<const Block> m_block;
+    const char *m_row = nullptr;
 };
 using TextRows = std::vector<TextRow>;
 

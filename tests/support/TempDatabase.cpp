@@ -2,12 +2,15 @@
 
 #include "core/AppPaths.h"
 #include "core/DatabaseThread.h"
+#include "core/Migrations.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace testsupport {
 
@@ -33,6 +36,38 @@ TempDatabase::~TempDatabase()
     core::setDatabasePathForTesting(QString());
     m_runner.reset();
     m_handle.reset();
+}
+
+void writeDatabaseFile(const QString &path, int version, const QString &extraSql)
+{
+    QFile::remove(path);
+    if (!QFile::copy(core::assetPath(QStringLiteral("assets/base_vierge.db")), path)) {
+        throw core::DatabaseError(QStringLiteral("cannot copy the blank seed to ") + path);
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    sqlite3 *raw = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    core::DatabaseHandle handle(raw);
+    core::SqlRunner db(raw);
+    for (int step = 0; step < version && step < core::migrationCount; ++step) {
+        for (const char *statement : core::kMigrations[static_cast<size_t>(step)]) {
+            db.executeSql(QString::fromUtf8(statement));
+        }
+    }
+    db.executeSql(QStringLiteral("PRAGMA user_version = %1").arg(version));
+    if (!extraSql.isEmpty() &&
+        sqlite3_exec(raw, extraSql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        throw core::DatabaseError(QString::fromUtf8(sqlite3_errmsg(raw)));
+    }
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readAll();
 }
 
 void waitForDatabase()

@@ -30,6 +30,14 @@ private:
     std::optional<core::SqlRunner> m_runner;
 };
 
+// Writes a database file at path as an older program would have left it: the blank seed with the
+// migration steps up to version applied and stored, then extraSql run on it (several statements
+// allowed), all with the bare engine and without opening it through the program.
+void writeDatabaseFile(const QString &path, int version, const QString &extraSql = {});
+
+// The bytes of a file, to show that a failed opening left it exactly as it was.
+QByteArray fileBytes(const QString &path);
+
 // Waits until the database thread has run every job asked for and their results have been
 // delivered on this thread (events are processed meanwhile).
 void waitForDatabase();
