@@ -31,7 +31,7 @@ struct DateRangeRequest
 };
 using DateRangeAnswer = std::function<std::optional<DateRange>(const DateRangeRequest &)>;
 // While set, pickDateRange shows nothing and returns what answer returns; an empty function shows
-// the dialog again.
+// the dialog again and drops a pending next answer.
 void setDateRangeAnswerForTesting(DateRangeAnswer answer);
 // Answers the next pickDateRange only (a range, or none for a cancelled dialog).
 void setNextDateRangeForTesting(std::optional<DateRange> answer);

@@ -17,6 +17,8 @@ QLineEdit, QComboBox, QPlainTextEdit, QSpinBox, QDoubleSpinBox {
 }
 QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border: 2px solid #0D6EFD; }
 QLineEdit[error="true"] { border: 2px solid #DC3545; }
+QLabel[look="error"] { color: #DC3545; }
+QPushButton[look="outlined"]:checked { background: #E7F1FF; }
 QWidget[narrowInputs="true"] QLineEdit { padding: 20px 10px; }
 QPushButton { border-radius: 6px; padding: 8px 16px; }
 QPushButton[look="primary"] { background: #0D6EFD; color: white; border: none; font-weight: 600; }
