@@ -36,8 +36,9 @@ QPainterPath cardPath(const QRectF &rect, qreal top, qreal bottom)
     path.lineTo(rect.right() - top, rect.top());
     path.arcTo(QRectF(rect.right() - 2 * top, rect.top(), 2 * top, 2 * top), 90, -90);
     path.lineTo(rect.right(), rect.bottom() - bottom);
-    path.arcTo(QRectF(rect.right() - 2 * bottom, rect.bottom() - 2 * bottom, 2 * bottom, 2 * bottom),
-               0, -90);
+    path.arcTo(
+        QRectF(rect.right() - 2 * bottom, rect.bottom() - 2 * bottom, 2 * bottom, 2 * bottom), 0,
+        -90);
     path.lineTo(rect.left() + bottom, rect.bottom());
     path.arcTo(QRectF(rect.left(), rect.bottom() - 2 * bottom, 2 * bottom, 2 * bottom), 270, -90);
     path.lineTo(rect.left(), rect.top() + top);
@@ -57,8 +58,8 @@ void paintCard(QPainter &painter, const QRect &rect, const CardCorners &corners,
     const qreal bottom = corners.roundBottom ? kCardRadius : 0;
     painter.setBrush(kCardBorder);
     painter.drawPath(cardPath(rect, top, bottom));
-    const QRectF inner = QRectF(rect).adjusted(1, corners.roundTop ? 1 : 0, -1,
-                                               corners.roundBottom ? -1 : 0);
+    const QRectF inner =
+        QRectF(rect).adjusted(1, corners.roundTop ? 1 : 0, -1, corners.roundBottom ? -1 : 0);
     painter.setBrush(hovered ? kHover : QColor(Qt::white));
     painter.drawPath(cardPath(inner, std::max<qreal>(0, top - 1), std::max<qreal>(0, bottom - 1)));
     if (corners.divider) {
@@ -203,9 +204,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override
     {
         QListView::mousePressEvent(event);
-        m_pressedRow = event->button() == Qt::LeftButton
-                           ? indexAt(event->position().toPoint()).row()
-                           : -1;
+        m_pressedRow =
+            event->button() == Qt::LeftButton ? indexAt(event->position().toPoint()).row() : -1;
     }
 
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -353,7 +353,7 @@ CardList::CardList(QWidget *parent) : QWidget(parent)
     m_refreshAction->setEnabled(false);
     addAction(m_refreshAction);
     connect(m_refreshAction, &QAction::triggered, this, &CardList::refresh);
-    onRetranslate(m_refreshAction, [this] { m_refreshAction->setText(core::tr("ctl_actualiser")); });
+    bindText(m_refreshAction, "ctl_actualiser");
 
     onNarrowChanged(this, [this](bool narrow) {
         m_narrow = narrow;

@@ -19,9 +19,14 @@ QString buildMessage(const ConfirmRequest &request)
 {
     QString html = core::tr(request.messageKey).toHtmlEscaped();
     if (!request.name.isEmpty()) {
-        const QString name = request.name.toHtmlEscaped();
+        // Isolated, so that a Latin name ending with a sign ("<B>") keeps its own order inside
+        // Arabic text (U+2068 first strong isolate ... U+2069).
+        const QString name =
+            QStringLiteral("\u2068") + request.name.toHtmlEscaped() + QStringLiteral("\u2069");
         html += request.boldName ? QStringLiteral("<b>") + name + QStringLiteral("</b>") : name;
-        html += isArabic() ? QStringLiteral("\u061F") : QStringLiteral(" ?");
+        // The question mark never goes to a line of its own.
+        html += QStringLiteral("<span style=\"white-space:nowrap\">") + questionMark() +
+                QStringLiteral("</span>");
     }
     if (!request.helpKey.isEmpty()) {
         html += QStringLiteral("<br><br><span style=\"color:#6C757D\">") +
@@ -42,7 +47,7 @@ ConfirmDialog::ConfirmDialog(const ConfirmRequest &request, QWidget *parent)
     setProperty("look", QStringLiteral("confirm"));
     setAttribute(Qt::WA_StyledBackground);
     bindWindowTitle(this, request.titleKey.toUtf8().constData());
-    setMinimumWidth(360);
+    setMinimumWidth(400);
     setMaximumWidth(520);
 
     auto *layout = new QVBoxLayout(this);

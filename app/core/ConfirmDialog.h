@@ -19,8 +19,8 @@ struct ConfirmRequest
     QString helpKey;      // optional grey paragraph after a blank line
     QString titleKey = QStringLiteral("confirmation");
     QString confirmKey = QStringLiteral("supprimer"); // the red button
-    bool confirmIcon = true;                           // a delete icon on the red button
-    bool warningIcon = true;                           // the red warning icon above the title
+    bool confirmIcon = true;                          // a delete icon on the red button
+    bool warningIcon = true;                          // the red warning icon above the title
 };
 
 // A yes-or-no question over the current window: "Annuler" answers no, the red button yes; Esc,

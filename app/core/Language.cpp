@@ -2,32 +2,20 @@
 
 #include "core/Translations.h"
 
-#include <QHash>
-
 namespace core {
 namespace {
 
-struct Texts
-{
-    QString fr;
-    QString ar;
-};
+constexpr QChar kLeftToRightMark(0x200E);
+constexpr QChar kRightToLeftMark(0x200F);
 
-const QHash<QString, Texts> &textsByKey()
+const TranslationLookup &interfaceTexts()
 {
-    static const QHash<QString, Texts> table = [] {
-        QHash<QString, Texts> byKey;
-        const auto add = [&byKey](const TranslationRow *rows, std::size_t count) {
-            for (std::size_t i = 0; i < count; ++i) {
-                byKey.insert(QString::fromUtf8(rows[i].key),
-                             Texts{QString::fromUtf8(rows[i].fr), QString::fromUtf8(rows[i].ar)});
-            }
-        };
-        add(kTranslations, kTranslationCount);
-        add(kControlTexts, kControlTextCount);
-        return byKey;
+    static const TranslationLookup lookup = [] {
+        TranslationLookup texts(kTranslations, kTranslationCount);
+        texts.add(kControlTexts, kControlTextCount);
+        return texts;
     }();
-    return table;
+    return lookup;
 }
 
 } // namespace
@@ -47,17 +35,32 @@ LanguageNotifier &languageNotifier()
     return notifier;
 }
 
-QString trIn(const QString &language, const QString &key)
+void TranslationLookup::add(const TranslationRow *rows, std::size_t count)
 {
-    const auto &table = textsByKey();
-    const auto found = table.constFind(key);
-    if (found == table.constEnd()) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const QString key = QString::fromUtf8(rows[i].key);
+        if (!m_texts.contains(key)) {
+            m_texts.insert(key,
+                           Texts{QString::fromUtf8(rows[i].fr), QString::fromUtf8(rows[i].ar)});
+        }
+    }
+}
+
+QString TranslationLookup::text(const QString &language, const QString &key) const
+{
+    const auto found = m_texts.constFind(key);
+    if (found == m_texts.constEnd()) {
         return key;
     }
     if (language == QLatin1String("ar") && !found->ar.isEmpty()) {
         return found->ar;
     }
     return found->fr.isEmpty() ? key : found->fr;
+}
+
+QString trIn(const QString &language, const QString &key)
+{
+    return interfaceTexts().text(language, key);
 }
 
 QString tr(const QString &key)
@@ -67,17 +70,39 @@ QString tr(const QString &key)
 
 QString tr(const char *key)
 {
-    return tr(QString::fromUtf8(key));
+    return core::tr(QString::fromUtf8(key));
 }
 
 bool hasTranslation(const QString &key)
 {
-    return textsByKey().contains(key);
+    return interfaceTexts().contains(key);
 }
 
 bool isArabic()
 {
     return languageNotifier().language() == QLatin1String("ar");
+}
+
+QString questionMark()
+{
+    return isArabic() ? QStringLiteral("\u061F") : QStringLiteral(" ?");
+}
+
+QString withoutDirectionMark(const QString &text)
+{
+    if (text.startsWith(kLeftToRightMark) || text.startsWith(kRightToLeftMark)) {
+        return text.mid(1);
+    }
+    return text;
+}
+
+QString withLanguageDirection(const QString &text)
+{
+    const QString bare = withoutDirectionMark(text);
+    if (bare.isEmpty()) {
+        return bare;
+    }
+    return (isArabic() ? kRightToLeftMark : kLeftToRightMark) + bare;
 }
 
 } // namespace core

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
+
 namespace core {
+
+struct TranslationRow;
 
 // The one observable holder of the interface language, "fr" or "ar". The program always starts in
 // French; the language is never stored.
@@ -24,6 +29,29 @@ private:
 
 LanguageNotifier &languageNotifier();
 
+// Texts of tables of rows, looked up the way the interface needs them: the text of the language
+// when the row has one, else the French text, else the key itself, so that a missing text shows
+// as its key and never as an empty label.
+class TranslationLookup final
+{
+public:
+    TranslationLookup() = default;
+    TranslationLookup(const TranslationRow *rows, std::size_t count) { add(rows, count); }
+    // The first row of a key wins.
+    void add(const TranslationRow *rows, std::size_t count);
+
+    QString text(const QString &language, const QString &key) const;
+    bool contains(const QString &key) const { return m_texts.contains(key); }
+
+private:
+    struct Texts
+    {
+        QString fr;
+        QString ar;
+    };
+    QHash<QString, Texts> m_texts;
+};
+
 // The text of a key in the current language; falls back to French, then to the key itself.
 QString tr(const char *key);
 QString tr(const QString &key);
@@ -32,5 +60,17 @@ QString trIn(const QString &language, const QString &key);
 bool hasTranslation(const QString &key);
 
 bool isArabic();
+
+// The end of a question that closes on a value (a delete confirmation ends with the record's
+// name): "؟" in Arabic, a blank and "?" in French.
+QString questionMark();
+
+// The text preceded by the invisible mark of the language's direction (right-to-left mark in
+// Arabic, left-to-right mark in French), so that a text starting with Latin letters or digits is
+// still laid out in the direction of the interface. A mark already in front is replaced; the
+// empty text stays empty.
+QString withLanguageDirection(const QString &text);
+// The text without a leading direction mark.
+QString withoutDirectionMark(const QString &text);
 
 } // namespace core

@@ -10,51 +10,80 @@
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QTranslator>
+#include <QWidget>
 
 #include <memory>
 
 namespace core {
 namespace {
 
+// The Amiri family registered from the shipped fonts; registered once it is found, so that a
+// first call made before the assets folder is known does not lose it for good.
 QString amiriFamily()
 {
-    static const QString family = [] {
+    static QString family;
+    if (family.isEmpty()) {
         const int id = QFontDatabase::addApplicationFont(
             assetPath(QStringLiteral("assets/polices/Amiri-Regular.ttf")));
-        QFontDatabase::addApplicationFont(
-            assetPath(QStringLiteral("assets/polices/Amiri-Bold.ttf")));
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QStringLiteral("Amiri") : families.first();
-    }();
-    return family;
+        if (id >= 0) {
+            QFontDatabase::addApplicationFont(
+                assetPath(QStringLiteral("assets/polices/Amiri-Bold.ttf")));
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            family = families.isEmpty() ? QStringLiteral("Amiri") : families.first();
+        }
+    }
+    return family.isEmpty() ? QStringLiteral("Amiri") : family;
+}
+
+void applyLocale(bool arabic)
+{
+    // ar_DZ keeps Latin digits: Algerian shops write amounts and dates with them.
+    QLocale::setDefault(arabic ? QLocale(QLocale::Arabic, QLocale::Algeria)
+                               : QLocale(QLocale::French, QLocale::France));
+    // Widgets take the default locale when they are made; the live ones (date and number fields,
+    // calendars) are told again, from each window down to its children.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (!window->testAttribute(Qt::WA_SetLocale)) {
+            window->unsetLocale();
+        }
+    }
+}
+
+void applyQtTranslator(bool arabic)
+{
+    static std::unique_ptr<QTranslator> qtTranslator;
+    if (qtTranslator) {
+        QCoreApplication::removeTranslator(qtTranslator.get());
+    }
+    qtTranslator = std::make_unique<QTranslator>();
+    if (qtTranslator->load(arabic ? QStringLiteral("qtbase_ar") : QStringLiteral("qtbase_fr"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qtTranslator.get());
+    }
+}
+
+void applyFont(bool arabic)
+{
+    static const QFont defaultFont = QApplication::font();
+    QFont font = defaultFont;
+    if (arabic) {
+        font.setFamily(amiriFamily());
+    }
+    QApplication::setFont(font);
+    // The new font reaches the widgets through posted events; deliver them now so that texts
+    // re-translated next are measured with it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);
 }
 
 } // namespace
 
 void applyLanguage()
 {
-    static const QFont defaultFont = QApplication::font();
-    static std::unique_ptr<QTranslator> qtTranslator;
-
     const bool arabic = isArabic();
-    // Latin digits in Arabic: Algerian shops write amounts with them.
-    QLocale::setDefault(arabic ? QLocale(QLocale::Arabic, QLocale::Algeria)
-                               : QLocale(QLocale::French, QLocale::France));
-
-    if (qtTranslator) {
-        QApplication::removeTranslator(qtTranslator.get());
-    }
-    qtTranslator = std::make_unique<QTranslator>();
-    if (qtTranslator->load(arabic ? QStringLiteral("qtbase_ar") : QStringLiteral("qtbase_fr"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(qtTranslator.get());
-    }
-
-    QFont font = defaultFont;
-    if (arabic) {
-        font.setFamily(amiriFamily());
-    }
-    QApplication::setFont(font);
+    applyLocale(arabic);
+    applyQtTranslator(arabic);
+    applyFont(arabic);
     QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
     retranslateAll();
 }
@@ -62,6 +91,7 @@ void applyLanguage()
 void toggleLanguage()
 {
     LanguageNotifier &notifier = languageNotifier();
+    const QString previous = notifier.language();
     {
         // The application's direction, font and locale change before any screen rebuilds its
         // texts, so that they are built for the new language.
@@ -70,6 +100,12 @@ void toggleLanguage()
     }
     applyLanguage();
     Q_EMIT notifier.languageChanged(notifier.language());
+    // Texts rebuilt by the screens just now get their labels' direction back.
+    retranslateAll();
+    const QStringList stale = staleTexts(previous);
+    for (const QString &text : stale) {
+        qWarning("Text left untranslated by the language switch: %s", qUtf8Printable(text));
+    }
 }
 
 } // namespace core

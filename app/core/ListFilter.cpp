@@ -7,14 +7,12 @@ QString searchKey(const QStringList &fields)
     return fields.join(QLatin1Char(' ')).toLower();
 }
 
-SearchQuery::SearchQuery(const QString &typed)
-    : m_text(typed.trimmed().toLower()), m_matcher(m_text, Qt::CaseSensitive)
-{
-}
+SearchQuery::SearchQuery(const QString &typed) : m_text(typed.trimmed().toLower()) {}
 
 bool SearchQuery::matches(QStringView key) const
 {
-    return m_text.isEmpty() || m_matcher.indexIn(key) >= 0;
+    // The plain search beats a Boyer-Moore matcher on keys this short.
+    return m_text.isEmpty() || key.contains(m_text);
 }
 
 bool matchesQuery(const QStringList &fields, const QString &query)

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QStringMatcher>
 
 namespace core {
 
@@ -32,7 +31,6 @@ public:
 
 private:
     QString m_text;
-    QStringMatcher m_matcher;
 };
 
 } // namespace core

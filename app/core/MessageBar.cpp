@@ -106,14 +106,15 @@ void MessageBar::place()
 {
     const QWidget *host = parentWidget();
     const int width = std::min(kMaxWidth, host->width() - 2 * kMargin);
-    const int height = layout()->hasHeightForWidth() ? layout()->heightForWidth(width)
-                                                     : sizeHint().height();
+    const int height =
+        layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : sizeHint().height();
     setGeometry((host->width() - width) / 2, host->height() - kMargin - height, width, height);
 }
 
 void showMessage(QWidget *context, const QString &key, bool ok, int durationMs)
 {
-    show(context, [key] { return core::tr(key); }, ok, durationMs);
+    show(
+        context, [key] { return core::tr(key); }, ok, durationMs);
 }
 
 void showMessage(QWidget *context, const char *key, bool ok, int durationMs)
@@ -123,7 +124,8 @@ void showMessage(QWidget *context, const char *key, bool ok, int durationMs)
 
 void showMessageText(QWidget *context, const QString &text, bool ok, int durationMs)
 {
-    show(context, [text] { return text; }, ok, durationMs);
+    show(
+        context, [text] { return text; }, ok, durationMs);
 }
 
 void hideMessage()

@@ -38,8 +38,7 @@ void showMessage(QWidget *context, const QString &key, bool ok = true, int durat
 void showMessage(QWidget *context, const char *key, bool ok = true, int durationMs = 3000);
 // The same for a text already built from keys and values (a key followed by a name or by the
 // database's own message).
-void showMessageText(QWidget *context, const QString &text, bool ok = true,
-                     int durationMs = 3000);
+void showMessageText(QWidget *context, const QString &text, bool ok = true, int durationMs = 3000);
 // Takes the bar away at once (a menu tap clears it).
 void hideMessage();
 

@@ -56,8 +56,8 @@ protected:
         const QString label = core::tr(m_labelKey);
         const QFontMetrics metrics(font);
         const int width = std::min(metrics.horizontalAdvance(label) + 6, this->width() - 12);
-        const QRect box = QStyle::visualRect(layoutDirection(), rect(),
-                                             QRect(8, 0, width, metrics.height()));
+        const QRect box =
+            QStyle::visualRect(layoutDirection(), rect(), QRect(8, 0, width, metrics.height()));
         painter.fillRect(box.adjusted(0, 2, 0, -2), Qt::white);
         painter.setPen(m_warning ? QColor(0xFD, 0x7E, 0x14) : QColor(0x6C, 0x75, 0x7D));
         painter.drawText(box, Qt::AlignCenter,

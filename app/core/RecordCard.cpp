@@ -138,7 +138,8 @@ QList<PlacedPiece> placeLine(const CardLine &line, const QRect &area, const QFon
             if (!isTextual(piece)) {
                 break;
             }
-            text = QFontMetrics(pieceFont(piece, font)).elidedText(piece.text, Qt::ElideRight, room);
+            text =
+                QFontMetrics(pieceFont(piece, font)).elidedText(piece.text, Qt::ElideRight, room);
             width = room;
             cut = true;
         }
@@ -214,8 +215,9 @@ void paintPiece(QPainter &painter, const PlacedPiece &placed, const QFont &line,
         if (piece.picture.isNull()) {
             break;
         }
-        const QPixmap scaled = piece.picture.scaled(rect.size() * painter.device()->devicePixelRatioF(),
-                                                    Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QPixmap scaled =
+            piece.picture.scaled(rect.size() * painter.device()->devicePixelRatioF(),
+                                 Qt::KeepAspectRatio, Qt::SmoothTransformation);
         QSizeF shown = QSizeF(scaled.size()) / painter.device()->devicePixelRatioF();
         QRectF target(QPointF(), shown);
         target.moveCenter(QRectF(rect).center());
@@ -395,7 +397,8 @@ CardGeometry layoutRecordCard(const RecordCard &card, const QRect &row, bool nar
             y += subtitleHeight;
         }
         if (trailingHeight > 0) {
-            geometry.trailing = mirrored(QRect(start, y + kTrailingGapNarrow, width, trailingHeight));
+            geometry.trailing =
+                mirrored(QRect(start, y + kTrailingGapNarrow, width, trailingHeight));
         }
         return geometry;
     }
@@ -424,7 +427,7 @@ void paintRecordCard(QPainter &painter, const RecordCard &card, const CardGeomet
     painter.setRenderHint(QPainter::Antialiasing);
     const auto colourOf = [&](LineRole role) {
         return selectedColour.isValid() && role != LineRole::Trailing ? selectedColour
-                                                                       : lineColour(role);
+                                                                      : lineColour(role);
     };
     paintLine(painter, card.leading, geometry.leading, font, colourOf(LineRole::Leading),
               direction);

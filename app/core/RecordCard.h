@@ -28,8 +28,8 @@ struct CardPiece
         Picture,    // a picture scaled into a square
     };
     Kind kind = Kind::Text;
-    QString text; // the text, chip label, avatar letter or icon name
-    QColor colour;  // invalid: the line's own colour
+    QString text;  // the text, chip label, avatar letter or icon name
+    QColor colour; // invalid: the line's own colour
     int weight = QFont::Normal;
     qreal pointSize = 0; // 0: the line's own size
     int size = 0;        // Avatar, Icon, Picture: the edge in pixels
@@ -70,8 +70,8 @@ struct CardGeometry
 {
     QRect leading;
     QRect title;
-    QRect subtitle; // empty when the card has none
-    QRect trailing; // empty when the card has none
+    QRect subtitle;             // empty when the card has none
+    QRect trailing;             // empty when the card has none
     QList<QRect> actionButtons; // one per action, in order; empty when the menu stands for them
     QRect menuButton;           // the actions menu's button (narrow, two actions or more)
 };

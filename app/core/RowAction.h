@@ -14,9 +14,9 @@ namespace core {
 // on narrow ones when there are several.
 struct RowAction
 {
-    QString icon;   // Material icon name, e.g. "edit"
-    QColor colour;  // the icon's colour
-    QString label;  // already translated: the button's tooltip, the menu item's text
+    QString icon;  // Material icon name, e.g. "edit"
+    QColor colour; // the icon's colour
+    QString label; // already translated: the button's tooltip, the menu item's text
     std::function<void()> onTap;
 };
 

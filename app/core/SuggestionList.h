@@ -21,7 +21,8 @@ namespace core {
 //     auto *suggestions = new core::SuggestionList(searchField);
 //     connect(searchField, &QLineEdit::textEdited, this, [=](const QString &text) {
 //         m_options = searchSaleProducts(text);
-//         suggestions->setOptions(m_options.size(), [=](int i) { return optionCard(m_options[i]); });
+//         suggestions->setOptions(m_options.size(), [=](int i) { return optionCard(m_options[i]);
+//         });
 //     });
 //     connect(searchField, &QLineEdit::returnPressed, this, [=] {
 //         if (suggestions->highlighted() >= 0) addProduct(m_options[suggestions->highlighted()]);

@@ -36,7 +36,7 @@ QFrame[look="suggestions"] { background: white; border: 1px solid #DEE2E6; borde
 QFrame[look="suggestions"] QListView { background: transparent; }
 QListView#cardListView { background: transparent; }
 QMenu[look="rowActions"] { background: white; border: 1px solid #DEE2E6; padding: 4px 0; }
-QMenu[look="rowActions"]::item { padding: 14px 24px 14px 12px; color: #212529; }
+QMenu[look="rowActions"]::item { padding: 16px 24px 16px 12px; color: #212529; }
 QMenu[look="rowActions"]::item:selected { background: #F1F3F5; }
 QMenu[look="rowActions"]::icon { padding-left: 12px; }
 QLineEdit[look="stepper"] { margin-top: 7px; padding: 4px 4px; }

@@ -85,8 +85,8 @@ protected:
     void SetUp() override
     {
         // What the offscreen platform cannot do for shown windows and pop-ups.
-        for (const char *fragment : {"does not support propagateSizeHints", "does not support raise",
-                                     "does not support grabbing"}) {
+        for (const char *fragment : {"does not support propagateSizeHints",
+                                     "does not support raise", "does not support grabbing"}) {
             testsupport::expectQtWarning(QLatin1String(fragment));
         }
         core::applyAppTheme();
@@ -243,7 +243,7 @@ TEST_F(WidgetsTest, BalanceColourJudgesTheAmountInCents)
         double value;
         QColor colour;
     } cases[] = {
-        {1500.0, red},  {0.01, red},  {0.005, red},    {-0.01, blue},
+        {1500.0, red},  {0.01, red},  {0.005, red},   {-0.01, blue},
         {-250.5, blue}, {0.0, green}, {0.004, green}, {-0.004, green},
     };
     for (const auto &c : cases) {
@@ -290,9 +290,9 @@ TEST_F(WidgetsTest, RecordCardShowsItsActionsAsButtonsOrAMenu)
     const QFont font = QApplication::font();
     for (const CardCase &c : cases) {
         for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
-            SCOPED_TRACE(testing::Message() << (c.narrow ? "narrow" : "wide") << ", " << c.actions
-                                            << " action(s), "
-                                            << (direction == Qt::RightToLeft ? "rtl" : "ltr"));
+            SCOPED_TRACE(testing::Message()
+                         << (c.narrow ? "narrow" : "wide") << ", " << c.actions << " action(s), "
+                         << (direction == Qt::RightToLeft ? "rtl" : "ltr"));
             const QRect row(0, 0, c.narrow ? 500 : 900, 80);
             const core::CardGeometry g =
                 core::layoutRecordCard(card(c.actions), row, c.narrow, direction, font);
@@ -374,7 +374,9 @@ protected:
             core::RecordCard c = card(actionCount);
             c.title = {core::cardText(QStringLiteral("Client %1").arg(i))};
             for (qsizetype a = 0; a < c.actions.size(); ++a) {
-                c.actions[a].onTap = [this, i, a] { m_taps << QStringLiteral("%1:%2").arg(i).arg(a); };
+                c.actions[a].onTap = [this, i, a] {
+                    m_taps << QStringLiteral("%1:%2").arg(i).arg(a);
+                };
             }
             c.onTap = [this, i] { m_taps << QStringLiteral("%1:row").arg(i); };
             return c;
@@ -390,9 +392,9 @@ protected:
         QListView *view = list->view();
         const QRect rect = view->visualRect(view->model()->index(row, 0));
         const QMargins padding = list->padding();
-        return core::layoutRecordCard(
-            card(actionCount), rect.adjusted(padding.left(), 1, -padding.right(), 0),
-            list->isNarrow(), view->layoutDirection(), view->font());
+        return core::layoutRecordCard(card(actionCount),
+                                      rect.adjusted(padding.left(), 1, -padding.right(), 0),
+                                      list->isNarrow(), view->layoutDirection(), view->font());
     }
 
     int m_built = 0;
@@ -413,8 +415,8 @@ TEST_F(CardListTest, ClicksRunTheRowsOwnActions)
     QTest::mouseClick(viewport, Qt::LeftButton, {}, centreOf(second.title));
     settle();
 
-    EXPECT_EQ(m_taps, (QStringList{QStringLiteral("1:1"), QStringLiteral("1:0"),
-                                   QStringLiteral("1:row")}));
+    EXPECT_EQ(m_taps,
+              (QStringList{QStringLiteral("1:1"), QStringLiteral("1:0"), QStringLiteral("1:row")}));
 }
 
 TEST_F(CardListTest, NarrowRowsOfferSeveralActionsThroughTheirMenu)
@@ -484,9 +486,9 @@ TEST_F(CardListTest, OneRowIsDrawnRoundedAllRoundWithoutDivider)
 
     // Just inside each corner of the rectangle lies outside the rounded card; along the edges the
     // card is white.
-    const QPoint corners[] = {cardRect.topLeft() + QPoint(1, 1), cardRect.topRight() + QPoint(-1, 1),
-                              cardRect.bottomLeft() + QPoint(1, -1),
-                              cardRect.bottomRight() + QPoint(-1, -1)};
+    const QPoint corners[] = {
+        cardRect.topLeft() + QPoint(1, 1), cardRect.topRight() + QPoint(-1, 1),
+        cardRect.bottomLeft() + QPoint(1, -1), cardRect.bottomRight() + QPoint(-1, -1)};
     for (const QPoint corner : corners) {
         SCOPED_TRACE(testing::Message() << corner.x() << "," << corner.y());
         EXPECT_NE(image.pixelColor(corner), white);
@@ -622,7 +624,8 @@ TEST_F(WidgetsTest, AShownMessageFollowsALanguageSwitch)
     window.show();
     core::showMessage(window.get(), "cli_ok_ajoute");
     testsupport::setLanguage(QStringLiteral("ar"));
-    EXPECT_EQ(core::MessageBar::current()->text(), core::trIn(QStringLiteral("ar"), QStringLiteral("cli_ok_ajoute")));
+    EXPECT_EQ(core::MessageBar::current()->text(),
+              core::trIn(QStringLiteral("ar"), QStringLiteral("cli_ok_ajoute")));
 }
 
 // ---- delete confirmation -----------------------------------------------------------------------
@@ -632,14 +635,15 @@ struct ConfirmCase
     const char *language;
     const char *cancel;
     const char *confirm;
-    const char *shown; // the paragraph as the reader sees it
+    const char *shown; // the paragraph as the reader sees it, the name isolated for bidi
 };
 
 TEST_F(WidgetsTest, TheDeleteConfirmationShowsTheNameEscapedInBold)
 {
     const ConfirmCase cases[] = {
-        {"fr", "Annuler", "Supprimer", "Voulez-vous vraiment supprimer le client A & <B> ?"},
-        {"ar", "إلغاء", "حذف", "هل تريد حقًا حذف الزبون A & <B>؟"},
+        {"fr", "Annuler", "Supprimer",
+         "Voulez-vous vraiment supprimer le client \u2068A & <B>\u2069 ?"},
+        {"ar", "إلغاء", "حذف", "هل تريد حقًا حذف الزبون \u2068A & <B>\u2069؟"},
     };
     for (const ConfirmCase &c : cases) {
         SCOPED_TRACE(c.language);
@@ -652,7 +656,7 @@ TEST_F(WidgetsTest, TheDeleteConfirmationShowsTheNameEscapedInBold)
         QTextDocument shown;
         shown.setHtml(dialog.messageHtml());
         EXPECT_EQ(shown.toPlainText(), text(c.shown));
-        EXPECT_TRUE(dialog.messageHtml().contains(QStringLiteral("<b>A &amp; &lt;B&gt;</b>")));
+        EXPECT_TRUE(dialog.messageHtml().contains(text("<b>\u2068A &amp; &lt;B&gt;\u2069</b>")));
         EXPECT_EQ(dialog.findChild<QPushButton *>(QStringLiteral("cancelButton"))->text(),
                   text(c.cancel));
         EXPECT_EQ(dialog.findChild<QPushButton *>(QStringLiteral("confirmButton"))->text(),
@@ -677,11 +681,9 @@ TEST_F(WidgetsTest, OnlyTheRedButtonAnswersYes)
         std::function<void(core::ConfirmDialog &)> answer;
         QDialog::DialogCode result;
     } cases[] = {
-        {"Esc answers no",
-         [](core::ConfirmDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); },
+        {"Esc answers no", [](core::ConfirmDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); },
          QDialog::Rejected},
-        {"Enter answers no",
-         [](core::ConfirmDialog &d) { QTest::keyClick(&d, Qt::Key_Return); },
+        {"Enter answers no", [](core::ConfirmDialog &d) { QTest::keyClick(&d, Qt::Key_Return); },
          QDialog::Rejected},
         {"closing answers no", [](core::ConfirmDialog &d) { d.close(); }, QDialog::Rejected},
         {"a click outside answers no",
@@ -791,6 +793,37 @@ TEST_F(WidgetsTest, ASavingFormCannotBeCancelledAndShowsItsError)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
+// ---- language switch ---------------------------------------------------------------------------
+
+TEST_F(WidgetsTest, EveryWidgetFollowsALanguageSwitchInPlace)
+{
+    TestWindow window(900);
+    auto *list = window.add(new core::CardList);
+    list->setEmptyTextKey(QStringLiteral("prod_aucun"));
+    auto *stepper = window.add(new core::QuantityStepper);
+    stepper->setLabelKey(QStringLiteral("ticket_quantite"));
+    core::setFieldText(stepper->field(), QStringLiteral("2,5"));
+    window.show();
+    RankDialog form(true);
+    core::ConfirmRequest request;
+    request.messageKey = QStringLiteral("rang_confirmer_suppr");
+    request.name = QStringLiteral("Gros");
+    core::ConfirmDialog confirm(request);
+    core::showMessage(window.get(), "rang_ok_modifie");
+
+    // A text left in French would be reported as a Qt warning, which fails the test.
+    testsupport::setLanguage(QStringLiteral("ar"));
+
+    EXPECT_EQ(list->refreshAction()->text(),
+              core::trIn(QStringLiteral("ar"), QStringLiteral("ctl_actualiser")));
+    EXPECT_EQ(stepper->field()->toolTip(), core::tr("ticket_quantite"));
+    EXPECT_EQ(stepper->text(), QStringLiteral("2,5"));
+    EXPECT_EQ(form.saveButton()->text(), core::tr("enregistrer_modifs"));
+    EXPECT_TRUE(confirm.messageHtml().startsWith(core::tr("rang_confirmer_suppr")));
+    EXPECT_TRUE(confirm.messageHtml().endsWith(QStringLiteral("\u061F</span>")));
+    EXPECT_EQ(core::MessageBar::current()->text(), core::tr("rang_ok_modifie"));
+}
+
 // ---- SuggestionList ----------------------------------------------------------------------------
 
 class SuggestionListTest : public WidgetsTest
@@ -836,7 +869,8 @@ TEST_F(SuggestionListTest, ArrowsMoveTheHighlightAndKeepItInView)
     EXPECT_EQ(m_list->highlighted(), 0);
     EXPECT_LE(m_list->height(), core::SuggestionList::kMaxHeight);
     EXPECT_LE(m_list->width(), core::SuggestionList::kMaxWidth);
-    EXPECT_EQ(m_list->geometry().topLeft(), m_field->mapTo(m_window.get(), m_field->rect().bottomLeft()) + QPoint(0, 2));
+    EXPECT_EQ(m_list->geometry().topLeft(),
+              m_field->mapTo(m_window.get(), m_field->rect().bottomLeft()) + QPoint(0, 2));
 
     for (int i = 0; i < 20; ++i) {
         QTest::keyClick(m_field, Qt::Key_Down);
