@@ -44,7 +44,6 @@ QLabel#subtitle { color: #6C757D; font-size: 13px; }
 QLabel#fieldLabel { color: #495057; font-size: 13px; }
 QFrame#errorBox { background: #F8D7DA; border: 1px solid #F1AEB5; border-radius: 6px; }
 QLabel#errorText { color: #842029; }
-QLineEdit#usernameField, QLineEdit#passwordField { padding: 10px 8px; }
 QPushButton#loginButton { font-size: 17px; }
 QPushButton#loginButton:disabled { color: white; }
 QLabel#loginFooter { color: rgba(255, 255, 255, 138); font-size: 13px; }
@@ -55,6 +54,15 @@ void repolish(QWidget *widget)
 {
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
+}
+
+// A Latin user name typed in Arabic stays at the start side of its field, as the hint does.
+void alignWithLanguage(QLineEdit *field)
+{
+    onRetranslate(field, [field] {
+        field->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
+                            (isArabic() ? Qt::AlignRight : Qt::AlignLeft));
+    });
 }
 
 void setErrorOutline(QLineEdit *field, bool error)
@@ -251,9 +259,11 @@ QFrame *LoginScreen::buildCard()
     column->addSpacing(6);
     m_username = new QLineEdit(card);
     m_username->setObjectName(QStringLiteral("usernameField"));
+    m_username->setMinimumHeight(44);
     m_username->addAction(materialIcon(QStringLiteral("person"), kFieldIconColour, 20),
                           QLineEdit::LeadingPosition);
     bindPlaceholder(m_username, "login_username_hint");
+    alignWithLanguage(m_username);
     column->addWidget(m_username);
     column->addSpacing(16);
 
@@ -261,6 +271,7 @@ QFrame *LoginScreen::buildCard()
     column->addSpacing(6);
     m_password = new QLineEdit(card);
     m_password->setObjectName(QStringLiteral("passwordField"));
+    m_password->setMinimumHeight(44);
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
                                     Qt::ImhNoPredictiveText);
@@ -273,6 +284,7 @@ QFrame *LoginScreen::buildCard()
         refresh();
     });
     bindPlaceholder(m_password, "login_password_hint");
+    alignWithLanguage(m_password);
     column->addWidget(m_password);
     column->addSpacing(24);
 

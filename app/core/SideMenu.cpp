@@ -27,7 +27,8 @@ namespace core {
 namespace {
 
 const QString kProductName = QStringLiteral("VELMORAN");
-constexpr int kTileHeight = 44;
+constexpr int kCompactTileHeight = 44;
+constexpr int kDenseTileHeight = 40;
 constexpr int kTileIconSize = 24;
 
 QString menuStyleSheet()
@@ -42,6 +43,14 @@ QToolButton#collapseButton { border: none; border-radius: 18px; background: tran
 QToolButton#collapseButton:hover { background: rgba(255, 255, 255, 20); }
 QFrame#menuDivider { background: rgba(255, 255, 255, 61); border: none; }
 QScrollArea#menuEntries, QWidget#menuEntryList { background: transparent; border: none; }
+QScrollArea#menuEntries QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }
+QScrollArea#menuEntries QScrollBar::handle:vertical {
+    background: rgba(255, 255, 255, 61); border-radius: 2px; min-height: 24px;
+}
+QScrollArea#menuEntries QScrollBar::add-line:vertical,
+QScrollArea#menuEntries QScrollBar::sub-line:vertical { height: 0; }
+QScrollArea#menuEntries QScrollBar::add-page:vertical,
+QScrollArea#menuEntries QScrollBar::sub-page:vertical { background: none; }
 )");
 }
 
@@ -137,7 +146,7 @@ MenuTile::MenuTile(const QString &icon, const QString &labelKey, const QColor &c
     : QAbstractButton(parent), m_icon(icon), m_labelKey(labelKey), m_colour(colour),
       m_selected(selected)
 {
-    setFixedHeight(kTileHeight);
+    setFixedHeight(kDenseTileHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -151,6 +160,7 @@ void MenuTile::setCompact(bool compact)
         return;
     }
     m_compact = compact;
+    setFixedHeight(compact ? kCompactTileHeight : kDenseTileHeight);
     retranslate();
     updateGeometry();
     update();
@@ -167,12 +177,12 @@ void MenuTile::retranslate()
 QSize MenuTile::sizeHint() const
 {
     if (m_compact) {
-        return {kTileHeight + 4, kTileHeight};
+        return {kCompactTileHeight + 4, kCompactTileHeight};
     }
     QFont labelFont = font();
     labelFont.setPixelSize(15);
     return {12 + kTileIconSize + 16 + QFontMetrics(labelFont).horizontalAdvance(text()) + 12,
-            kTileHeight};
+            kDenseTileHeight};
 }
 
 void MenuTile::paintEvent(QPaintEvent *)
@@ -283,6 +293,7 @@ SideMenu::SideMenu(const QString &currentKey, bool inDrawer, QWidget *parent)
     }
     entries->addStretch();
     auto *scroll = new QScrollArea(this);
+    m_entries = scroll;
     scroll->setObjectName(QStringLiteral("menuEntries"));
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -382,6 +393,8 @@ void SideMenu::setCompact(bool compact)
     for (MenuTile *tile : std::as_const(m_tiles)) {
         tile->setCompact(compact);
     }
+    // Icons only: a scroll bar would push them off centre; the wheel still scrolls.
+    m_entries->setVerticalScrollBarPolicy(compact ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 void SideMenu::updateCollapseButton()

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLabel;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -117,6 +118,7 @@ private:
     QVBoxLayout *m_expandedTitleSlot = nullptr;
     QVBoxLayout *m_compactButtonSlot = nullptr;
     QToolButton *m_collapseButton = nullptr;
+    QScrollArea *m_entries = nullptr;
     QList<MenuTile *> m_entryTiles;
     QList<MenuTile *> m_tiles;
 };
