@@ -84,7 +84,7 @@ extern const TranslationRow kTranslations[] = {
     {"stat_clients", "Clients", "الزبائن"},
     {"stat_fournisseurs", "Fournisseurs", "الموردون"},
     {"stat_ventes_jour", "Ventes aujourd'hui", "مبيعات اليوم"},
-    {"stat_alertes", "Produits en alerte de stock", "منتجات في تنبيه المخزون"},
+    {"stat_alertes", "Produits en alerte de stock", "منتجات في حالة تنبيه المخزون"},
     {"home_dernieres", "Dernières ventes", "آخر المبيعات"},
     {"home_tout_voir", "Tout voir", "عرض الكل"},
     {"home_aucune", "Aucune vente pour le moment.", "لا توجد مبيعات حاليًا."},
