@@ -1,5 +1,5 @@
 #include "catalogue/Code128.h"
-#include "BarcodeReader.h"
+#include "PrintReading.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "catalogue/ProductLabel.h"
-#include "BarcodeReader.h"
+#include "PrintReading.h"
 #include "catalogue/Product.h"
 #include "core/Language.h"
 #include "core/MessageBar.h"
@@ -137,35 +137,7 @@ TEST_F(ProductLabelTest, NarrowPrinterPageNarrowsTheLabel)
     EXPECT_EQ(barcodesOn(narrowFile), QStringList{QStringLiteral("42")});
 }
 
-// Prints into a PDF file at a printer's resolution, or fails as an offline printer does.
-class PdfPrintService final : public printing::PrintService
-{
-public:
-    PdfPrintService(QString file, int dpi) : m_file(std::move(file)), m_dpi(dpi) {}
-
-    printing::PrintOutcome print(const QString &jobName, const printing::PageFormat &initial,
-                                 const printing::PaintDocument &paint) override
-    {
-        m_jobName = jobName;
-        m_offered = initial;
-        if (m_fail) {
-            throw std::runtime_error("imprimante hors ligne");
-        }
-        QPdfWriter writer(m_file);
-        writer.setResolution(m_dpi);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(initial.size, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                        QPageLayout::Portrait, initial.margins, QPageLayout::Point));
-        paint(writer, initial);
-        return printing::PrintOutcome::Printed;
-    }
-
-    QString m_file;
-    int m_dpi;
-    bool m_fail = false;
-    QString m_jobName;
-    printing::PageFormat m_offered;
-};
+using testsupport::PdfPrintService;
 
 class PrintLabelTest : public ProductLabelTest
 {

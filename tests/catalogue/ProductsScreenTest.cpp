@@ -1,11 +1,14 @@
 #include "catalogue/ProductsScreen.h"
 #include "ScreenFixture.h"
+#include "catalogue/CatalogueScreens.h"
 #include "catalogue/ProductFormDialog.h"
 #include "catalogue/ProductImages.h"
 #include "core/CardList.h"
 #include "core/ConfirmDialog.h"
 #include "core/Language.h"
 #include "core/MessageBar.h"
+#include "core/Router.h"
+#include "core/Session.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -244,6 +247,26 @@ TEST_P(ProductsScreenTest, FailedLoadShowsTheErrorAndRetries)
     testsupport::waitForDatabase();
     EXPECT_FALSE(screen->loadError());
     EXPECT_FALSE(text->isVisible());
+}
+
+TEST_P(ProductsScreenTest, RouteOpensItForAdministratorsOnly)
+{
+    catalogue::registerScreens();
+    struct Case
+    {
+        const char *role;
+        bool opens;
+    };
+    for (const Case c : {Case{"admin", true}, Case{"agent", false}, Case{"livreur", false}}) {
+        SCOPED_TRACE(c.role);
+        core::session() = {1, QStringLiteral("someone"), QString::fromLatin1(c.role)};
+        const std::unique_ptr<QWidget> page(
+            core::generateRoute({QStringLiteral("/produits"), QVariant()}));
+        EXPECT_EQ(qobject_cast<ProductsScreen *>(page.get()) != nullptr, c.opens);
+        testsupport::waitForDatabase();
+    }
+    core::session() = {};
+    core::clearScreensForTesting();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ProductsScreenTest, testing::Values("fr", "ar"),

@@ -1,4 +1,4 @@
-#include "BarcodeReader.h"
+#include "PrintReading.h"
 #include "ScreenFixture.h"
 #include "catalogue/ProductFormDialog.h"
 #include "catalogue/ProductImages.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrintService.h"
+
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -25,5 +27,22 @@ QSizeF pdfPageSize(const QString &pdfFile);
 // Draws bar and space widths (in modules, a bar first) as a black-on-white image with a quiet zone
 // of ten modules on each side.
 QImage drawBars(const std::vector<int> &widths, int pixelsPerModule, int height);
+
+// A print service that writes what it prints into a PDF file at a printer's resolution, or fails
+// as an offline printer does. It keeps the job name and the page it was offered.
+class PdfPrintService final : public printing::PrintService
+{
+public:
+    PdfPrintService(QString file, int dpi) : m_file(std::move(file)), m_dpi(dpi) {}
+
+    printing::PrintOutcome print(const QString &jobName, const printing::PageFormat &initial,
+                                 const printing::PaintDocument &paint) override;
+
+    QString m_file;
+    int m_dpi;
+    bool m_fail = false;
+    QString m_jobName;
+    printing::PageFormat m_offered;
+};
 
 } // namespace testsupport

@@ -1,9 +1,14 @@
-#include "BarcodeReader.h"
+#include "PrintReading.h"
 
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <stdexcept>
 
 namespace testsupport {
 
@@ -87,6 +92,24 @@ QImage drawBars(const std::vector<int> &widths, int pixelsPerModule, int height)
         bar = !bar;
     }
     return image;
+}
+
+printing::PrintOutcome PdfPrintService::print(const QString &jobName,
+                                              const printing::PageFormat &initial,
+                                              const printing::PaintDocument &paint)
+{
+    m_jobName = jobName;
+    m_offered = initial;
+    if (m_fail) {
+        throw std::runtime_error("imprimante hors ligne");
+    }
+    QPdfWriter writer(m_file);
+    writer.setResolution(m_dpi);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(initial.size, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, initial.margins, QPageLayout::Point));
+    paint(writer, initial);
+    return printing::PrintOutcome::Printed;
 }
 
 } // namespace testsupport
