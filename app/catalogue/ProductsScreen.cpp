@@ -114,12 +114,13 @@ QString productSearchKey(const Product &product)
     return core::searchKey({product.code, product.nom, product.categorie});
 }
 
-const QString &ProductsScreen::Row::key() const
+const QString &ProductsScreen::searchKeyAt(std::size_t index)
 {
-    if (!searchKey) {
-        searchKey = productSearchKey(product);
+    std::optional<QString> &key = m_searchKeys[index];
+    if (!key) {
+        key = productSearchKey(m_products[index]);
     }
-    return *searchKey;
+    return *key;
 }
 
 ProductsScreen::ProductsScreen(QWidget *parent)
@@ -290,11 +291,9 @@ void ProductsScreen::reloadProducts()
 
 void ProductsScreen::setProducts(std::vector<Product> products)
 {
-    m_rows.clear();
-    m_rows.reserve(products.size());
-    for (Product &product : products) {
-        m_rows.push_back(Row{std::move(product), std::nullopt});
-    }
+    // The list is taken as it came: copying 100,000 products would stall the window.
+    m_products = std::move(products);
+    m_searchKeys.assign(m_products.size(), std::nullopt);
     refilter();
 }
 
@@ -324,13 +323,12 @@ void ProductsScreen::refilter()
     // The query is lowered once per redraw, each key once per loaded product.
     const core::SearchQuery query(m_search->text());
     m_shown.clear();
-    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
-        const Row &row = m_rows[static_cast<std::size_t>(i)];
-        if (m_alertsOnly && !isLowStock(row.product)) {
+    for (std::size_t i = 0; i < m_products.size(); ++i) {
+        if (m_alertsOnly && !isLowStock(m_products[i])) {
             continue;
         }
-        if (query.isEmpty() || query.matches(row.key())) {
-            m_shown.push_back(i);
+        if (query.isEmpty() || query.matches(searchKeyAt(i))) {
+            m_shown.push_back(static_cast<int>(i));
         }
     }
     updateAlertChip();
@@ -339,8 +337,8 @@ void ProductsScreen::refilter()
 
 void ProductsScreen::updateAlertChip()
 {
-    m_alertCount = static_cast<int>(std::count_if(
-        m_rows.begin(), m_rows.end(), [](const Row &row) { return isLowStock(row.product); }));
+    m_alertCount = static_cast<int>(std::count_if(m_products.begin(), m_products.end(),
+                                                  [](const Product &p) { return isLowStock(p); }));
     m_alertChip->setIcon(
         core::materialIcon(QStringLiteral("warning"), m_alertCount == 0 ? kGrey : kRed, 18));
     m_alertChip->setText(core::tr("prod_alertes") + QStringLiteral(" (") +
@@ -352,7 +350,7 @@ std::vector<Product> ProductsScreen::shownProducts() const
     std::vector<Product> shown;
     shown.reserve(m_shown.size());
     for (int index : m_shown) {
-        shown.push_back(m_rows[static_cast<std::size_t>(index)].product);
+        shown.push_back(m_products[static_cast<std::size_t>(index)]);
     }
     return shown;
 }
@@ -364,7 +362,7 @@ core::RecordCard ProductsScreen::productCard(int index)
         return card;
     }
     const Product &product =
-        m_rows[static_cast<std::size_t>(m_shown[static_cast<std::size_t>(index)])].product;
+        m_products[static_cast<std::size_t>(m_shown[static_cast<std::size_t>(index)])];
     card.leading = {core::cardPicture(rowPicture(product.image), 48)};
     card.title = {
         core::cardText(product.nom, {}, QFont::DemiBold),
@@ -410,13 +408,24 @@ void ProductsScreen::confirmAndDeleteProduct(const Product &product)
         [this, id](core::OperationResult result) {
             core::showMessage(this, result.key, result.ok);
             if (result.ok) {
-                std::erase_if(m_rows, [id](const Row &row) { return row.product.id == id; });
-                refilter();
+                removeProduct(id);
             }
         },
         [this](const QString &) {
             core::showMessage(this, QStringLiteral("users_err_db"), false);
         });
+}
+
+void ProductsScreen::removeProduct(qint64 id)
+{
+    for (std::size_t i = 0; i < m_products.size(); ++i) {
+        if (m_products[i].id == id) {
+            m_products.erase(m_products.begin() + static_cast<std::ptrdiff_t>(i));
+            m_searchKeys.erase(m_searchKeys.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+    refilter();
 }
 
 void ProductsScreen::printLabel(const Product &product)

@@ -59,23 +59,20 @@ public:
     core::RecordCard productCard(int index);
 
 private:
-    // A loaded product with its search key, computed at first need and dropped with the product.
-    struct Row
-    {
-        Product product;
-        mutable std::optional<QString> searchKey;
-        const QString &key() const;
-    };
-
     QWidget *buildHeader();
     QWidget *buildErrorPanel();
     void setProducts(std::vector<Product> products);
     void showState();
     void refilter();
+    void removeProduct(qint64 id);
     void updateAlertChip();
 
-    std::vector<Row> m_rows;
-    std::vector<int> m_shown; // indexes into m_rows
+    // The search key of a loaded product, made at the first search that needs it.
+    const QString &searchKeyAt(std::size_t index);
+
+    std::vector<Product> m_products;                  // as loaded, kept whole
+    std::vector<std::optional<QString>> m_searchKeys; // beside them, dropped with them
+    std::vector<int> m_shown;                         // indexes into m_products
     bool m_loading = true;
     std::optional<QString> m_loadError;
     bool m_alertsOnly = false;
