@@ -131,9 +131,10 @@ ProductsScreen::ProductsScreen(QWidget *parent)
 
     auto *refresh = new QToolButton;
     refresh->setObjectName(QStringLiteral("refreshButton"));
-    refresh->setIcon(core::materialIcon(QStringLiteral("refresh"), Qt::white));
+    refresh->setIcon(core::materialIcon(QStringLiteral("refresh")));
+    refresh->setIconSize(QSize(24, 24));
     refresh->setAutoRaise(true);
-    core::bindToolTip(refresh, "reessayer");
+    core::bindToolTip(refresh, "ctl_actualiser");
     connect(refresh, &QToolButton::clicked, this, [this] { reloadProducts(); });
     addBarAction(refresh);
 
