@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -159,7 +160,17 @@ TEST_P(ProductFormDialogTest, NewProductSavesItsDefaultsAndPickedPicture)
     type(*dialog, "prixVente1Edit", QStringLiteral("12,5"));
     pictureToPick(QStringLiteral("photo.JPG"));
     dialog->pickProductImage();
-    save(*dialog);
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    // While the save runs, nothing can change the form or close it.
+    EXPECT_TRUE(dialog->isSaving());
+    for (const char *button :
+         {"saveButton", "cancelButton", "pickImageButton", "removeImageButton"}) {
+        EXPECT_FALSE(dialog->findChild<QPushButton *>(QString::fromLatin1(button))->isEnabled())
+            << button;
+    }
+    EXPECT_FALSE(
+        dialog->findChild<QToolButton *>(QStringLiteral("newCategoryButton"))->isEnabled());
+    testsupport::waitForDatabase();
 
     ASSERT_EQ(saved.count(), 1);
     EXPECT_EQ(saved.at(0).at(0).toString(), QStringLiteral("prod_ok_ajoute"));
@@ -291,6 +302,24 @@ TEST_P(ProductFormDialogTest, UnitMenuWritesTheUnitItself)
     items[5]->trigger();
     EXPECT_EQ(field(*dialog, "uniteEdit")->text(), QStringLiteral("mètre"));
     EXPECT_EQ(field(*dialog, "uniteEdit")->cursorPosition(), 5);
+}
+
+TEST_P(ProductFormDialogTest, NewCategoryDialogAnswersTheTypedName)
+{
+    catalogue::NewCategoryDialog entered;
+    entered.show();
+    QTest::keyClicks(entered.findChild<QLineEdit *>(QStringLiteral("categoryNameEdit")),
+                     QStringLiteral(" Conserves "));
+    QTest::keyClick(entered.findChild<QLineEdit *>(QStringLiteral("categoryNameEdit")),
+                    Qt::Key_Return);
+    EXPECT_EQ(entered.result(), QDialog::Accepted);
+    EXPECT_EQ(entered.text(), QStringLiteral(" Conserves ")); // trimmed by addCategory, not here
+
+    catalogue::NewCategoryDialog cancelled;
+    cancelled.show();
+    QTest::mouseClick(cancelled.findChild<QPushButton *>(QStringLiteral("cancelButton")),
+                      Qt::LeftButton);
+    EXPECT_EQ(cancelled.result(), QDialog::Rejected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ProductFormDialogTest, testing::Values("fr", "ar"),
