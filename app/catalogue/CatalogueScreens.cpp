@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueScreens.h"
 
 #include "catalogue/ClientRanksScreen.h"
+#include "catalogue/ProductsScreen.h"
 #include "core/Router.h"
 
 namespace catalogue {
@@ -9,6 +10,8 @@ void registerScreens()
 {
     core::registerScreen(core::RoutePage::ClientRanks,
                          [](const core::RouteDecision &) { return new ClientRanksScreen; });
+    core::registerScreen(core::RoutePage::Products,
+                         [](const core::RouteDecision &) { return new ProductsScreen; });
 }
 
 } // namespace catalogue

@@ -27,6 +27,8 @@ QPushButton[look="danger"] { background: #DC3545; color: white; border: none; fo
 QPushButton[look="text"] { background: transparent; border: none; color: #0D6EFD; }
 QPushButton[look="text"]:hover { background: #E7F1FF; }
 QPushButton[look="outlined"] { background: white; border: 1px solid #0D6EFD; color: #0D6EFD; }
+QPushButton[look="chip"] { background: white; border: 1px solid #CED4DA; border-radius: 8px; padding: 6px 12px; color: #212529; }
+QPushButton[look="chip"]:checked { background: #E7F1FF; border-color: #0D6EFD; }
 QFrame#messageBar[look="success"] { background: #198754; border-radius: 6px; }
 QFrame#messageBar[look="danger"] { background: #DC3545; border-radius: 6px; }
 QFrame#messageBar QLabel { color: white; font-size: 14px; }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace core {
@@ -73,6 +74,22 @@ TicketBlock ticketTable(std::vector<TicketBlock::ColumnWidth> columns,
     block.rows = std::move(rows);
     block.outerBorder = outerBorder;
     block.innerBorder = innerBorder;
+    return block;
+}
+
+TicketBlock limitLines(TicketBlock text, int maxLines)
+{
+    text.maxLines = maxLines;
+    return text;
+}
+
+TicketBlock ticketBars(std::vector<int> modules, double width, double height)
+{
+    TicketBlock block;
+    block.kind = TicketBlock::Kind::Bars;
+    block.modules = std::move(modules);
+    block.width = width;
+    block.extent = height;
     return block;
 }
 
@@ -156,6 +173,8 @@ public:
             return layoutBox(block, width);
         case TicketBlock::Kind::Row:
             return layoutRow(block, width);
+        case TicketBlock::Kind::Bars:
+            return layoutBars(block, width);
         case TicketBlock::Kind::Column:
         case TicketBlock::Kind::Table:
             break;
@@ -239,6 +258,8 @@ private:
             return naturalTextWidth(block);
         case TicketBlock::Kind::Gap:
             return block.extent;
+        case TicketBlock::Kind::Bars:
+            return block.width;
         case TicketBlock::Kind::Box:
             if (block.width > 0) {
                 return block.width;
@@ -276,11 +297,16 @@ private:
         const QTextOption option = textOption(block);
         const double lineWidth = std::max(width, 1.0);
         Placed placed;
+        int linesLeft = block.maxLines > 0 ? block.maxLines : std::numeric_limits<int>::max();
         for (const QString &paragraph : paragraphsOf(block.text)) {
+            if (linesLeft == 0) {
+                break;
+            }
             QTextLayout layout(paragraph, textFont);
             layout.setTextOption(option);
             layout.beginLayout();
             double y = 0;
+            int kept = 0;
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
                 line.setLineWidth(lineWidth);
                 const double room = std::max(0.0, lineWidth - line.naturalTextWidth());
@@ -297,13 +323,19 @@ private:
                     break;
                 }
                 line.setPosition(QPointF(x, y));
-                y += line.height();
+                if (kept < linesLeft) {
+                    y += line.height();
+                    ++kept;
+                }
             }
             layout.endLayout();
+            linesLeft -= kept;
             PaintOp op;
             op.kind = PaintOp::Kind::Glyphs;
             op.at = QPointF(0, placed.height);
-            op.glyphs = layout.glyphRuns();
+            for (int i = 0; i < kept; ++i) {
+                op.glyphs.append(layout.lineAt(i).glyphRuns());
+            }
             placed.ops.push_back(std::move(op));
             placed.height += y;
         }
@@ -329,6 +361,35 @@ private:
         }
         appendAt(placed.ops, std::move(child.ops),
                  QPointF(x + block.border + padding.left(), block.border + padding.top()));
+        return placed;
+    }
+
+    Placed layoutBars(const TicketBlock &block, double width) const
+    {
+        Placed placed;
+        placed.height = block.extent;
+        double modules = 0;
+        for (int w : block.modules) {
+            modules += w;
+        }
+        if (modules <= 0) {
+            return placed;
+        }
+        const double boxWidth = block.width > 0 ? std::min(block.width, width) : width;
+        const double module = boxWidth / modules;
+        // Bars read the same whatever the direction: always placed from the left.
+        double x = (width - boxWidth) / 2;
+        bool bar = true;
+        for (int w : block.modules) {
+            if (bar && w > 0) {
+                PaintOp op;
+                op.kind = PaintOp::Kind::Fill;
+                op.frame = QRectF(x, 0, w * module, block.extent);
+                placed.ops.push_back(std::move(op));
+            }
+            x += w * module;
+            bar = !bar;
+        }
         return placed;
     }
 
@@ -467,6 +528,9 @@ void paintOps(QPainter &painter, const Ops &ops)
             painter.drawRect(op.frame.adjusted(half, half, -half, -half));
             break;
         }
+        case PaintOp::Kind::Fill:
+            painter.fillRect(op.frame, Qt::black);
+            break;
         }
     }
 }

@@ -42,7 +42,7 @@ enum class TicketAlign { Start, Centre, Right };
 // given (callers order them with orderForDirection).
 struct TicketBlock
 {
-    enum class Kind { Text, Gap, Box, Row, Column, Table };
+    enum class Kind { Text, Gap, Box, Row, Column, Table, Bars };
     Kind kind = Kind::Column;
 
     // Text: may hold line breaks; wraps within its width.
@@ -51,6 +51,8 @@ struct TicketBlock
     TicketAlign align = TicketAlign::Start;
     // Written left to right whatever the ticket's direction (numbers, dates).
     bool leftToRight = false;
+    // The text is cut after this many lines; 0: no limit.
+    int maxLines = 0;
 
     // Gap: its extent along the column or row that holds it.
     double extent = 0;
@@ -60,6 +62,10 @@ struct TicketBlock
     double border = 0;
     QMarginsF padding;
     double width = 0;
+
+    // Bars: black bars extent high, given as alternating bar and space widths in modules (a bar
+    // first), spread over a box of `width` (or the width given when it is narrower), centred.
+    std::vector<int> modules;
 
     // Row: children side by side, aligned at their top, or centred vertically.
     bool alignTop = false;
@@ -91,6 +97,10 @@ TicketBlock ticketColumn(std::vector<TicketBlock> children);
 TicketBlock ticketTable(std::vector<TicketBlock::ColumnWidth> columns,
                         std::vector<std::vector<TicketBlock>> rows, double outerBorder,
                         double innerBorder);
+// Text cut after maxLines lines.
+TicketBlock limitLines(TicketBlock text, int maxLines);
+// Bars of a barcode: widths in modules, a bar first; the box includes any quiet zone wanted.
+TicketBlock ticketBars(std::vector<int> modules, double width, double height);
 // The block made flexible inside a row.
 TicketBlock flexible(TicketBlock block, double weight = 1);
 
@@ -130,12 +140,12 @@ public:
     // What a laid-out page holds; built by the layout code.
     struct PaintOp
     {
-        enum class Kind { Glyphs, Line, Frame };
+        enum class Kind { Glyphs, Line, Frame, Fill };
         Kind kind = Kind::Line;
         QPointF at; // where the glyphs' own positions start
         QList<QGlyphRun> glyphs;
         QLineF line;
-        QRectF frame; // the outer edge of a border that lies inside it
+        QRectF frame; // the outer edge of a border that lies inside it; the area a fill covers
         double penWidth = 0;
     };
     struct Page

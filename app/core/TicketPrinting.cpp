@@ -3,6 +3,7 @@
 #include "core/MessageBar.h"
 
 #include "core/Language.h"
+#include "core/MessageBar.h"
 #include "core/PrintServiceLookup.h"
 
 #include <QWidget>

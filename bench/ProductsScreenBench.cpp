@@ -1,0 +1,100 @@
+// The products screen on the large shop (100,000 products; vel_bench_data makes it once): opening
+// it (the statement on the database thread, then the list filled on the UI thread) and one
+// keystroke of the search, which filters the whole loaded list in memory and redraws the list.
+
+#include "catalogue/ProductsScreen.h"
+#include "core/AppPaths.h"
+#include "core/Database.h"
+#include "core/DatabaseThread.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Delivers the database thread's results until the screen has its list.
+void waitUntilLoaded(const catalogue::ProductsScreen &screen)
+{
+    while (screen.isLoading()) {
+        // Sleeps between deliveries, so that the CPU column shows the UI thread's own work.
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    if (screen.loadError()) {
+        std::fprintf(stderr, "load failed: %s\n", qUtf8Printable(*screen.loadError()));
+        std::exit(1);
+    }
+}
+
+void screenOpen(benchmark::State &state)
+{
+    std::size_t shown = 0;
+    for (auto _ : state) {
+        catalogue::ProductsScreen screen;
+        screen.resize(1280, 720);
+        screen.show();
+        waitUntilLoaded(screen);
+        shown = screen.shownProducts().size();
+    }
+    state.counters["products"] = static_cast<double>(shown);
+}
+BENCHMARK(screenOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One keystroke: the search text grows by one letter, then is cleared again (every product
+// shown), so that each iteration filters the whole list twice.
+void searchKeystroke(benchmark::State &state)
+{
+    catalogue::ProductsScreen screen;
+    screen.resize(1280, 720);
+    screen.show();
+    waitUntilLoaded(screen);
+    auto *search = screen.findChild<QLineEdit *>(QStringLiteral("searchEdit"));
+    if (state.range(0) == 1) {
+        screen.findChild<QPushButton *>(QStringLiteral("alertChip"))->click();
+    }
+    // The first keystroke builds each product's search key once; measure the ones after it.
+    search->setText(QStringLiteral("h"));
+    const QStringList typed = {QStringLiteral("h"), QStringLiteral("hu"), QStringLiteral("hui"),
+                               QStringLiteral("huil")};
+    int i = 0;
+    for (auto _ : state) {
+        search->setText(typed[i++ % typed.size()]);
+        QCoreApplication::processEvents();
+        search->clear();
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(searchKeystroke)->Arg(0)->Arg(1)->ArgName("alertsOnly")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QString path = QStringLiteral(VEL_BENCH_DB);
+    if (!QFile::exists(path)) {
+        std::fprintf(stderr,
+                     "%s is missing: make it once with `cmake --build build --target "
+                     "vel_bench_data`\n",
+                     VEL_BENCH_DB);
+        return 1;
+    }
+    core::setAssetsFolder(QStringLiteral(VEL_ASSETS_DIR));
+    core::setDatabasePathForTesting(path);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    core::closeSharedDatabase();
+    return 0;
+}

@@ -1,0 +1,200 @@
+#include "PrintReading.h"
+#include "ScreenFixture.h"
+#include "catalogue/ProductFormDialog.h"
+#include "catalogue/ProductImages.h"
+#include "catalogue/ProductLabel.h"
+#include "catalogue/ProductStore.h"
+#include "catalogue/ProductsScreen.h"
+#include "core/Theme.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// Pictures of the catalogue's screens and labels for a person to look at, written only when
+// VELMORAN_SHOTS_DIR names a folder.
+namespace {
+
+QString shotsFolder()
+{
+    return qEnvironmentVariable("VELMORAN_SHOTS_DIR");
+}
+
+TEST(Shots, Labels)
+{
+    if (shotsFolder().isEmpty()) {
+        GTEST_SKIP() << "VELMORAN_SHOTS_DIR is not set";
+    }
+    const QDir dir(shotsFolder());
+    ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
+    struct Shot
+    {
+        const char *file;
+        QString nom;
+        QString code;
+        double price;
+        bool isArabic;
+    };
+    const Shot shots[] = {
+        {"label-fr-barcode", QStringLiteral("Huile de tournesol Elio 5 L"),
+         QStringLiteral("6130000012345"), 1250, false},
+        {"label-fr-text-code", QStringLiteral("Café moulu 250 g"), QStringLiteral("café-250"),
+         420.5, false},
+        {"label-fr-long-name",
+         QStringLiteral("Lessive en poudre concentrée parfum lavande et fleurs blanches, grand "
+                        "format familial économique, sac de 10 kg avec doseur"),
+         QStringLiteral("LES-10KG"), 2399.99, false},
+        {"label-ar-barcode", QStringLiteral("زيت عباد الشمس 5 لتر"),
+         QStringLiteral("6130000012345"), 1250, true},
+        {"label-ar-text-code", QStringLiteral("سكر أبيض 1 كغ"), QStringLiteral("سكر-1"), 135, true},
+        {"label-ar-no-code", QStringLiteral("خبز"), QString(), 15, true},
+    };
+    for (const Shot &shot : shots) {
+        const auto label =
+            catalogue::buildProductLabel(shot.nom, shot.code, shot.price, shot.isArabic);
+        const QString pdf = dir.filePath(QString::fromLatin1(shot.file) + QStringLiteral(".pdf"));
+        QFile out(pdf);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(label.pdf);
+        out.close();
+        EXPECT_FALSE(
+            testsupport::renderPdfPage(pdf, 150, dir.filePath(QString::fromLatin1(shot.file)))
+                .isEmpty());
+    }
+}
+
+class ScreenShots : public cataloguetest::ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        if (shotsFolder().isEmpty()) {
+            GTEST_SKIP() << "VELMORAN_SHOTS_DIR is not set";
+        }
+        ScreenTest::SetUp();
+        catalogue::forgetImagesFolderForTesting();
+        core::applyAppTheme();
+        shop();
+    }
+
+    // A small shop: three categories, products in every stock state, one with a picture.
+    void shop()
+    {
+        const qint64 epicerie = addCategory(QStringLiteral("Épicerie"));
+        const qint64 boissons = addCategory(QStringLiteral("Boissons"));
+        const qint64 entretien = addCategory(QStringLiteral("Entretien"));
+        QImage picture(96, 96, QImage::Format_RGB32);
+        picture.fill(QColor(0xF4, 0xC4, 0x30));
+        QPainter painter(&picture);
+        painter.setBrush(QColor(0x2E, 0x7D, 0x32));
+        painter.drawEllipse(QRect(18, 18, 60, 60));
+        painter.end();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        const QString image = catalogue::saveProductImage(db(), png, QStringLiteral("png"));
+
+        m_huile = addProduct(QStringLiteral("6130000012345"),
+                             QStringLiteral("Huile de tournesol 5 L"), epicerie, 10, 1250, image);
+        buy(m_huile, 40);
+        sell(m_huile, 34);
+        const qint64 sucre = addProduct(QStringLiteral("SUC-1KG"),
+                                        QStringLiteral("Sucre blanc 1 kg"), epicerie, 20, 135);
+        buy(sucre, 120);
+        sell(sucre, 45);
+        db().executeSql(QStringLiteral("UPDATE produits SET prix_vente2 = 130, prix_vente3 = 125, "
+                                       "delais = '7 jours', id_rank_produit = 1 WHERE id = :id"),
+                        {{QStringLiteral("id"), sucre}});
+        const qint64 eau = addProduct(QStringLiteral("EAU-15"),
+                                      QStringLiteral("Eau minérale 1,5 L"), boissons, 24, 45);
+        buy(eau, 12);
+        sell(eau, 12);
+        const qint64 lessive =
+            addProduct(QStringLiteral("LES-10KG"), QStringLiteral("Lessive en poudre 10 kg"),
+                       entretien, std::nullopt, 2399.99);
+        buy(lessive, 8.5);
+        db().executeSql(QStringLiteral("UPDATE produits SET id_rank_produit = 3, unite = 'kg' "
+                                       "WHERE id = :id"),
+                        {{QStringLiteral("id"), lessive}});
+        addProduct(QStringLiteral("JUS-1L"), QStringLiteral("Jus d'orange 1 L"), boissons, 6, 180);
+    }
+
+    void save(QWidget &widget, const QString &name)
+    {
+        const QString file = QDir(shotsFolder()).filePath(name + QStringLiteral(".png"));
+        EXPECT_TRUE(widget.grab().save(file)) << file.toStdString();
+    }
+
+    qint64 m_huile = 0;
+};
+
+TEST_P(ScreenShots, ProductsScreenWideAndNarrow)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    for (const QSize size : {QSize(1280, 720), QSize(500, 800)}) {
+        catalogue::ProductsScreen screen;
+        screen.resize(size);
+        screen.show();
+        testsupport::waitForDatabase();
+        QTest::qWait(50);
+        // The side menu's room is given back once the window knows it is narrow.
+        screen.resize(size);
+        QTest::qWait(50);
+        save(screen,
+             QStringLiteral("products-%1-%2")
+                 .arg(language)
+                 .arg(size.width() > 600 ? QStringLiteral("wide") : QStringLiteral("narrow")));
+        if (size.width() > 600) {
+            screen.findChild<QPushButton *>(QStringLiteral("alertChip"))->click();
+            QTest::qWait(20);
+            save(screen, QStringLiteral("products-%1-alerts").arg(language));
+        }
+    }
+}
+
+TEST_P(ScreenShots, ProductForm)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    catalogue::Product edited;
+    for (const catalogue::Product &p : catalogue::listProducts(db())) {
+        if (p.id == m_huile) {
+            edited = p;
+        }
+    }
+    struct Shot
+    {
+        const char *name;
+        QSize window;
+        bool edit;
+    };
+    const Shot shots[] = {
+        {"form-new-%1-wide", QSize(1280, 720), false},
+        {"form-edit-%1-wide", QSize(1280, 720), true},
+        {"form-edit-%1-narrow", QSize(500, 800), true},
+    };
+    for (const Shot &shot : shots) {
+        QWidget window;
+        window.resize(shot.window);
+        window.show();
+        catalogue::ProductFormDialog dialog(shot.edit ? std::optional(edited) : std::nullopt,
+                                            &window);
+        dialog.show();
+        testsupport::waitForDatabase();
+        if (!shot.edit) {
+            dialog.submitProductForm(); // shows the banner
+        }
+        dialog.resize(dialog.width(), std::min(shot.window.height(), 900));
+        QTest::qWait(50);
+        save(dialog, QString::fromLatin1(shot.name).arg(language));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenShots, testing::Values("fr", "ar"),
+                         cataloguetest::languageName);
+
+} // namespace
