@@ -17,12 +17,13 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The catalogue as a new administrator meets it, in the real window: three products made through
 // the form (one with a picture, in a category made on the way), search, stock alerts, an edit, a
-// deletion and a label printed to PDF. Pictures of each step go to VELMORAN_SHOTS_DIR; without it
-// the walk is skipped.
+// deletion and a label printed to PDF. Pictures of each step go to VELMORAN_SHOTS_DIR, to look at;
+// without it they go to a temporary folder and the walk is checked all the same.
 namespace {
 
 class Walkthrough : public cataloguetest::ScreenTest
@@ -32,7 +33,9 @@ protected:
     {
         m_folder = qEnvironmentVariable("VELMORAN_SHOTS_DIR");
         if (m_folder.isEmpty()) {
-            GTEST_SKIP() << "VELMORAN_SHOTS_DIR is not set";
+            m_temporary.emplace();
+            ASSERT_TRUE(m_temporary->isValid());
+            m_folder = m_temporary->path();
         }
         ScreenTest::SetUp();
         catalogue::forgetImagesFolderForTesting();
@@ -42,9 +45,6 @@ protected:
 
     void TearDown() override
     {
-        if (m_folder.isEmpty()) {
-            return;
-        }
         catalogue::setImageFilePickerForTesting({});
         catalogue::setCategoryPromptForTesting({});
         core::setPrintServiceForTesting(nullptr);
@@ -106,6 +106,7 @@ protected:
         return 0;
     }
 
+    std::optional<QTemporaryDir> m_temporary;
     QString m_folder;
 };
 
