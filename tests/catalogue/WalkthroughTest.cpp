@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 // The catalogue as a new administrator meets it, in the real window: three products made through
 // the form (one with a picture, in a category made on the way), search, stock alerts, an edit, a
 // deletion and a label printed to PDF. Pictures of each step go to VELMORAN_SHOTS_DIR, to look at;
