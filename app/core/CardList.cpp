@@ -1,11 +1,12 @@
 #include "core/CardList.h"
 
+#include "core/CountModel.h"
+
 #include "core/Language.h"
 #include "core/NarrowLayout.h"
 #include "core/Retranslate.h"
 #include "core/RowActionsMenu.h"
 
-#include <QAbstractListModel>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -74,28 +75,6 @@ CardCorners cardCorners(int index, int count)
 {
     return {index == 0, index == count - 1, index > 0};
 }
-
-class CardList::Model final : public QAbstractListModel
-{
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : m_count;
-    }
-    QVariant data(const QModelIndex &, int) const override { return {}; }
-
-    void setCount(int count)
-    {
-        beginResetModel();
-        m_count = count;
-        endResetModel();
-    }
-
-private:
-    int m_count = 0;
-};
 
 class CardListDelegate final : public QStyledItemDelegate
 {
@@ -337,7 +316,7 @@ void CardListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 CardList::CardList(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("cardList"));
-    m_model = new Model(this);
+    m_model = new CountModel(this);
     auto *delegate = new CardListDelegate(this);
     m_view = new CardListView(this, delegate);
     m_view->setModel(m_model);

@@ -12,6 +12,8 @@ class QListView;
 
 namespace core {
 
+class CountModel;
+
 // The body of every list screen: the rows read as one white card with rounded ends and thin
 // dividers, or, without rows, one card holding the empty text. Rows are drawn on demand (only
 // the visible ones are built), so a list of 100,000 rows scrolls as smoothly as one of ten.
@@ -55,8 +57,7 @@ private:
     RecordCard buildCard(int index) const;
     void relayout();
 
-    class Model;
-    Model *m_model = nullptr;
+    CountModel *m_model = nullptr;
     class CardListView *m_view = nullptr;
     ItemBuilder m_builder;
     int m_count = 0;

@@ -1,8 +1,9 @@
 #include "core/SuggestionList.h"
 
+#include "core/CountModel.h"
+
 #include "core/Theme.h"
 
-#include <QAbstractListModel>
 #include <QFocusEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
@@ -18,28 +19,6 @@ namespace {
 const QColor kHighlight{0x0D, 0x6E, 0xFD, 31}; // the primary colour at 12 %
 
 } // namespace
-
-class SuggestionModel final : public QAbstractListModel
-{
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : m_count;
-    }
-    QVariant data(const QModelIndex &, int) const override { return {}; }
-
-    void setCount(int count)
-    {
-        beginResetModel();
-        m_count = count;
-        endResetModel();
-    }
-
-private:
-    int m_count = 0;
-};
 
 class SuggestionView final : public QListView
 {
@@ -85,7 +64,7 @@ SuggestionList::SuggestionList(QLineEdit *field) : QFrame(field->window()), m_fi
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::NoFocus);
 
-    m_model = new SuggestionModel(this);
+    m_model = new CountModel(this);
     m_view = new SuggestionView(this);
     m_view->setObjectName(QStringLiteral("suggestionView"));
     m_view->setFocusPolicy(Qt::NoFocus);

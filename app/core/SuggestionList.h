@@ -12,6 +12,8 @@ class QListView;
 
 namespace core {
 
+class CountModel;
+
 // The drop-down of a product search field: a raised card under the field (start-aligned, at most
 // 640 wide and 320 high) listing the matching options, each drawn from a RecordCard's title,
 // subtitle and trailing parts. The field keeps the focus: the arrow keys move the highlight
@@ -65,7 +67,7 @@ private:
 
     QPointer<QLineEdit> m_field;
     class SuggestionView *m_view = nullptr;
-    class SuggestionModel *m_model = nullptr;
+    CountModel *m_model = nullptr;
     OptionBuilder m_builder;
     int m_count = 0;
 };

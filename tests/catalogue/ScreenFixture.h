@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StockLines.h"
 #include "support/TempDatabase.h"
 #include "support/TestSupport.h"
 
@@ -55,19 +56,11 @@ protected:
             .lastInsertId;
     }
 
-    void buy(qint64 product, double quantity)
-    {
-        db().executeSql(QStringLiteral("INSERT INTO achats_details (id_achat, id_produit, "
-                                       "prix_achat, quantite) VALUES (1, :p, 80, :q)"),
-                        {{QStringLiteral("p"), product}, {QStringLiteral("q"), quantity}});
-    }
+    void buy(qint64 product, double quantity) { cataloguetest::buy(db(), product, quantity, 80); }
 
     void sell(qint64 product, double quantity)
     {
-        db().executeSql(QStringLiteral("INSERT INTO ventes_details (id_vente, id_produit, "
-                                       "prix_achat, prix_vente, quantite) VALUES (1, :p, 80, 100, "
-                                       ":q)"),
-                        {{QStringLiteral("p"), product}, {QStringLiteral("q"), quantity}});
+        cataloguetest::sell(db(), product, quantity, 80, 100);
     }
 
     std::optional<QString> storedText(const QString &sql, qint64 id)
