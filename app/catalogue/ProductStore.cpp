@@ -54,16 +54,6 @@ constexpr auto kCategoryExistsSql =
     "SELECT COUNT(*) FROM categories WHERE nom = :nom COLLATE NOCASE";
 constexpr auto kInsertCategorySql = "INSERT INTO categories (nom) VALUES (:nom)";
 
-QString sql(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
-core::OperationResult result(bool ok, const char *key)
-{
-    return core::OperationResult{ok, QString::fromLatin1(key)};
-}
-
 qint64 strictId(const core::TextRow &row)
 {
     const auto id = readInteger(row.value(QStringLiteral("id")));
@@ -223,20 +213,20 @@ core::OperationResult writeProduct(core::SqlRunner &db, std::optional<qint64> id
         return core::OperationResult{false, *error};
     }
     if (productCodeExists(db, form.code.trimmed(), id.value_or(0))) {
-        return result(false, "prod_err_existe");
+        return core::OperationResult::of(false, "prod_err_existe");
     }
     core::SqlParams params = productFormToMap(form, image);
     if (!id) {
-        db.executeSql(sql(kInsertProductSql), params);
-        return result(true, "prod_ok_ajoute");
+        db.executeSql(core::sqlText(kInsertProductSql), params);
+        return core::OperationResult::of(true, "prod_ok_ajoute");
     }
     params.insert(QStringLiteral("id"), *id);
-    const core::SqlResult updated = db.executeSql(sql(kUpdateProductSql), params);
+    const core::SqlResult updated = db.executeSql(core::sqlText(kUpdateProductSql), params);
     // An unchanged save still counts its row: the statement matched it.
     if (updated.changes == 0) {
-        return result(false, "prod_err_introuvable");
+        return core::OperationResult::of(false, "prod_err_introuvable");
     }
-    return result(true, "prod_ok_modifie");
+    return core::OperationResult::of(true, "prod_ok_modifie");
 }
 
 core::OperationResult catchingDatabaseErrors(const auto &operation)
@@ -244,7 +234,7 @@ core::OperationResult catchingDatabaseErrors(const auto &operation)
     try {
         return operation();
     } catch (const core::DatabaseError &) {
-        return result(false, "users_err_db");
+        return core::OperationResult::of(false, "users_err_db");
     }
 }
 
@@ -362,7 +352,7 @@ std::vector<Product> listProducts(core::SqlRunner &db)
 
 bool productCodeExists(core::SqlRunner &db, const QString &code, qint64 id)
 {
-    const auto count = db.queryScalar(sql(kCodeExistsSql),
+    const auto count = db.queryScalar(core::sqlText(kCodeExistsSql),
                                       {{QStringLiteral("code"), code}, {QStringLiteral("id"), id}});
     return readInteger(count).value_or(0) > 0;
 }
@@ -384,18 +374,18 @@ core::OperationResult deleteProduct(core::SqlRunner &db, qint64 id)
         const core::SqlParams params{{QStringLiteral("id"), id}};
         const auto row = db.queryFirstRow(deleteGuardSql(), params);
         if (!row) {
-            return result(false, "prod_err_introuvable");
+            return core::OperationResult::of(false, "prod_err_introuvable");
         }
         if (readNumber(row->value(QStringLiteral("stock"))).value_or(0) != 0) {
-            return result(false, "prod_err_stock");
+            return core::OperationResult::of(false, "prod_err_stock");
         }
         // Purchases and sales that cancel out still leave their lines behind.
         if (readInteger(row->value(QStringLiteral("nb_bons"))).value_or(0) > 0) {
-            return result(false, "prod_err_historique");
+            return core::OperationResult::of(false, "prod_err_historique");
         }
-        db.executeSql(sql(kDeleteProductSql), params);
+        db.executeSql(core::sqlText(kDeleteProductSql), params);
         deleteProductImage(db, row->text(QStringLiteral("image")));
-        return result(true, "prod_ok_supprime");
+        return core::OperationResult::of(true, "prod_ok_supprime");
     });
 }
 
@@ -408,7 +398,7 @@ core::OperationResult saveProductWithPicture(core::SqlRunner &db, std::optional<
         try {
             image = saveProductImage(db, *picture.pickedBytes, picture.pickedExtension);
         } catch (const std::exception &) {
-            return result(false, "prod_err_image");
+            return core::OperationResult::of(false, "prod_err_image");
         }
     }
     const core::OperationResult saved =
@@ -423,7 +413,7 @@ core::OperationResult saveProductWithPicture(core::SqlRunner &db, std::optional<
 
 std::vector<Category> listCategories(core::SqlRunner &db)
 {
-    const core::TextRows rows = db.selectRows(sql(kListCategoriesSql));
+    const core::TextRows rows = db.selectRows(core::sqlText(kListCategoriesSql));
     std::vector<Category> categories;
     categories.reserve(rows.size());
     for (const core::TextRow &row : rows) {
@@ -440,10 +430,11 @@ NewCategory addCategory(core::SqlRunner &db, const QString &name)
     }
     try {
         const core::SqlParams params{{QStringLiteral("nom"), nom}};
-        if (readInteger(db.queryScalar(sql(kCategoryExistsSql), params)).value_or(0) > 0) {
+        if (readInteger(db.queryScalar(core::sqlText(kCategoryExistsSql), params)).value_or(0) >
+            0) {
             return NewCategory{QStringLiteral("cat_err_existe"), std::nullopt};
         }
-        const core::SqlResult inserted = db.executeSql(sql(kInsertCategorySql), params);
+        const core::SqlResult inserted = db.executeSql(core::sqlText(kInsertCategorySql), params);
         return NewCategory{std::nullopt, inserted.lastInsertId};
     } catch (const core::DatabaseError &) {
         return NewCategory{QStringLiteral("users_err_db"), std::nullopt};

@@ -18,16 +18,6 @@ constexpr auto kInsertRankSql = "INSERT INTO rangs (nom, niveau_prix) VALUES (:n
 constexpr auto kRankClientsSql = "SELECT COUNT(*) FROM clients WHERE id_rang = :id";
 constexpr auto kDeleteRankSql = "DELETE FROM rangs WHERE id = :id";
 
-QString sql(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
-core::OperationResult result(bool ok, const char *key)
-{
-    return core::OperationResult{ok, QString::fromLatin1(key)};
-}
-
 ClientRank rankFromRow(const core::TextRow &row)
 {
     ClientRank rank;
@@ -49,7 +39,7 @@ ClientRank rankFromRow(const core::TextRow &row)
 
 std::vector<ClientRank> listRanks(core::SqlRunner &db)
 {
-    const core::TextRows rows = db.selectRows(sql(kListRanksSql));
+    const core::TextRows rows = db.selectRows(core::sqlText(kListRanksSql));
     std::vector<ClientRank> ranks;
     ranks.reserve(rows.size());
     for (const core::TextRow &row : rows) {
@@ -60,7 +50,7 @@ std::vector<ClientRank> listRanks(core::SqlRunner &db)
 
 bool rankNameExists(core::SqlRunner &db, const QString &name, qint64 id)
 {
-    const auto count = db.queryScalar(sql(kRankNameExistsSql),
+    const auto count = db.queryScalar(core::sqlText(kRankNameExistsSql),
                                       {{QStringLiteral("nom"), name}, {QStringLiteral("id"), id}});
     return readInteger(count).value_or(0) > 0;
 }
@@ -69,27 +59,27 @@ core::OperationResult saveRank(core::SqlRunner &db, qint64 id, const QString &na
 {
     const QString nom = name.trimmed();
     if (nom.isEmpty()) {
-        return result(false, "rang_err_nom");
+        return core::OperationResult::of(false, "rang_err_nom");
     }
     if (level < 1 || level > 3) {
-        return result(false, "rang_err_niveau");
+        return core::OperationResult::of(false, "rang_err_niveau");
     }
     try {
         if (rankNameExists(db, nom, id)) {
-            return result(false, "rang_err_existe");
+            return core::OperationResult::of(false, "rang_err_existe");
         }
         core::SqlParams params{{QStringLiteral("nom"), nom}, {QStringLiteral("niveau"), level}};
         if (id == 0) {
-            db.executeSql(sql(kInsertRankSql), params);
-            return result(true, "rang_ok_ajoute");
+            db.executeSql(core::sqlText(kInsertRankSql), params);
+            return core::OperationResult::of(true, "rang_ok_ajoute");
         }
         params.insert(QStringLiteral("id"), id);
-        if (db.executeSql(sql(kUpdateRankSql), params).changes == 0) {
-            return result(false, "rang_err_introuvable");
+        if (db.executeSql(core::sqlText(kUpdateRankSql), params).changes == 0) {
+            return core::OperationResult::of(false, "rang_err_introuvable");
         }
-        return result(true, "rang_ok_modifie");
+        return core::OperationResult::of(true, "rang_ok_modifie");
     } catch (const core::DatabaseError &) {
-        return result(false, "users_err_db");
+        return core::OperationResult::of(false, "users_err_db");
     }
 }
 
@@ -97,15 +87,15 @@ core::OperationResult deleteRank(core::SqlRunner &db, qint64 id)
 {
     try {
         const core::SqlParams params{{QStringLiteral("id"), id}};
-        if (readInteger(db.queryScalar(sql(kRankClientsSql), params)).value_or(0) > 0) {
-            return result(false, "rang_err_utilise");
+        if (readInteger(db.queryScalar(core::sqlText(kRankClientsSql), params)).value_or(0) > 0) {
+            return core::OperationResult::of(false, "rang_err_utilise");
         }
-        if (db.executeSql(sql(kDeleteRankSql), params).changes == 0) {
-            return result(false, "rang_err_introuvable");
+        if (db.executeSql(core::sqlText(kDeleteRankSql), params).changes == 0) {
+            return core::OperationResult::of(false, "rang_err_introuvable");
         }
-        return result(true, "rang_ok_supprime");
+        return core::OperationResult::of(true, "rang_ok_supprime");
     } catch (const core::DatabaseError &) {
-        return result(false, "users_err_db");
+        return core::OperationResult::of(false, "users_err_db");
     }
 }
 

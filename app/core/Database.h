@@ -40,7 +40,16 @@ struct OperationResult
 {
     bool ok = false;
     QString key;
+
+    // A result with one of the fixed keys of a store.
+    static OperationResult of(bool ok, const char *key) { return {ok, QString::fromUtf8(key)}; }
 };
+
+// The text of a statement kept as a constant beside the function that runs it.
+inline QString sqlText(const char *statement)
+{
+    return QString::fromUtf8(statement);
+}
 
 // One row of a query, columns in statement order, each value its canonical text (12 -> "12",
 // 12.0 -> "12.0", 0.1 -> "0.1") or none for NULL, so an absent value differs from an empty text.
