@@ -6,6 +6,7 @@
 #include "core/Format.h"
 #include "core/Icons.h"
 #include "core/Language.h"
+#include "core/NarrowLayout.h"
 #include "core/ResponsiveRow.h"
 #include "core/Retranslate.h"
 
@@ -22,6 +23,8 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace catalogue {
 namespace {
@@ -230,7 +233,9 @@ ProductFormDialog::ProductFormDialog(const std::optional<Product> &product, QWid
 {
     setObjectName(QStringLiteral("productFormDialog"));
     setTitleKeys("prod_ajouter", "prod_modifier_titre");
-    setFixedWidth(kDialogWidth);
+    // A window narrower than the form gets the form at its own width, so no field is cut off.
+    const int windowWidth = parent ? core::layoutWindow(parent)->width() : 0;
+    setFixedWidth(windowWidth > 0 ? std::min(kDialogWidth, windowWidth) : kDialogWidth);
 
     // The coloured band heads the dialog edge to edge; the fields scroll under it.
     auto *column = static_cast<QVBoxLayout *>(layout());

@@ -292,6 +292,18 @@ TEST_P(ProductFormDialogTest, VanishedCategoryFallsBackToTheOnlyOne)
     EXPECT_EQ(banner(*dialog), core::tr("prod_err_categorie"));
 }
 
+TEST_P(ProductFormDialogTest, TheFormFitsAWindowNarrowerThanItself)
+{
+    for (const auto &[windowWidth, formWidth] : {std::pair{1280, 520}, std::pair{480, 480}}) {
+        SCOPED_TRACE(windowWidth);
+        QWidget window;
+        window.resize(windowWidth, 800);
+        const ProductFormDialog dialog(std::nullopt, &window);
+        testsupport::waitForDatabase();
+        EXPECT_EQ(dialog.width(), formWidth);
+    }
+}
+
 TEST_P(ProductFormDialogTest, UnitMenuWritesTheUnitItself)
 {
     const auto dialog = openForm(std::nullopt);
