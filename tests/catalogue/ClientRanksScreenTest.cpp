@@ -31,13 +31,6 @@ QString text(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
 QString cardText(const core::CardLine &line)
 {
     QString joined;
@@ -82,7 +75,7 @@ protected:
         core::hideMessage();
         core::ConfirmDialog::setNextAnswerForTesting(std::nullopt);
         testsupport::setLanguage(QStringLiteral("fr"));
-        settle();
+        testsupport::settle();
     }
 
     ClientRanksScreen *openScreen()
@@ -91,7 +84,7 @@ protected:
         m_openedLoading = m_screen->state().loading && currentPage() == 0;
         m_screen->resize(1100, 700);
         m_screen->show();
-        settle();
+        testsupport::settle();
         return m_screen.get();
     }
 
@@ -241,7 +234,7 @@ TEST_P(ClientRanksScreenTest, TheFormKeepsTheTypedValuesWithTheReasonOfARefusal)
     editing.id = id;
     ClientRankFormDialog dialog(editing);
     dialog.show();
-    settle();
+    testsupport::settle();
     auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("nameField"));
     auto *level = dialog.findChild<QComboBox *>(QStringLiteral("levelField"));
     EXPECT_EQ(name->text(), QStringLiteral("Gros"));

@@ -36,14 +36,6 @@ QString text(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-// Runs what the widgets queue for after the current event (row actions, closing bars).
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
 // A shown top-level window of a given width holding the widget under test.
 class TestWindow final
 {
@@ -64,13 +56,13 @@ public:
     {
         m_window->show();
         QApplication::setActiveWindow(m_window.get());
-        settle();
+        testsupport::settle();
     }
 
     void resize(int width)
     {
         m_window->resize(width, m_window->height());
-        settle();
+        testsupport::settle();
     }
 
     QWidget *get() const { return m_window.get(); }
@@ -97,7 +89,7 @@ protected:
         core::hideMessage();
         core::ConfirmDialog::setNextAnswerForTesting(std::nullopt);
         testsupport::setLanguage(QStringLiteral("fr"));
-        settle();
+        testsupport::settle();
     }
 };
 
@@ -413,7 +405,7 @@ TEST_F(CardListTest, ClicksRunTheRowsOwnActions)
     QTest::mouseClick(viewport, Qt::LeftButton, {}, centreOf(second.actionButtons[1]));
     QTest::mouseClick(viewport, Qt::LeftButton, {}, centreOf(second.actionButtons[0]));
     QTest::mouseClick(viewport, Qt::LeftButton, {}, centreOf(second.title));
-    settle();
+    testsupport::settle();
 
     EXPECT_EQ(m_taps,
               (QStringList{QStringLiteral("1:1"), QStringLiteral("1:0"), QStringLiteral("1:row")}));
@@ -429,7 +421,7 @@ TEST_F(CardListTest, NarrowRowsOfferSeveralActionsThroughTheirMenu)
     const core::CardGeometry row = geometryOfRow(list, 2, 2);
     ASSERT_FALSE(row.menuButton.isEmpty());
     QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, centreOf(row.menuButton));
-    settle();
+    testsupport::settle();
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 2);
@@ -438,7 +430,7 @@ TEST_F(CardListTest, NarrowRowsOfferSeveralActionsThroughTheirMenu)
 
     menu->actions().at(1)->trigger();
     menu->close();
-    settle();
+    testsupport::settle();
     EXPECT_EQ(m_taps, QStringList{QStringLiteral("2:1")});
 }
 
@@ -498,7 +490,7 @@ TEST_F(CardListTest, OneRowIsDrawnRoundedAllRoundWithoutDivider)
 
     // With a second row the first one loses its bottom corners and a divider begins the second.
     list->setItemCount(2);
-    settle();
+    testsupport::settle();
     const QImage two = view->viewport()->grab().toImage();
     const QRect second = view->visualRect(view->model()->index(1, 0));
     EXPECT_EQ(two.pixelColor(cardRect.bottomLeft() + QPoint(1, -1)), white);
@@ -565,7 +557,7 @@ TEST_F(WidgetsTest, ADialogFollowsTheWidthOfItsWindow)
     dialog.layout()->addWidget(row);
     dialog.resize(400, 300);
     dialog.show();
-    settle();
+    testsupport::settle();
     EXPECT_FALSE(row->isStacked());
 
     window.resize(500);
@@ -603,7 +595,7 @@ TEST_F(WidgetsTest, ASecondMessageReplacesTheFirstAtOnce)
     const QRect geometry = bars.first()->geometry();
     EXPECT_EQ(geometry.center().x(), window.get()->rect().center().x());
     EXPECT_LT(window.get()->height() - geometry.bottom(), 40);
-    settle();
+    testsupport::settle();
     EXPECT_EQ(window.get()->findChildren<core::MessageBar *>().size(), 1);
 }
 
@@ -614,7 +606,7 @@ TEST_F(WidgetsTest, AMessageGoesAwayAfterItsDuration)
     core::showMessage(window.get(), "cli_ok_ajoute", true, 0);
     ASSERT_EQ(visibleBars(window.get()).size(), 1);
     EXPECT_TRUE(visibleBars(window.get()).first()->isOk());
-    settle();
+    testsupport::settle();
     EXPECT_TRUE(window.get()->findChildren<core::MessageBar *>().isEmpty());
 }
 
@@ -710,10 +702,10 @@ TEST_F(WidgetsTest, OnlyTheRedButtonAnswersYes)
         core::ConfirmDialog dialog(request, window.get());
         dialog.setResult(-1);
         dialog.show();
-        settle();
+        testsupport::settle();
         ASSERT_TRUE(dialog.isVisible());
         c.answer(dialog);
-        settle();
+        testsupport::settle();
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), c.result);
     }
@@ -774,7 +766,7 @@ TEST_F(WidgetsTest, ASavingFormCannotBeCancelledAndShowsItsError)
     window.show();
     RankDialog dialog(false);
     dialog.show();
-    settle();
+    testsupport::settle();
     auto *banner = dialog.findChild<QLabel *>(QStringLiteral("errorBanner"));
     EXPECT_FALSE(banner->isVisible());
 

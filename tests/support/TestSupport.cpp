@@ -3,6 +3,9 @@
 #include "core/Language.h"
 #include "core/LanguageSwitch.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace testsupport {
 
 QStringList &expectedWarnings()
@@ -21,6 +24,13 @@ void setLanguage(const QString &language)
     if (core::languageNotifier().language() != language) {
         core::toggleLanguage();
     }
+}
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 } // namespace testsupport
