@@ -107,4 +107,30 @@ TEST(DatabaseSeedMakerTest, MakesTheBlankSeedWithOneAdministrator)
     }
 }
 
+TEST(DatabaseSeedMakerTest, RemakingTheSeedKeepsTheGeneratedPasswordOfTheSameAccount)
+{
+    QTemporaryDir folder;
+    const QString account = folder.filePath(u"premier_administrateur.txt"_s);
+    const QString passwordFile = folder.filePath(u"password"_s);
+    QFile emptyPassword(passwordFile); // empty: generate one
+    ASSERT_TRUE(emptyPassword.open(QIODevice::WriteOnly));
+    emptyPassword.close();
+    const auto make = [&](const QByteArray &name) {
+        QFile nameFile(folder.filePath(u"name"_s));
+        EXPECT_TRUE(nameFile.open(QIODevice::WriteOnly));
+        nameFile.write(name);
+        nameFile.close();
+        QProcess maker;
+        maker.start(QStringLiteral(VEL_SEED_MAKER),
+                    {QStringLiteral(VEL_SCHEMA_SQL), folder.filePath(u"base_vierge.db"_s),
+                     nameFile.fileName(), passwordFile, account});
+        EXPECT_TRUE(maker.waitForFinished(-1));
+        EXPECT_EQ(maker.exitCode(), 0);
+        return readAll(account).split('\n').value(1);
+    };
+    const QByteArray first = make("admin");
+    EXPECT_EQ(make("admin"), first);
+    EXPECT_NE(make("gerant"), first) << "another account gets a password of its own";
+}
+
 } // namespace
