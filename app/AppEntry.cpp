@@ -1,10 +1,10 @@
 #include "velmoran_engine.h"
 
 #include "catalogue/CatalogueScreens.h"
-#include "core/AppPaths.h"
-#include "core/AppRoot.h"
-#include "core/CoreScreens.h"
-#include "core/PrintServiceLookup.h"
+#include "core/base/AppPaths.h"
+#include "core/print/PrintServiceLookup.h"
+#include "core/shell/AppRoot.h"
+#include "core/shell/CoreScreens.h"
 
 #include <QLayout>
 #include <QWidget>

@@ -2,7 +2,7 @@
 // through the sqlite3 C API on the same file, reading every value in its own type (the least any
 // reader must do), so the ratio of the two shows in one run.
 #include "catalogue/ProductStore.h"
-#include "core/Database.h"
+#include "core/db/Database.h"
 
 #include <QByteArray>
 #include <QString>

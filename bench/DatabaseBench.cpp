@@ -1,7 +1,7 @@
 // The database layer against the bare engine on the large shop (vel_bench_data makes it once).
 // Each layer benchmark has a bare twin reading the same rows, so the ratio shows in one run.
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 
 #include <QFile>
 #include <QString>

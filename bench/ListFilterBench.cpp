@@ -2,7 +2,7 @@
 // once with the search keys made at load time (what the screens do), once building each row's key
 // on the fly, to show what the cache saves.
 
-#include "core/ListFilter.h"
+#include "core/text/ListFilter.h"
 
 #include <QRandomGenerator>
 #include <QString>

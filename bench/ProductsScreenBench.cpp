@@ -3,9 +3,9 @@
 // keystroke of the search, which filters the whole loaded list in memory and redraws the list.
 
 #include "catalogue/ProductsScreen.h"
-#include "core/AppPaths.h"
-#include "core/Database.h"
-#include "core/DatabaseThread.h"
+#include "core/base/AppPaths.h"
+#include "core/db/Database.h"
+#include "core/db/DatabaseThread.h"
 
 #include <QApplication>
 #include <QCoreApplication>

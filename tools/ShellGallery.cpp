@@ -1,16 +1,16 @@
 // Draws the login screen and the page frame offscreen into PNG files, in French and Arabic, on a
 // wide and a narrow window, so that their look can be checked by eye:
 //     QT_QPA_PLATFORM=offscreen build/vel_shell_gallery <folder>
-#include "core/AppPaths.h"
-#include "core/AppRoot.h"
-#include "core/CoreScreens.h"
-#include "core/Language.h"
-#include "core/LanguageSwitch.h"
-#include "core/LoginScreen.h"
-#include "core/PageScaffold.h"
-#include "core/Router.h"
-#include "core/Session.h"
-#include "core/SideMenu.h"
+#include "core/base/AppPaths.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/LanguageSwitch.h"
+#include "core/session/Session.h"
+#include "core/shell/AppRoot.h"
+#include "core/shell/CoreScreens.h"
+#include "core/shell/LoginScreen.h"
+#include "core/shell/PageScaffold.h"
+#include "core/shell/Router.h"
+#include "core/shell/SideMenu.h"
 
 #include <QApplication>
 #include <QDir>

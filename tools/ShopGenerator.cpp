@@ -8,7 +8,7 @@
 //
 // --scale multiplies every count (0.001 makes a small shop for tests).
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -3,22 +3,22 @@
 //
 //     QT_QPA_PLATFORM=offscreen build/widget_gallery /tmp/shots
 
-#include "core/AppPaths.h"
-#include "core/BalanceColour.h"
-#include "core/CardList.h"
-#include "core/ConfirmDialog.h"
-#include "core/FieldText.h"
-#include "core/FormDialog.h"
-#include "core/Format.h"
-#include "core/Language.h"
-#include "core/LanguageSwitch.h"
-#include "core/MessageBar.h"
-#include "core/QuantityStepper.h"
-#include "core/ResponsiveRow.h"
-#include "core/Retranslate.h"
-#include "core/RowActionsMenu.h"
-#include "core/SuggestionList.h"
-#include "core/Theme.h"
+#include "core/base/AppPaths.h"
+#include "core/dialogs/ConfirmDialog.h"
+#include "core/dialogs/FormDialog.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/LanguageSwitch.h"
+#include "core/i18n/Retranslate.h"
+#include "core/shell/MessageBar.h"
+#include "core/text/Format.h"
+#include "core/ui/BalanceColour.h"
+#include "core/ui/CardList.h"
+#include "core/ui/FieldText.h"
+#include "core/ui/QuantityStepper.h"
+#include "core/ui/ResponsiveRow.h"
+#include "core/ui/RowActionsMenu.h"
+#include "core/ui/SuggestionList.h"
+#include "core/ui/Theme.h"
 
 #include <QApplication>
 #include <QDir>

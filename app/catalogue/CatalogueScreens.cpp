@@ -2,7 +2,7 @@
 
 #include "catalogue/ClientRanksScreen.h"
 #include "catalogue/ProductsScreen.h"
-#include "core/Router.h"
+#include "core/shell/Router.h"
 
 namespace catalogue {
 

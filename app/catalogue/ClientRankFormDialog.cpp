@@ -1,8 +1,8 @@
 #include "catalogue/ClientRankFormDialog.h"
 
-#include "core/DatabaseThread.h"
-#include "core/Language.h"
-#include "core/Retranslate.h"
+#include "core/db/DatabaseThread.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/RankStore.h"
-#include "core/FormDialog.h"
+#include "core/dialogs/FormDialog.h"
 
 #include <optional>
 

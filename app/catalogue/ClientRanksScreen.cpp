@@ -1,15 +1,15 @@
 #include "catalogue/ClientRanksScreen.h"
 
 #include "catalogue/ClientRankFormDialog.h"
-#include "core/CardList.h"
-#include "core/ConfirmDialog.h"
-#include "core/DatabaseThread.h"
-#include "core/Format.h"
-#include "core/Icons.h"
-#include "core/Language.h"
-#include "core/MessageBar.h"
-#include "core/Retranslate.h"
-#include "core/Theme.h"
+#include "core/db/DatabaseThread.h"
+#include "core/dialogs/ConfirmDialog.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
+#include "core/shell/MessageBar.h"
+#include "core/text/Format.h"
+#include "core/ui/CardList.h"
+#include "core/ui/Icons.h"
+#include "core/ui/Theme.h"
 
 #include <QLabel>
 #include <QPainter>

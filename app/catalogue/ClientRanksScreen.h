@@ -1,8 +1,8 @@
 #pragma once
 
 #include "catalogue/RankStore.h"
-#include "core/PageScaffold.h"
-#include "core/RecordCard.h"
+#include "core/shell/PageScaffold.h"
+#include "core/ui/RecordCard.h"
 
 #include <optional>
 #include <vector>

@@ -2,13 +2,13 @@
 
 #include "catalogue/ProductImage.h"
 #include "catalogue/ProductImages.h"
-#include "core/DatabaseThread.h"
-#include "core/Format.h"
-#include "core/Icons.h"
-#include "core/Language.h"
-#include "core/NarrowLayout.h"
-#include "core/ResponsiveRow.h"
-#include "core/Retranslate.h"
+#include "core/db/DatabaseThread.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
+#include "core/text/Format.h"
+#include "core/ui/Icons.h"
+#include "core/ui/NarrowLayout.h"
+#include "core/ui/ResponsiveRow.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

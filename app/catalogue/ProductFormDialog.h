@@ -2,7 +2,7 @@
 
 #include "catalogue/Product.h"
 #include "catalogue/ProductStore.h"
-#include "core/FormDialog.h"
+#include "core/dialogs/FormDialog.h"
 
 #include <QByteArray>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "catalogue/ProductImage.h"
 
 #include "catalogue/ProductImages.h"
-#include "core/Icons.h"
+#include "core/ui/Icons.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "catalogue/ProductImages.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 
 #include <QDateTime>
 #include <QDir>

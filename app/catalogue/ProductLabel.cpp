@@ -2,9 +2,9 @@
 
 #include "catalogue/Code128.h"
 #include "catalogue/Product.h"
-#include "core/Format.h"
-#include "core/Language.h"
-#include "core/TicketPrinting.h"
+#include "core/i18n/Language.h"
+#include "core/print/TicketPrinting.h"
+#include "core/text/Format.h"
 
 namespace catalogue {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "catalogue/ProductImages.h"
 #include "catalogue/StoredValues.h"
-#include "core/Format.h"
+#include "core/text/Format.h"
 
 #include <QHash>
 

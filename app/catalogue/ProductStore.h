@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/Product.h"
-#include "core/Database.h"
+#include "core/db/Database.h"
 
 #include <QByteArray>
 #include <QLatin1String>

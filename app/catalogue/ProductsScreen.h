@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/Product.h"
-#include "core/PageScaffold.h"
+#include "core/shell/PageScaffold.h"
 
 #include <QColor>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "catalogue/RankBadge.h"
 
-#include "core/Language.h"
-#include "core/Retranslate.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
 
 #include <QFontMetrics>
 #include <QPainter>

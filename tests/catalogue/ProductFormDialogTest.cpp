@@ -2,7 +2,7 @@
 #include "ScreenFixture.h"
 #include "catalogue/ProductImages.h"
 #include "catalogue/ProductStore.h"
-#include "core/Language.h"
+#include "core/i18n/Language.h"
 
 #include <QAction>
 #include <QComboBox>

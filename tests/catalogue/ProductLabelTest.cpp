@@ -1,9 +1,9 @@
 #include "catalogue/ProductLabel.h"
 #include "PrintReading.h"
 #include "catalogue/Product.h"
-#include "core/Language.h"
-#include "core/MessageBar.h"
-#include "core/PrintServiceLookup.h"
+#include "core/i18n/Language.h"
+#include "core/print/PrintServiceLookup.h"
+#include "core/shell/MessageBar.h"
 
 #include <QFile>
 #include <QPageLayout>

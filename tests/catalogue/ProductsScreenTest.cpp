@@ -3,12 +3,12 @@
 #include "catalogue/CatalogueScreens.h"
 #include "catalogue/ProductFormDialog.h"
 #include "catalogue/ProductImages.h"
-#include "core/CardList.h"
-#include "core/ConfirmDialog.h"
-#include "core/Language.h"
-#include "core/MessageBar.h"
-#include "core/Router.h"
-#include "core/Session.h"
+#include "core/dialogs/ConfirmDialog.h"
+#include "core/i18n/Language.h"
+#include "core/session/Session.h"
+#include "core/shell/MessageBar.h"
+#include "core/shell/Router.h"
+#include "core/ui/CardList.h"
 
 #include <QLabel>
 #include <QLineEdit>

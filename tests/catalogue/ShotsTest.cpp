@@ -5,7 +5,7 @@
 #include "catalogue/ProductLabel.h"
 #include "catalogue/ProductStore.h"
 #include "catalogue/ProductsScreen.h"
-#include "core/Theme.h"
+#include "core/ui/Theme.h"
 
 #include <QBuffer>
 #include <QDir>

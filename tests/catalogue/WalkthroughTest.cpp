@@ -4,14 +4,14 @@
 #include "catalogue/ProductFormDialog.h"
 #include "catalogue/ProductImages.h"
 #include "catalogue/ProductsScreen.h"
-#include "core/AppRoot.h"
-#include "core/CardList.h"
-#include "core/ConfirmDialog.h"
-#include "core/Language.h"
-#include "core/MessageBar.h"
-#include "core/PrintServiceLookup.h"
-#include "core/Router.h"
-#include "core/Session.h"
+#include "core/dialogs/ConfirmDialog.h"
+#include "core/i18n/Language.h"
+#include "core/print/PrintServiceLookup.h"
+#include "core/session/Session.h"
+#include "core/shell/AppRoot.h"
+#include "core/shell/MessageBar.h"
+#include "core/shell/Router.h"
+#include "core/ui/CardList.h"
 
 #include <QDir>
 #include <QImage>

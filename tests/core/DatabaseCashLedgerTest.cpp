@@ -1,5 +1,5 @@
-#include "core/Database.h"
-#include "core/Format.h"
+#include "core/db/Database.h"
+#include "core/text/Format.h"
 #include "support/TempDatabase.h"
 
 #include <QDateTime>

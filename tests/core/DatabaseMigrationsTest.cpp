@@ -1,5 +1,5 @@
-#include "core/Database.h"
-#include "core/Migrations.h"
+#include "core/db/Database.h"
+#include "core/db/Migrations.h"
 #include "support/TempDatabase.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "core/AppPaths.h"
-#include "core/Database.h"
+#include "core/base/AppPaths.h"
+#include "core/db/Database.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,5 +1,5 @@
-#include "core/DatabaseThread.h"
-#include "core/Session.h"
+#include "core/db/DatabaseThread.h"
+#include "core/session/Session.h"
 #include "support/TempDatabase.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
-#include "core/DateRangeDialog.h"
+#include "core/dialogs/DateRangeDialog.h"
 
-#include "core/Language.h"
-#include "core/LanguageSwitch.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/LanguageSwitch.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "core/Format.h"
+#include "core/text/Format.h"
 
-#include "core/Language.h"
+#include "core/i18n/Language.h"
 #include "support/TestSupport.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "core/Routes.h"
-#include "core/Router.h"
-#include "core/Session.h"
+#include "core/shell/Routes.h"
+#include "core/session/Session.h"
+#include "core/shell/Router.h"
 
 #include <QVariantMap>
 #include <QWidget>

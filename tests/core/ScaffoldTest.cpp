@@ -1,9 +1,9 @@
-#include "core/AppRoot.h"
-#include "core/Language.h"
-#include "core/PageScaffold.h"
-#include "core/Router.h"
-#include "core/Session.h"
-#include "core/SideMenu.h"
+#include "core/i18n/Language.h"
+#include "core/session/Session.h"
+#include "core/shell/AppRoot.h"
+#include "core/shell/PageScaffold.h"
+#include "core/shell/Router.h"
+#include "core/shell/SideMenu.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>

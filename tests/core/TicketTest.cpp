@@ -1,8 +1,8 @@
-#include "core/Ticket.h"
-#include "core/Language.h"
-#include "core/MessageBar.h"
-#include "core/PrintServiceLookup.h"
-#include "core/TicketPrinting.h"
+#include "core/print/Ticket.h"
+#include "core/i18n/Language.h"
+#include "core/print/PrintServiceLookup.h"
+#include "core/print/TicketPrinting.h"
+#include "core/shell/MessageBar.h"
 
 #include "support/PdfText.h"
 

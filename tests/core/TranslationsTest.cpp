@@ -1,9 +1,9 @@
-#include "core/Translations.h"
-#include "core/Format.h"
-#include "core/Language.h"
-#include "core/LanguageSwitch.h"
-#include "core/Retranslate.h"
-#include "core/Routes.h"
+#include "core/i18n/Translations.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/LanguageSwitch.h"
+#include "core/i18n/Retranslate.h"
+#include "core/shell/Routes.h"
+#include "core/text/Format.h"
 #include "support/TestSupport.h"
 
 #include <QAction>

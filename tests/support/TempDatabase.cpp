@@ -1,8 +1,8 @@
 #include "support/TempDatabase.h"
 
-#include "core/AppPaths.h"
-#include "core/DatabaseThread.h"
-#include "core/Migrations.h"
+#include "core/base/AppPaths.h"
+#include "core/db/DatabaseThread.h"
+#include "core/db/Migrations.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

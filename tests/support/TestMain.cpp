@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "core/AppPaths.h"
+#include "core/base/AppPaths.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "core/Language.h"
-#include "core/LanguageSwitch.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/LanguageSwitch.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,0 +1,154 @@
+#include "core/dialogs/ConfirmDialog.h"
+
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
+#include "core/shell/MessageBar.h"
+#include "core/ui/Icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace core {
+namespace {
+
+std::optional<bool> g_nextAnswer;
+
+QString buildMessage(const ConfirmRequest &request)
+{
+    QString html = core::tr(request.messageKey).toHtmlEscaped();
+    if (!request.name.isEmpty()) {
+        // Isolated, so that a Latin name ending with a sign ("<B>") keeps its own order inside
+        // Arabic text (U+2068 first strong isolate ... U+2069).
+        const QString name =
+            QStringLiteral("\u2068") + request.name.toHtmlEscaped() + QStringLiteral("\u2069");
+        html += request.boldName ? QStringLiteral("<b>") + name + QStringLiteral("</b>") : name;
+        // The question mark never goes to a line of its own.
+        html += QStringLiteral("<span style=\"white-space:nowrap\">") + questionMark() +
+                QStringLiteral("</span>");
+    }
+    if (!request.helpKey.isEmpty()) {
+        html += QStringLiteral("<br><br><span style=\"color:#6C757D\">") +
+                core::tr(request.helpKey).toHtmlEscaped() + QStringLiteral("</span>");
+    }
+    return html;
+}
+
+} // namespace
+
+ConfirmDialog::ConfirmDialog(const ConfirmRequest &request, QWidget *parent)
+    : QDialog(parent), m_request(request)
+{
+    setObjectName(QStringLiteral("confirmDialog"));
+    // A pop-up closes at a click outside it, which answers no; the click does nothing else.
+    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_NoMouseReplay);
+    setProperty("look", QStringLiteral("confirm"));
+    setAttribute(Qt::WA_StyledBackground);
+    bindWindowTitle(this, request.titleKey.toUtf8().constData());
+    setMinimumWidth(400);
+    setMaximumWidth(520);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 20);
+    layout->setSpacing(16);
+    if (request.warningIcon) {
+        auto *icon = iconLabel(QStringLiteral("warning"), kDangerColour, 40, this);
+        icon->setObjectName(QStringLiteral("warningIcon"));
+        layout->addWidget(icon, 0, Qt::AlignHCenter);
+    }
+    auto *title = new QLabel(this);
+    title->setObjectName(QStringLiteral("confirmTitle"));
+    title->setProperty("look", QStringLiteral("dialogTitle"));
+    title->setAlignment(request.warningIcon ? Qt::AlignHCenter : Qt::AlignLeading);
+    bindText(title, request.titleKey.toUtf8().constData());
+    layout->addWidget(title);
+
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("confirmMessage"));
+    m_message->setTextFormat(Qt::RichText);
+    m_message->setWordWrap(true);
+    m_message->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    onRetranslate(m_message, [this] { m_message->setText(buildMessage(m_request)); });
+    layout->addWidget(m_message);
+
+    auto *cancel = new QPushButton(this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setProperty("look", QStringLiteral("text"));
+    bindText(cancel, "annuler");
+    auto *confirm = new QPushButton(this);
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    confirm->setProperty("look", QStringLiteral("danger"));
+    if (request.confirmIcon) {
+        confirm->setIcon(materialIcon(QStringLiteral("delete"), Qt::white, 18));
+    }
+    bindText(confirm, request.confirmKey.toUtf8().constData());
+    // Enter must not delete: the safe answer is the default one.
+    cancel->setDefault(true);
+    confirm->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    layout->addLayout(buttons);
+}
+
+QString ConfirmDialog::messageHtml() const
+{
+    return m_message->text();
+}
+
+bool ConfirmDialog::ask()
+{
+    return exec() == QDialog::Accepted;
+}
+
+void ConfirmDialog::setNextAnswerForTesting(std::optional<bool> answer)
+{
+    g_nextAnswer = answer;
+}
+
+std::optional<bool> ConfirmDialog::takeNextAnswerForTesting()
+{
+    return std::exchange(g_nextAnswer, std::nullopt);
+}
+
+void ConfirmDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    adjustSize();
+    // Centred over the window it was opened from.
+    if (const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr) {
+        const QPoint centre = owner->mapToGlobal(owner->rect().center());
+        move(centre - rect().center());
+    }
+}
+
+bool askConfirmation(QWidget *parent, const ConfirmRequest &request)
+{
+    if (const std::optional<bool> answer = ConfirmDialog::takeNextAnswerForTesting()) {
+        return *answer;
+    }
+    ConfirmDialog dialog(request, parent);
+    return dialog.ask();
+}
+
+bool confirmDelete(QWidget *parent, const QString &key, const QString &name)
+{
+    ConfirmRequest request;
+    request.messageKey = key;
+    request.name = name;
+    return askConfirmation(parent, request);
+}
+
+bool confirmDelete(QWidget *parent, const char *key, const QString &name)
+{
+    return confirmDelete(parent, QString::fromUtf8(key), name);
+}
+
+} // namespace core

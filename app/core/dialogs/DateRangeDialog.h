@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/text/Format.h"
+
+#include <QDate>
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QCalendarWidget;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace core {
+
+// Asks for a custom range of days between first and last (both included), starting from initial.
+// The dialog opens on a calendar (a first tap chooses the start, a second the end) and offers typed
+// entry (dd/MM/yyyy) as well. Answers the chosen range, or none when cancelled.
+std::optional<DateRange> pickDateRange(QWidget *parent, QDate first, const DateRange &initial,
+                                       QDate last);
+
+// What a screen asked pickDateRange for, as a test sees it.
+struct DateRangeRequest
+{
+    QDate first;
+    DateRange initial;
+    QDate last;
+};
+using DateRangeAnswer = std::function<std::optional<DateRange>(const DateRangeRequest &)>;
+// While set, pickDateRange shows nothing and returns what answer returns; an empty function shows
+// the dialog again and drops a pending next answer.
+void setDateRangeAnswerForTesting(DateRangeAnswer answer);
+// Answers the next pickDateRange only (a range, or none for a cancelled dialog).
+void setNextDateRangeForTesting(std::optional<DateRange> answer);
+
+class DateRangeDialog final : public QDialog
+{
+    Q_OBJECT
+public:
+    // initial is brought inside the limits when it lies outside them.
+    DateRangeDialog(QWidget *parent, QDate first, const DateRange &initial, QDate last);
+
+    // The range the dialog would answer now, or none while the typed dates are not a valid range.
+    std::optional<DateRange> range() const;
+    bool isEntryMode() const;
+
+private:
+    void chooseDay(QDate day);
+    void showCalendar();
+    void showEntry();
+    void readTypedDates();
+    void refresh();
+
+    QDate m_first;
+    QDate m_last;
+    DateRange m_range;
+    // After a first tap the start is chosen and the next tap sets the end.
+    bool m_waitingForEnd = false;
+    QString m_entryError; // key of what is wrong with the typed dates, empty when they are valid
+
+    QLabel *m_summary = nullptr;
+    QPushButton *m_calendarButton = nullptr;
+    QPushButton *m_entryButton = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QCalendarWidget *m_calendar = nullptr;
+    QLineEdit *m_startEdit = nullptr;
+    QLineEdit *m_endEdit = nullptr;
+    QLabel *m_errorLabel = nullptr;
+    QPushButton *m_validateButton = nullptr;
+};
+
+} // namespace core

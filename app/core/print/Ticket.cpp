@@ -1,0 +1,228 @@
+#include "core/print/Ticket.h"
+
+#include "core/base/AppPaths.h"
+#include "core/i18n/Language.h"
+#include "core/text/Format.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QStringDecoder>
+
+#include <stdexcept>
+
+namespace core {
+namespace {
+
+constexpr TicketTextStyle kRegular8{false, 8};
+constexpr TicketTextStyle kBold8{true, 8};
+constexpr TicketTextStyle kBold9{true, 9};
+
+constexpr double kOuterBorder = 0.6;
+constexpr double kInnerBorder = 0.4;
+
+TicketBlock::ColumnWidth fixedColumn(double width)
+{
+    return {width, 0};
+}
+
+TicketBlock::ColumnWidth flexibleColumn()
+{
+    return {0, 1};
+}
+
+// A cell of a number: right-aligned or centred, always left to right.
+TicketBlock numberCell(const QString &text, TicketTextStyle style, TicketAlign align)
+{
+    return ticketBox(ticketText(text, style, align, true), 0, QMarginsF(2, 1.5, 2, 1.5));
+}
+
+// One information row: "label : " then the value, which wraps within the width left.
+TicketBlock infoRow(const std::pair<QString, QString> &entry)
+{
+    return ticketRow({ticketText(entry.first + QStringLiteral(" : "), kBold8),
+                      flexible(ticketText(entry.second, kRegular8))},
+                     true);
+}
+
+} // namespace
+
+double lineAmount(const TicketLine &line)
+{
+    return line.unitPrice * line.quantity;
+}
+
+double ticketTotal(const TicketModel &model)
+{
+    double total = 0;
+    for (const TicketLine &line : model.lines) {
+        total += lineAmount(line);
+    }
+    return total;
+}
+
+std::array<QString, 4> ticketColumnLabels()
+{
+    return {core::tr("ticket_designation"), core::tr("ticket_quantite"), core::tr("ticket_prix"),
+            core::tr("ticket_montant")};
+}
+
+QString formatTicketMoney(double amount)
+{
+    return formatMoney(amount).remove(QStringLiteral("\u00A0DA"));
+}
+
+QString formatTicketQuantity(double quantity)
+{
+    return formatDecimal(quantity);
+}
+
+QString readTicketHeader(const QString &path)
+{
+    const QString fallback = QStringLiteral("VELMORAN");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return fallback;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(file.readAll());
+    if (decoder.hasError() || file.error() != QFileDevice::NoError) {
+        return fallback;
+    }
+    text = text.remove(QChar(0xFEFF)).trimmed();
+    return text.isEmpty() ? fallback : text;
+}
+
+QString loadTicketHeader()
+{
+    // Read at the first print: an edited file is seen at the next start of the program.
+    static const QString header =
+        readTicketHeader(QDir(executableFolder()).filePath(QStringLiteral("entete_ticket.txt")));
+    return header;
+}
+
+TicketTheme loadTicketTheme()
+{
+    static std::optional<TicketTheme> cached;
+    if (cached) {
+        return *cached;
+    }
+    const auto load = [](const QString &file) {
+        const QString path = assetPath(QStringLiteral("assets/polices/") + file);
+        const int id = QFile::exists(path) ? QFontDatabase::addApplicationFont(path) : -1;
+        const QStringList families =
+            id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty()) {
+            throw std::runtime_error(QDir::toNativeSeparators(path).toStdString());
+        }
+        return families.first();
+    };
+    TicketTheme theme{load(QStringLiteral("Amiri-Regular.ttf")),
+                      load(QStringLiteral("Amiri-Bold.ttf"))};
+    cached = theme;
+    return theme;
+}
+
+TicketBlock ticketCell(const QString &text, std::optional<TicketTextStyle> style, bool centred,
+                       bool right)
+{
+    const TicketTextStyle textStyle = style.value_or(TicketTextStyle{});
+    const QMarginsF padding(2, 1.5, 2, 1.5);
+    if (centred) {
+        return ticketBox(ticketText(text, textStyle, TicketAlign::Centre), 0, padding);
+    }
+    if (right) {
+        return ticketBox(ticketText(text, textStyle, TicketAlign::Right, true), 0, padding);
+    }
+    return ticketBox(ticketText(text, textStyle), 0, padding);
+}
+
+TicketBlock buildNumberDateRow(const QString &start, const QString &end,
+                               std::optional<TicketTextStyle> style)
+{
+    const TicketTextStyle textStyle = style.value_or(TicketTextStyle{});
+    return ticketRow({flexible(ticketText(start, textStyle)), ticketGap(4),
+                      ticketText(end, textStyle, TicketAlign::Start, true)},
+                     false);
+}
+
+TicketBlock buildLinesTable(const TicketModel &model)
+{
+    std::vector<std::vector<TicketBlock>> rows;
+    std::vector<TicketBlock> header;
+    for (const QString &label : model.columnLabels) {
+        header.push_back(ticketCell(label, kBold8, true));
+    }
+    rows.push_back(orderForDirection(std::move(header), model.rtl));
+    for (const TicketLine &line : model.lines) {
+        rows.push_back(orderForDirection(
+            std::vector<TicketBlock>{
+                ticketCell(line.name, kRegular8),
+                numberCell(formatTicketQuantity(line.quantity), kRegular8, TicketAlign::Centre),
+                ticketCell(formatTicketMoney(line.unitPrice), kRegular8, false, true),
+                ticketCell(formatTicketMoney(lineAmount(line)), kRegular8, false, true)},
+            model.rtl));
+    }
+    return ticketTable(
+        orderForDirection(std::vector<TicketBlock::ColumnWidth>{flexibleColumn(), fixedColumn(24),
+                                                                fixedColumn(44), fixedColumn(50)},
+                          model.rtl),
+        std::move(rows), kOuterBorder, kInnerBorder);
+}
+
+TicketBlock buildTotalsTable(const TicketModel &model)
+{
+    std::vector<std::vector<TicketBlock>> rows;
+    rows.push_back(orderForDirection(
+        std::vector<TicketBlock>{ticketCell(model.totalLabel, kBold8),
+                                 ticketCell(formatTicketMoney(ticketTotal(model)),
+                                            TicketTextStyle{true, 10}, false, true)},
+        model.rtl));
+    for (std::size_t i = 0; i < model.totalRows.size(); ++i) {
+        const bool last = i + 1 == model.totalRows.size();
+        rows.push_back(orderForDirection(
+            std::vector<TicketBlock>{
+                ticketCell(model.totalRows[i].first, kRegular8),
+                ticketCell(model.totalRows[i].second, TicketTextStyle{last, 9}, false, true)},
+            model.rtl));
+    }
+    return ticketTable(
+        orderForDirection(std::vector<TicketBlock::ColumnWidth>{flexibleColumn(), fixedColumn(58)},
+                          model.rtl),
+        std::move(rows), kOuterBorder, kInnerBorder);
+}
+
+std::vector<TicketBlock> buildVoucherContent(const TicketModel &model, const QString &header)
+{
+    std::vector<TicketBlock> blocks;
+    blocks.push_back(ticketText(header, TicketTextStyle{true, 14}, TicketAlign::Centre));
+    blocks.push_back(ticketGap(2));
+    blocks.push_back(ticketText(model.title, kBold9, TicketAlign::Centre));
+    if (!model.partyText.isEmpty()) {
+        blocks.push_back(ticketGap(3));
+        blocks.push_back(ticketBox(ticketText(model.partyText, kBold9, TicketAlign::Centre),
+                                   kOuterBorder, QMarginsF(4, 2, 4, 2)));
+    }
+    blocks.push_back(ticketGap(4));
+    blocks.push_back(buildNumberDateRow(model.numberText, model.dateText, kBold8));
+    blocks.push_back(ticketGap(3));
+    blocks.push_back(buildLinesTable(model));
+    blocks.push_back(ticketGap(4));
+
+    std::vector<TicketBlock> info;
+    for (const auto &entry : model.infoRows) {
+        info.push_back(infoRow(entry));
+        info.push_back(ticketGap(3));
+    }
+    blocks.push_back(ticketRow({flexible(ticketColumn(std::move(info))), ticketGap(4),
+                                ticketBox(buildTotalsTable(model), 0, QMarginsF(), 128)},
+                               true));
+
+    if (!model.footer.isEmpty()) {
+        blocks.push_back(ticketGap(6));
+        blocks.push_back(ticketText(model.footer, kBold8, TicketAlign::Centre));
+    }
+    return blocks;
+}
+
+} // namespace core

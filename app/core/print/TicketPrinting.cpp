@@ -1,0 +1,130 @@
+#include "core/print/TicketPrinting.h"
+
+#include "core/shell/MessageBar.h"
+
+#include "core/i18n/Language.h"
+#include "core/print/PrintServiceLookup.h"
+#include "core/shell/MessageBar.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <stdexcept>
+
+namespace core {
+namespace {
+
+PrintFailureReporter &printFailureReporter()
+{
+    static PrintFailureReporter reporter;
+    return reporter;
+}
+
+} // namespace
+
+printing::PageFormat rollPageFormat(double usedHeight)
+{
+    return {QSizeF(kRollWidth, std::min(usedHeight + kRollBottomAllowance, kLongestRollPage)),
+            QMarginsF()};
+}
+
+printing::PageFormat fitPrinterFormat(const std::optional<printing::PageFormat> &format)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    if (!format) {
+        return {QSizeF(kRollWidth, infinity),
+                QMarginsF(kMinimumMargin, kMinimumMargin, kMinimumMargin, kMinimumBottomMargin)};
+    }
+    const double width = format->size.width();
+    const double height = format->size.height();
+    const QMarginsF &margins = format->margins;
+    // NaN fails both comparisons, so an undefined width gives the roll's.
+    return {QSizeF(std::isfinite(width) && width < kRollWidth ? width : kRollWidth,
+                   std::isfinite(height) ? height : infinity),
+            QMarginsF(std::max(margins.left(), kMinimumMargin),
+                      std::max(margins.top(), kMinimumMargin),
+                      std::max(margins.right(), kMinimumMargin),
+                      std::max(margins.bottom(), kMinimumBottomMargin))};
+}
+
+LaidOutTicket layoutTicket(TicketDocument document, const printing::PageFormat &format,
+                           Qt::LayoutDirection direction, const TicketBlock &content)
+{
+    printing::PageFormat unbounded = format;
+    unbounded.size.setHeight(std::numeric_limits<double>::infinity());
+    document.addPage(unbounded, direction, content);
+    const double usedHeight = document.lastPageHeight();
+    return {std::move(document), usedHeight};
+}
+
+LaidOutTicket buildVoucherTicket(const TicketModel &model,
+                                 const std::optional<printing::PageFormat> &format)
+{
+    const TicketTheme theme = loadTicketTheme();
+    const QString header = loadTicketHeader();
+    const Qt::LayoutDirection direction = model.rtl ? Qt::RightToLeft : Qt::LeftToRight;
+    const printing::PageFormat fitted = fitPrinterFormat(format);
+    const QString title = model.title + QLatin1Char(' ') + model.numberText;
+
+    LaidOutTicket single = layoutTicket(TicketDocument(theme, title), fitted, direction,
+                                        ticketColumn(buildVoucherContent(model, header)));
+    const double pageHeight = fitted.size.height();
+    if (std::isfinite(pageHeight) && !(single.usedHeight <= pageHeight)) {
+        TicketDocument flowing(theme, title);
+        flowing.addFlowingSection(fitted, direction, buildVoucherContent(model, header));
+        return {std::move(flowing), single.usedHeight};
+    }
+    return single;
+}
+
+void printTicket(const QString &jobName, const TicketBuilder &builder)
+{
+    const double usedHeight = builder(std::nullopt).usedHeight;
+    printing::PrintService *service = printService();
+    if (!service) {
+        throw std::runtime_error(printing::kPrintServiceName);
+    }
+    service->print(jobName, rollPageFormat(usedHeight),
+                   [&builder](QPagedPaintDevice &device, const printing::PageFormat &format) {
+                       builder(format).document.paint(device, TicketDocument::Paper::FromDevice);
+                   });
+}
+
+void printTicketReporting(QWidget *context, const QString &jobName, const TicketBuilder &builder)
+{
+    try {
+        printTicket(jobName, builder);
+    } catch (const std::exception &error) {
+        reportPrintFailure(context, QString::fromUtf8(error.what()));
+    } catch (...) {
+        reportPrintFailure(context, QString());
+    }
+}
+
+void printVoucher(QWidget *context, const TicketModel &model)
+{
+    printTicketReporting(context, model.title + QLatin1Char(' ') + model.numberText,
+                         [model](const std::optional<printing::PageFormat> &format) {
+                             return buildVoucherTicket(model, format);
+                         });
+}
+
+void reportPrintFailure(QWidget *context, const QString &text)
+{
+    const QString message = core::tr("erreur_impression") + text;
+    if (printFailureReporter()) {
+        printFailureReporter()(context, message);
+        return;
+    }
+    showMessageText(context, message, false);
+}
+
+void setPrintFailureReporterForTesting(PrintFailureReporter reporter)
+{
+    printFailureReporter() = std::move(reporter);
+}
+
+} // namespace core

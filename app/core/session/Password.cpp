@@ -1,0 +1,81 @@
+#include "core/session/Password.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <crypt.h>
+
+#include <cstring>
+#include <memory>
+
+namespace core {
+namespace {
+
+constexpr qsizetype kShortestHash = 7;
+
+// "$2a$", two digits of cost, "$", then 22 characters of salt and 31 of digest.
+bool isBcryptHash(const QByteArray &hash)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\$2a\\$[0-9]{2}\\$[./A-Za-z0-9]{53}$"));
+    return pattern.match(QString::fromLatin1(hash)).hasMatch();
+}
+
+bool sameBytes(const char *a, const QByteArray &b)
+{
+    const std::size_t length = std::strlen(a);
+    if (length != static_cast<std::size_t>(b.size())) {
+        return false;
+    }
+    // Compares every byte whatever the first difference, so the time says nothing of the hash.
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        difference |= static_cast<unsigned char>(a[i] ^ b[static_cast<qsizetype>(i)]);
+    }
+    return difference == 0;
+}
+
+void wipe(QByteArray &secret)
+{
+    if (!secret.isEmpty()) {
+        explicit_bzero(secret.data(), static_cast<std::size_t>(secret.size()));
+    }
+}
+
+} // namespace
+
+bool checkPassword(const QString &password, const QString &storedHash)
+{
+    QByteArray hash = storedHash.toLatin1();
+    if (hash.startsWith("$2y$") || hash.startsWith("$2b$")) {
+        hash.replace(0, 4, "$2a$");
+    }
+    if (!isBcryptHash(hash)) {
+        return false;
+    }
+    QByteArray phrase = password.toUtf8();
+    auto data = std::make_unique<crypt_data>();
+    const char *computed =
+        crypt_rn(phrase.constData(), hash.constData(), data.get(), sizeof(crypt_data));
+    const bool matches = computed && sameBytes(computed, hash);
+    wipe(phrase);
+    explicit_bzero(data.get(), sizeof(crypt_data));
+    return matches;
+}
+
+QFuture<bool> verifyPassword(const QString &password, const QString &storedHash)
+{
+    if (storedHash.size() < kShortestHash) {
+        return QtFuture::makeReadyFuture(false);
+    }
+    return QtConcurrent::run([password, storedHash] {
+        try {
+            return checkPassword(password, storedHash);
+        } catch (...) {
+            return false;
+        }
+    });
+}
+
+} // namespace core

@@ -1,0 +1,434 @@
+#include "core/shell/LoginScreen.h"
+
+#include "core/db/DatabaseThread.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/LanguageSwitch.h"
+#include "core/i18n/Retranslate.h"
+#include "core/session/LoginStore.h"
+#include "core/session/Password.h"
+#include "core/session/Session.h"
+#include "core/shell/Router.h"
+#include "core/text/Format.h"
+#include "core/ui/Icons.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QFutureWatcher>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <exception>
+
+namespace core {
+namespace {
+
+const QColor kFieldIconColour{0x6C, 0x75, 0x7D};
+
+QString loginStyleSheet()
+{
+    return QStringLiteral(R"(
+QScrollArea#loginScroll, QWidget#loginContent { background: transparent; border: none; }
+QFrame#loginCard { background: white; border-radius: 16px; }
+QLabel#badge { background: #E7F1FF; border-radius: 36px; }
+QLabel#productName { color: #212529; font-size: 22px; font-weight: bold; }
+QLabel#subtitle { color: #6C757D; font-size: 13px; }
+QLabel#fieldLabel { color: #495057; font-size: 13px; }
+QFrame#errorBox { background: #F8D7DA; border: 1px solid #F1AEB5; border-radius: 6px; }
+QLabel#errorText { color: #842029; }
+QPushButton#loginButton { font-size: 17px; }
+QPushButton#loginButton:disabled { color: white; }
+QLabel#loginFooter { color: rgba(255, 255, 255, 138); font-size: 13px; }
+)");
+}
+
+void repolish(QWidget *widget)
+{
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+// A Latin user name typed in Arabic stays at the start side of its field, as the hint does.
+void alignWithLanguage(QLineEdit *field)
+{
+    onRetranslate(field, [field] {
+        field->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
+                            (isArabic() ? Qt::AlignRight : Qt::AlignLeft));
+    });
+}
+
+void setErrorOutline(QLineEdit *field, bool error)
+{
+    if (field->property("error").toBool() != error) {
+        field->setProperty("error", error);
+        repolish(field);
+    }
+}
+
+QLabel *fieldLabel(const char *key, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("fieldLabel"));
+    bindText(label, key);
+    return label;
+}
+
+} // namespace
+
+// The small white ring that turns in the login button while a login runs.
+class BusyRing final : public QObject
+{
+public:
+    explicit BusyRing(QPushButton *button) : QObject(button), m_button(button)
+    {
+        m_turn = new QVariantAnimation(this);
+        m_turn->setStartValue(0);
+        m_turn->setEndValue(360);
+        m_turn->setDuration(900);
+        m_turn->setLoopCount(-1);
+        connect(m_turn, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant &angle) { draw(angle.toInt()); });
+        showLoginIcon();
+    }
+
+    void setRunning(bool running)
+    {
+        if (running == (m_turn->state() == QAbstractAnimation::Running)) {
+            return;
+        }
+        if (running) {
+            draw(0);
+            m_turn->start();
+        } else {
+            m_turn->stop();
+            showLoginIcon();
+        }
+    }
+
+private:
+    void showLoginIcon()
+    {
+        m_button->setIcon(materialIcon(QStringLiteral("login"), Qt::white, 22));
+    }
+
+    void draw(int angle)
+    {
+        const qreal ratio = m_button->devicePixelRatioF();
+        QPixmap ring(QSize(20, 20) * ratio);
+        ring.setDevicePixelRatio(ratio);
+        ring.fill(Qt::transparent);
+        QPainter painter(&ring);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(QRectF(2, 2, 16, 16), -angle * 16, 270 * 16);
+        painter.end();
+        QIcon icon;
+        icon.addPixmap(ring, QIcon::Normal);
+        icon.addPixmap(ring, QIcon::Disabled);
+        m_button->setIcon(icon);
+    }
+
+    QPushButton *m_button;
+    QVariantAnimation *m_turn = nullptr;
+};
+
+LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("loginScreen"));
+    setStyleSheet(loginStyleSheet());
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("loginScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("loginContent"));
+    auto *rows = new QVBoxLayout(content);
+    rows->setContentsMargins(16, 24, 16, 24);
+    auto *centre = new QHBoxLayout;
+    auto *column = new QVBoxLayout;
+    column->setSpacing(16);
+    column->addWidget(buildCard());
+    auto *footer = new QLabel(content);
+    footer->setObjectName(QStringLiteral("loginFooter"));
+    footer->setAlignment(Qt::AlignCenter);
+    onRetranslate(footer, [footer] {
+        footer->setText(QStringLiteral("© ") + QString::number(now().date().year()) +
+                        QLatin1Char(' ') + core::tr("login_copyright"));
+    });
+    column->addWidget(footer);
+    auto *columnBox = new QWidget(content);
+    columnBox->setMaximumWidth(420);
+    columnBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    columnBox->setLayout(column);
+    column->setContentsMargins(0, 0, 0, 0);
+    centre->addStretch(1);
+    centre->addWidget(columnBox, 1000);
+    centre->addStretch(1);
+    rows->addStretch(1);
+    rows->addLayout(centre);
+    rows->addStretch(1);
+    scroll->setWidget(content);
+
+    refresh();
+}
+
+QFrame *LoginScreen::buildCard()
+{
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("loginCard"));
+    auto *shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(28);
+    shadow->setOffset(0, 6);
+    shadow->setColor(QColor(0, 0, 0, 90));
+    card->setGraphicsEffect(shadow);
+
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(28, 28, 28, 28);
+    column->setSpacing(0);
+
+    auto *language = new QPushButton(card);
+    language->setObjectName(QStringLiteral("languageButton"));
+    language->setProperty("look", QStringLiteral("text"));
+    language->setIcon(materialIcon(QStringLiteral("translate"), QColor(0x0D, 0x6E, 0xFD), 18));
+    language->setCursor(Qt::PointingHandCursor);
+    bindText(language, "autre_langue");
+    connect(language, &QPushButton::clicked, this, [] { toggleLanguage(); });
+    auto *languageRow = new QHBoxLayout;
+    languageRow->addStretch();
+    languageRow->addWidget(language);
+    column->addLayout(languageRow);
+    column->addSpacing(4);
+
+    auto *badge = new QLabel(card);
+    badge->setObjectName(QStringLiteral("badge"));
+    badge->setFixedSize(72, 72);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setPixmap(materialPixmap(QStringLiteral("storefront"), QColor(0x0D, 0x6E, 0xFD), 36));
+    column->addWidget(badge, 0, Qt::AlignHCenter);
+    column->addSpacing(14);
+
+    auto *name = new QLabel(QStringLiteral("VELMORAN"), card);
+    name->setObjectName(QStringLiteral("productName"));
+    name->setAlignment(Qt::AlignCenter);
+    column->addWidget(name);
+    column->addSpacing(4);
+    auto *subtitle = new QLabel(card);
+    subtitle->setObjectName(QStringLiteral("subtitle"));
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setWordWrap(true);
+    bindText(subtitle, "login_sous_titre");
+    column->addWidget(subtitle);
+    column->addSpacing(24);
+
+    m_errorBox = new QFrame(card);
+    m_errorBox->setObjectName(QStringLiteral("errorBox"));
+    auto *errorRow = new QHBoxLayout(m_errorBox);
+    errorRow->setContentsMargins(10, 10, 10, 10);
+    errorRow->setSpacing(8);
+    errorRow->addWidget(
+        iconLabel(QStringLiteral("warning_amber"), QColor(0x84, 0x20, 0x29), 20, m_errorBox), 0,
+        Qt::AlignTop);
+    m_errorText = new QLabel(m_errorBox);
+    m_errorText->setObjectName(QStringLiteral("errorText"));
+    m_errorText->setWordWrap(true);
+    m_errorText->setTextFormat(Qt::PlainText);
+    errorRow->addWidget(m_errorText, 1);
+    onRetranslate(m_errorText, [this] {
+        m_errorText->setText(m_state.errorKey.isEmpty()
+                                 ? QString()
+                                 : core::tr(m_state.errorKey) + m_state.errorDetail);
+    });
+    column->addWidget(m_errorBox);
+    column->addSpacing(16);
+
+    column->addWidget(fieldLabel("login_username", card));
+    column->addSpacing(6);
+    m_username = new QLineEdit(card);
+    m_username->setObjectName(QStringLiteral("usernameField"));
+    m_username->setMinimumHeight(44);
+    m_username->addAction(materialIcon(QStringLiteral("person"), kFieldIconColour, 20),
+                          QLineEdit::LeadingPosition);
+    bindPlaceholder(m_username, "login_username_hint");
+    alignWithLanguage(m_username);
+    column->addWidget(m_username);
+    column->addSpacing(16);
+
+    column->addWidget(fieldLabel("login_password", card));
+    column->addSpacing(6);
+    m_password = new QLineEdit(card);
+    m_password->setObjectName(QStringLiteral("passwordField"));
+    m_password->setMinimumHeight(44);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
+                                    Qt::ImhNoPredictiveText);
+    m_password->addAction(materialIcon(QStringLiteral("lock"), kFieldIconColour, 20),
+                          QLineEdit::LeadingPosition);
+    m_eye = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_eye->setObjectName(QStringLiteral("passwordEye"));
+    connect(m_eye, &QAction::triggered, this, [this] {
+        m_state.showPassword = !m_state.showPassword;
+        refresh();
+    });
+    bindPlaceholder(m_password, "login_password_hint");
+    alignWithLanguage(m_password);
+    column->addWidget(m_password);
+    column->addSpacing(24);
+
+    m_loginButton = new QPushButton(card);
+    m_loginButton->setObjectName(QStringLiteral("loginButton"));
+    m_loginButton->setProperty("look", QStringLiteral("primary"));
+    m_loginButton->setFixedHeight(50);
+    m_loginButton->setIconSize(QSize(22, 22));
+    m_loginButton->setCursor(Qt::PointingHandCursor);
+    bindText(m_loginButton, "login_bouton");
+    m_busyRing = new BusyRing(m_loginButton);
+    column->addWidget(m_loginButton);
+
+    connect(m_username, &QLineEdit::returnPressed, m_password,
+            [this] { m_password->setFocus(Qt::TabFocusReason); });
+    connect(m_password, &QLineEdit::returnPressed, this, &LoginScreen::submitLogin);
+    connect(m_loginButton, &QPushButton::clicked, this, &LoginScreen::submitLogin);
+    connect(m_username, &QLineEdit::textChanged, this, &LoginScreen::refreshOutlines);
+    connect(m_password, &QLineEdit::textChanged, this, &LoginScreen::refreshOutlines);
+    return card;
+}
+
+void LoginScreen::submitLogin()
+{
+    if (m_state.loading) {
+        return;
+    }
+    const QString userName = m_username->text().trimmed();
+    const QString password = m_password->text();
+    m_state.submitted = true;
+    m_state.errorKey.clear();
+    m_state.errorDetail.clear();
+    if (userName.isEmpty() || password.isEmpty()) {
+        m_state.errorKey = QStringLiteral("login_champs_vides");
+        refresh();
+        return;
+    }
+    m_state.loading = true;
+    refresh();
+    runOnDatabase<std::optional<StoredLogin>>(
+        this, [userName](SqlRunner &db) { return findLogin(db, userName); },
+        [this, password](std::optional<StoredLogin> account) {
+            if (account) {
+                checkPassword(*account, password);
+            } else {
+                failAfterDelay();
+            }
+        },
+        [this](const QString &message) { fail(QStringLiteral("erreur_db"), message); });
+}
+
+void LoginScreen::checkPassword(const StoredLogin &account, const QString &password)
+{
+    // The watcher belongs to the screen: a screen closed meanwhile hears nothing.
+    auto *watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, account] {
+        watcher->deleteLater();
+        if (watcher->result()) {
+            logIn(account);
+        } else {
+            failAfterDelay();
+        }
+    });
+    watcher->setFuture(verifyPassword(password, account.passwordHash));
+}
+
+void LoginScreen::logIn(const StoredLogin &account)
+{
+    bool readable = false;
+    const qint64 id = account.id.toLongLong(&readable);
+    if (!readable) {
+        fail(QStringLiteral("erreur_db"),
+             QStringLiteral("unreadable user id '%1'").arg(account.id));
+        return;
+    }
+    session().userId = id;
+    session().userName = account.userName;
+    session().role = account.role;
+    try {
+        navigateTo(QStringLiteral("/home"));
+    } catch (const std::exception &error) {
+        fail(QStringLiteral("erreur_db"), QString::fromUtf8(error.what()));
+    }
+}
+
+void LoginScreen::failAfterDelay()
+{
+    QTimer::singleShot(kFailureDelay, Qt::PreciseTimer, this,
+                       [this] { fail(QStringLiteral("login_incorrect")); });
+}
+
+void LoginScreen::fail(const QString &key, const QString &detail)
+{
+    m_state.errorKey = key;
+    m_state.errorDetail = detail;
+    m_state.loading = false;
+    refresh();
+}
+
+void LoginScreen::refresh()
+{
+    refreshOutlines();
+    m_errorBox->setVisible(!m_state.errorKey.isEmpty());
+    m_errorText->setText(
+        m_state.errorKey.isEmpty() ? QString() : core::tr(m_state.errorKey) + m_state.errorDetail);
+    m_password->setEchoMode(m_state.showPassword ? QLineEdit::Normal : QLineEdit::Password);
+    m_eye->setIcon(materialIcon(m_state.showPassword ? QStringLiteral("visibility_off")
+                                                     : QStringLiteral("visibility"),
+                                kFieldIconColour, 20));
+    m_loginButton->setEnabled(!m_state.loading);
+    m_busyRing->setRunning(m_state.loading);
+}
+
+void LoginScreen::refreshOutlines()
+{
+    setErrorOutline(m_username, m_state.submitted && m_username->text().trimmed().isEmpty());
+    setErrorOutline(m_password, m_state.submitted && m_password->text().isEmpty());
+}
+
+void LoginScreen::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+    gradient.setColorAt(0, QColor(0x0D, 0x6E, 0xFD));
+    gradient.setColorAt(1, QColor(0x05, 0x2C, 0x65));
+    painter.fillRect(rect(), gradient);
+}
+
+void LoginScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_focusedOnce) {
+        m_focusedOnce = true;
+        m_username->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void logout()
+{
+    // The session goes first, so whatever is rebuilt meanwhile already sees no one logged in.
+    clearSession();
+    resetSaleTabs();
+    closeSharedDatabase();
+    navigateTo(QStringLiteral("/"));
+}
+
+} // namespace core

@@ -1,0 +1,141 @@
+#include "core/shell/MessageBar.h"
+
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
+#include "core/shell/AppRoot.h"
+#include "core/ui/Icons.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+namespace core {
+namespace {
+
+QPointer<MessageBar> g_current;
+
+constexpr int kMargin = 16;
+constexpr int kMaxWidth = 600;
+
+QWidget *hostFor(QWidget *context)
+{
+    if (AppRoot *root = AppRoot::instance()) {
+        return root->messageHost();
+    }
+    return context ? context->window() : nullptr;
+}
+
+// text() is asked again after each language switch while the bar is shown.
+void show(QWidget *context, std::function<QString()> text, bool ok, int durationMs)
+{
+    hideMessage();
+    QWidget *host = hostFor(context);
+    if (!host) {
+        return;
+    }
+    auto *bar = new MessageBar(host, ok);
+    onRetranslate(bar, [bar, text = std::move(text)] { bar->setText(text()); });
+    g_current = bar;
+    bar->show();
+    bar->raise();
+    QTimer::singleShot(std::max(0, durationMs), bar, [bar] {
+        bar->hide();
+        bar->deleteLater();
+    });
+}
+
+} // namespace
+
+MessageBar::MessageBar(QWidget *host, bool ok) : QFrame(host), m_ok(ok)
+{
+    setObjectName(QStringLiteral("messageBar"));
+    setProperty("look", ok ? QStringLiteral("success") : QStringLiteral("danger"));
+    setAttribute(Qt::WA_StyledBackground);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(12);
+    layout->addWidget(iconLabel(ok ? QStringLiteral("check_circle") : QStringLiteral("error"),
+                                Qt::white, 22, this),
+                      0, Qt::AlignVCenter);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("messageText"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    layout->addWidget(m_label, 1);
+
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(16);
+    shadow->setOffset(0, 3);
+    shadow->setColor(QColor(0, 0, 0, 70));
+    setGraphicsEffect(shadow);
+
+    host->installEventFilter(this);
+}
+
+QString MessageBar::text() const
+{
+    return m_label->text();
+}
+
+void MessageBar::setText(const QString &text)
+{
+    m_label->setText(text);
+    place();
+}
+
+MessageBar *MessageBar::current()
+{
+    return g_current;
+}
+
+bool MessageBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize) {
+        place();
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void MessageBar::place()
+{
+    const QWidget *host = parentWidget();
+    const int width = std::min(kMaxWidth, host->width() - 2 * kMargin);
+    const int height =
+        layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : sizeHint().height();
+    setGeometry((host->width() - width) / 2, host->height() - kMargin - height, width, height);
+}
+
+void showMessage(QWidget *context, const QString &key, bool ok, int durationMs)
+{
+    show(
+        context, [key] { return core::tr(key); }, ok, durationMs);
+}
+
+void showMessage(QWidget *context, const char *key, bool ok, int durationMs)
+{
+    showMessage(context, QString::fromUtf8(key), ok, durationMs);
+}
+
+void showMessageText(QWidget *context, const QString &text, bool ok, int durationMs)
+{
+    show(
+        context, [text] { return text; }, ok, durationMs);
+}
+
+void hideMessage()
+{
+    if (g_current) {
+        MessageBar *bar = g_current;
+        g_current = nullptr;
+        bar->hide();
+        bar->deleteLater();
+    }
+}
+
+} // namespace core

@@ -1,0 +1,42 @@
+#include "core/shell/PlaceholderPage.h"
+
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
+#include "core/shell/Routes.h"
+#include "core/ui/Icons.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace core {
+
+PlaceholderPage::PlaceholderPage(const MenuEntry *entry, QWidget *parent)
+    : PageScaffold(entry ? entry->keyText() : QString(), parent)
+{
+    setObjectName(QStringLiteral("placeholderPage"));
+    if (entry) {
+        setTitleKey(QStringLiteral("menu_") + entry->keyText());
+    }
+
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(24, 24, 24, 24);
+    auto *icon =
+        iconLabel(entry ? QString::fromLatin1(entry->icon) : QStringLiteral("construction"),
+                  QColor(0xBD, 0xBD, 0xBD), 64, body);
+    auto *text = new QLabel(body);
+    text->setObjectName(QStringLiteral("placeholderText"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setStyleSheet(QStringLiteral("color: #757575; font-size: 16px;"));
+    bindText(text, "construction");
+
+    layout->addStretch();
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    layout->addSpacing(16);
+    layout->addWidget(text);
+    layout->addStretch();
+    setBody(body);
+}
+
+} // namespace core

@@ -1,0 +1,531 @@
+#include "core/text/Format.h"
+
+#include "core/i18n/Language.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace core {
+namespace {
+
+constexpr QChar kNoBreakSpace(0x00A0);
+
+// The decimal digits of a whole, non-negative double, exact however large it is.
+std::string wholeDigits(double whole)
+{
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, whole, std::chars_format::fixed, 0);
+    return std::string(buffer, result.ptr);
+}
+
+QString groupThousands(const std::string &digits)
+{
+    QString grouped;
+    grouped.reserve(int(digits.size() + digits.size() / 3));
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            grouped += kNoBreakSpace;
+        }
+        grouped += QLatin1Char(digits[i]);
+    }
+    return grouped;
+}
+
+bool isBlank(QChar c)
+{
+    // QChar::isSpace covers the Unicode spaces, tabs and line breaks; the zero-width no-break
+    // space is the one blank it leaves out.
+    return c.isSpace() || c == QChar(0xFEFF);
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int hexValue(char c)
+{
+    if (isDigit(c)) {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// 0x followed by hexadecimal digits, as a signed 64-bit integer; larger values are refused.
+std::optional<double> readHexadecimal(std::string_view digits, bool negative)
+{
+    if (digits.empty()) {
+        return std::nullopt;
+    }
+    constexpr std::uint64_t limit = std::uint64_t(std::numeric_limits<qint64>::max()) + 1;
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        const int v = hexValue(c);
+        if (v < 0 || value > (limit >> 4)) {
+            return std::nullopt;
+        }
+        value = (value << 4) | std::uint64_t(v);
+    }
+    if (value > limit || (value == limit && !negative)) {
+        return std::nullopt;
+    }
+    const double magnitude = double(value);
+    return negative ? -magnitude : magnitude;
+}
+
+// Digits with an optional fraction and exponent: "12", "12.", ".5", "1.5e-3". Decimal integers
+// take the same road: the result is a double either way.
+std::optional<double> readDecimal(std::string_view text, bool negative)
+{
+    std::size_t i = 0;
+    const auto digitsFrom = [&text, &i] {
+        const std::size_t start = i;
+        while (i < text.size() && isDigit(text[i])) {
+            ++i;
+        }
+        return i - start;
+    };
+    const std::size_t integerDigits = digitsFrom();
+    std::size_t fractionDigits = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        fractionDigits = digitsFrom();
+    }
+    if (integerDigits + fractionDigits == 0) {
+        return std::nullopt;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+        if (digitsFrom() == 0) {
+            return std::nullopt;
+        }
+    }
+    if (i != text.size()) {
+        return std::nullopt;
+    }
+
+    double value = 0;
+    const auto result =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    // Out of range covers overflow, which must not become infinity, and values too small for a
+    // double, which no amount can be: both are refused.
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+QString dayOf(const QDateTime &t)
+{
+    return formatDateTime(t).left(10);
+}
+
+QString dayOf(QDate date)
+{
+    return dayOf(QDateTime(date, QTime(0, 0), Qt::UTC));
+}
+
+std::optional<QDateTime> &fixedNow()
+{
+    static std::optional<QDateTime> fixed;
+    return fixed;
+}
+
+// Reads the ISO 8601 forms that stored dates may take: yyyy-MM-dd or yyyyMMdd, then optionally "T"
+// or a blank and HH, HH:mm or HH:mm:ss (a fraction of second allowed, colons optional), then
+// optionally Z or an offset ±HH[:mm]. Fields are checked, so "2025-02-30" is not a date.
+std::optional<QDateTime> readIsoDateTime(const QString &t)
+{
+    int i = 0;
+    const auto number = [&t, &i](int width) -> std::optional<int> {
+        if (i + width > t.size()) {
+            return std::nullopt;
+        }
+        int value = 0;
+        for (int k = 0; k < width; ++k) {
+            const QChar c = t.at(i + k);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                return std::nullopt;
+            }
+            value = value * 10 + (c.unicode() - '0');
+        }
+        i += width;
+        return value;
+    };
+    const auto skip = [&t, &i](char c) {
+        if (i < t.size() && t.at(i) == QLatin1Char(c)) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+
+    const auto year = number(4);
+    if (!year) {
+        return std::nullopt;
+    }
+    const bool extended = skip('-');
+    const auto month = number(2);
+    if (!month || (extended && !skip('-'))) {
+        return std::nullopt;
+    }
+    const auto day = number(2);
+    if (!day) {
+        return std::nullopt;
+    }
+    const QDate date(*year, *month, *day);
+    if (!date.isValid()) {
+        return std::nullopt;
+    }
+    if (i == t.size()) {
+        return QDateTime(date, QTime(0, 0), Qt::UTC);
+    }
+
+    if (!skip('T') && !skip(' ')) {
+        return std::nullopt;
+    }
+    const auto hour = number(2);
+    if (!hour) {
+        return std::nullopt;
+    }
+    // Minutes and seconds, each behind a colon in the extended form, directly in the basic one.
+    const bool extendedTime = i < t.size() && t.at(i) == QLatin1Char(':');
+    const auto nextField = [&]() -> std::optional<std::optional<int>> {
+        if (extendedTime ? !skip(':') : (i >= t.size() || !t.at(i).isDigit())) {
+            return std::optional<int>(); // no such field
+        }
+        const auto value = number(2);
+        return value ? std::optional(value) : std::nullopt;
+    };
+    int minute = 0;
+    int second = 0;
+    const auto m = nextField();
+    if (!m) {
+        return std::nullopt;
+    }
+    if (*m) {
+        minute = **m;
+        const auto s = nextField();
+        if (!s) {
+            return std::nullopt;
+        }
+        if (*s) {
+            second = **s;
+            if (skip('.') || skip(',')) {
+                const int start = i;
+                while (i < t.size() && t.at(i) >= QLatin1Char('0') && t.at(i) <= QLatin1Char('9')) {
+                    ++i;
+                }
+                if (i == start) {
+                    return std::nullopt;
+                }
+            }
+        }
+    }
+    const QTime time(*hour, minute, second);
+    if (!time.isValid()) {
+        return std::nullopt;
+    }
+    const QDateTime fields(date, time, Qt::UTC);
+    if (i == t.size()) {
+        return fields;
+    }
+
+    // A zone: the text names an instant, shown in UTC.
+    if (skip('Z') || skip('z')) {
+        return i == t.size() ? std::optional(fields) : std::nullopt;
+    }
+    int sign = 0;
+    if (skip('+')) {
+        sign = 1;
+    } else if (skip('-')) {
+        sign = -1;
+    } else {
+        return std::nullopt;
+    }
+    const auto offsetHours = number(2);
+    if (!offsetHours) {
+        return std::nullopt;
+    }
+    int offsetMinutes = 0;
+    if (i < t.size()) {
+        skip(':');
+        const auto offsetMinutesRead = number(2);
+        if (!offsetMinutesRead) {
+            return std::nullopt;
+        }
+        offsetMinutes = *offsetMinutesRead;
+    }
+    if (i != t.size() || *offsetHours > 23 || offsetMinutes > 59) {
+        return std::nullopt;
+    }
+    return fields.addSecs(-qint64(sign) * (*offsetHours * 3600 + offsetMinutes * 60));
+}
+
+} // namespace
+
+QString formatMoney(std::optional<double> amount)
+{
+    const double x = amount.value_or(0.0);
+    if (!std::isfinite(x)) {
+        return QStringLiteral("-");
+    }
+    const double cents = std::round(std::fabs(x) * 100.0);
+    std::string digits = wholeDigits(cents);
+    if (digits.size() < 3) {
+        digits.insert(0, 3 - digits.size(), '0');
+    }
+    const std::string units = digits.substr(0, digits.size() - 2);
+    const std::string decimals = digits.substr(digits.size() - 2);
+
+    QString text;
+    if (x < 0) {
+        text += QLatin1Char('-');
+    }
+    text += groupThousands(units);
+    text += QLatin1Char(',');
+    text += QLatin1String(decimals.data(), qsizetype(decimals.size()));
+    text += kNoBreakSpace;
+    text += QLatin1String("DA");
+    return text;
+}
+
+QString isolateNumber(const QString &text)
+{
+    if (text.isEmpty()) {
+        return text;
+    }
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
+QString formatMoneyDisplay(std::optional<double> amount)
+{
+    return isolateNumber(formatMoney(amount));
+}
+
+QString formatDecimal(std::optional<double> value)
+{
+    double v = value.value_or(0.0);
+    if (!std::isfinite(v)) {
+        return {};
+    }
+    if (v == 0) {
+        v = 0; // no "-0"
+    }
+    // Fixed notation, shortest digits that read back as the same double; whole numbers come out
+    // without a decimal point.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
+std::optional<double> parseAmount(const QString &text)
+{
+    std::string ascii;
+    ascii.reserve(std::size_t(text.size()));
+    for (const QChar c : text) {
+        if (isBlank(c)) {
+            continue;
+        }
+        // Only ASCII can belong to a number; anything else makes the text unreadable.
+        if (c.unicode() >= 0x80) {
+            return std::nullopt;
+        }
+        ascii += c == QLatin1Char(',') ? '.' : char(c.unicode());
+    }
+
+    std::string_view rest = ascii;
+    bool negative = false;
+    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+        negative = rest.front() == '-';
+        rest.remove_prefix(1);
+    }
+    if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
+        return readHexadecimal(rest.substr(2), negative);
+    }
+    const auto value = readDecimal(rest, negative);
+    // An integer has no negative zero.
+    if (value && *value == 0 && rest.find_first_of(".eE") == std::string_view::npos) {
+        return 0.0;
+    }
+    return value;
+}
+
+qint64 toCents(double amount)
+{
+    if (!std::isfinite(amount)) {
+        return 0;
+    }
+    const double cents = std::round(amount * 100.0);
+    // 2^63 is exactly representable; every double below it converts without overflow.
+    constexpr double bound = 9223372036854775808.0;
+    if (cents >= bound) {
+        return std::numeric_limits<qint64>::max();
+    }
+    if (cents < -bound) {
+        return std::numeric_limits<qint64>::min();
+    }
+    return qint64(cents);
+}
+
+int moneySign(double amount)
+{
+    if (std::isnan(amount)) {
+        return 0;
+    }
+    if (std::round(std::fabs(amount) * 100.0) == 0) {
+        return 0;
+    }
+    return amount < 0 ? -1 : 1;
+}
+
+QString pad2(int n)
+{
+    return QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
+
+QString formatDate(const QDateTime &d)
+{
+    const QDate date = d.date();
+    return pad2(date.day()) + QLatin1Char('/') + pad2(date.month()) + QLatin1Char('/') +
+           QString::number(date.year());
+}
+
+QString formatDateTime(const QDateTime &d)
+{
+    const QDate date = d.date();
+    const QTime time = d.time();
+    return QString::number(date.year()) + QLatin1Char('-') + pad2(date.month()) + QLatin1Char('-') +
+           pad2(date.day()) + QLatin1Char(' ') + pad2(time.hour()) + QLatin1Char(':') +
+           pad2(time.minute()) + QLatin1Char(':') + pad2(time.second());
+}
+
+QString formatDateTimeDisplay(const QDateTime &d)
+{
+    const QTime time = d.time();
+    return formatDate(d) + QLatin1Char(' ') + pad2(time.hour()) + QLatin1Char(':') +
+           pad2(time.minute());
+}
+
+QString formatStoredDate(const std::optional<QString> &t)
+{
+    if (!t) {
+        return QStringLiteral("-");
+    }
+    const auto read = readIsoDateTime(*t);
+    return read ? formatDateTimeDisplay(*read) : *t;
+}
+
+QDateTime applicationTimeAt(const QDateTime &instant)
+{
+    return instant.toUTC().addSecs(3600);
+}
+
+QDateTime now()
+{
+    if (const auto &fixed = fixedNow()) {
+        return *fixed;
+    }
+    return applicationTimeAt(QDateTime::currentDateTimeUtc());
+}
+
+void setNowForTesting(std::optional<QDateTime> fixed)
+{
+    if (fixed) {
+        fixed = QDateTime(fixed->date(), fixed->time(), Qt::UTC);
+    }
+    fixedNow() = std::move(fixed);
+}
+
+QDateTime subtractDuration(const QDateTime &d, std::chrono::seconds duration)
+{
+    return d.addSecs(-duration.count());
+}
+
+QString periodeName(Periode p)
+{
+    switch (p) {
+    case Periode::jour:
+        return QStringLiteral("jour");
+    case Periode::semaine:
+        return QStringLiteral("semaine");
+    case Periode::mois:
+        return QStringLiteral("mois");
+    case Periode::tout:
+        return QStringLiteral("tout");
+    case Periode::autre:
+        return QStringLiteral("autre");
+    }
+    Q_ASSERT_X(false, "periodeName", "unknown period");
+    return QStringLiteral("tout");
+}
+
+QString periodeKey(Periode p)
+{
+    return QStringLiteral("periode_") + periodeName(p);
+}
+
+std::pair<std::optional<QString>, std::optional<QString>>
+periodBounds(Periode p, const QDateTime &reference, const std::optional<DateRange> &range)
+{
+    switch (p) {
+    case Periode::jour:
+        return {dayOf(reference), dayOf(reference)};
+    case Periode::semaine:
+        // Today and the six days before it.
+        return {dayOf(subtractDuration(reference, std::chrono::days(6))), dayOf(reference)};
+    case Periode::mois:
+        return {dayOf(QDate(reference.date().year(), reference.date().month(), 1)),
+                dayOf(reference)};
+    case Periode::tout:
+        return {};
+    case Periode::autre:
+        if (!range) {
+            return {};
+        }
+        return {dayOf(range->start), dayOf(range->end)};
+    }
+    return {};
+}
+
+QString joinNote(const QString &label, const std::optional<QString> &note)
+{
+    if (!note) {
+        return label;
+    }
+    const QString trimmed = note->trimmed();
+    return trimmed.isEmpty() ? label : label + QStringLiteral(" : ") + trimmed;
+}
+
+extern const std::array<const char *, 6> kProductUnits{"pièce", "carton", "paquet",
+                                                       "kg",    "litre",  "mètre"};
+
+QString unitLabel(const QString &unit)
+{
+    for (const char *known : kProductUnits) {
+        if (unit == QString::fromUtf8(known)) {
+            return core::tr(QStringLiteral("unite_") + unit);
+        }
+    }
+    return unit;
+}
+
+} // namespace core

@@ -1,0 +1,514 @@
+#include "core/ui/RecordCard.h"
+
+#include "core/i18n/Language.h"
+#include "core/ui/Icons.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
+#include <QStyle>
+#include <QTextOption>
+
+#include <algorithm>
+
+namespace core {
+namespace {
+
+enum class LineRole { Leading, Title, Subtitle, Trailing };
+
+constexpr int kPieceGap = 6;
+constexpr int kChipPadding = 6;
+constexpr int kTrailingGapNarrow = 4;
+const QColor kTitleColour{0x21, 0x25, 0x29};
+const QColor kSubtitleColour{0x6C, 0x75, 0x7D};
+const QColor kMenuColour{0x49, 0x50, 0x57};
+
+QFont lineFont(const QFont &base, LineRole role)
+{
+    QFont font = base;
+    if (role == LineRole::Title) {
+        font.setPointSizeF(base.pointSizeF() + 1);
+    }
+    return font;
+}
+
+QColor lineColour(LineRole role)
+{
+    return role == LineRole::Subtitle ? kSubtitleColour : kTitleColour;
+}
+
+QFont pieceFont(const CardPiece &piece, const QFont &line)
+{
+    QFont font = line;
+    if (piece.pointSize > 0) {
+        font.setPointSizeF(piece.pointSize);
+    }
+    if (piece.kind == CardPiece::Kind::FilledChip) {
+        font.setWeight(QFont::DemiBold);
+    } else {
+        font.setWeight(static_cast<QFont::Weight>(piece.weight));
+    }
+    return font;
+}
+
+bool isTextual(const CardPiece &piece)
+{
+    return piece.kind == CardPiece::Kind::Text;
+}
+
+int pieceHeight(const CardPiece &piece, const QFont &line)
+{
+    switch (piece.kind) {
+    case CardPiece::Kind::Text:
+        return QFontMetrics(pieceFont(piece, line)).height();
+    case CardPiece::Kind::Chip:
+    case CardPiece::Kind::FilledChip:
+        return QFontMetrics(pieceFont(piece, line)).height() + 4;
+    default:
+        return piece.size;
+    }
+}
+
+int pieceWidth(const CardPiece &piece, const QFont &line)
+{
+    switch (piece.kind) {
+    case CardPiece::Kind::Text:
+        return QFontMetrics(pieceFont(piece, line)).horizontalAdvance(piece.text);
+    case CardPiece::Kind::Chip:
+    case CardPiece::Kind::FilledChip:
+        return QFontMetrics(pieceFont(piece, line)).horizontalAdvance(piece.text) +
+               2 * kChipPadding;
+    default:
+        return piece.size;
+    }
+}
+
+int lineHeight(const CardLine &line, const QFont &font)
+{
+    int height = 0;
+    for (const CardPiece &piece : line) {
+        height = std::max(height, pieceHeight(piece, font));
+    }
+    return height;
+}
+
+int lineWidth(const CardLine &line, const QFont &font)
+{
+    int width = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (i > 0 && (!isTextual(line[i - 1]) || !isTextual(line[i]))) {
+            width += kPieceGap;
+        }
+        width += pieceWidth(line[i], font);
+    }
+    return width;
+}
+
+// A piece as it is drawn: where, and its text once cut to the room left.
+struct PlacedPiece
+{
+    const CardPiece *piece;
+    QRect rect;
+    QString text;
+    bool cut = false;
+};
+
+// Pieces from the start side of the line; a text that does not fit is cut with an ellipsis and
+// what follows it is left out.
+QList<PlacedPiece> placeLine(const CardLine &line, const QRect &area, const QFont &font,
+                             Qt::LayoutDirection direction)
+{
+    QList<PlacedPiece> placed;
+    int x = area.left();
+    const int end = area.right() + 1;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const CardPiece &piece = line[i];
+        if (i > 0 && (!isTextual(line[i - 1]) || !isTextual(piece))) {
+            x += kPieceGap;
+        }
+        const int room = end - x;
+        if (room <= 0) {
+            break;
+        }
+        int width = pieceWidth(piece, font);
+        QString text = piece.text;
+        bool cut = false;
+        if (width > room) {
+            if (!isTextual(piece)) {
+                break;
+            }
+            text =
+                QFontMetrics(pieceFont(piece, font)).elidedText(piece.text, Qt::ElideRight, room);
+            width = room;
+            cut = true;
+        }
+        const int height = pieceHeight(piece, font);
+        const QRect rect(x, area.top() + (area.height() - height) / 2, width, height);
+        placed.append({&piece, QStyle::visualRect(direction, area, rect), text, cut});
+        x += width;
+        if (cut) {
+            break;
+        }
+    }
+    return placed;
+}
+
+QPixmap cachedIcon(const QString &name, const QColor &colour, int size)
+{
+    const QString key = QStringLiteral("card:") + name + QLatin1Char(':') + colour.name() +
+                        QLatin1Char(':') + QString::number(size);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = materialPixmap(name, colour, size);
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
+}
+
+void paintPiece(QPainter &painter, const PlacedPiece &placed, const QFont &line,
+                const QColor &lineColour, Qt::LayoutDirection direction)
+{
+    const CardPiece &piece = *placed.piece;
+    const QRect &rect = placed.rect;
+    const QColor colour = piece.colour.isValid() ? piece.colour : lineColour;
+    QTextOption option(Qt::AlignCenter);
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    switch (piece.kind) {
+    case CardPiece::Kind::Text:
+        painter.setFont(pieceFont(piece, line));
+        painter.setPen(colour);
+        painter.drawText(rect, placed.text, option);
+        break;
+    case CardPiece::Kind::Chip:
+        painter.setPen(QPen(colour, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        painter.setFont(pieceFont(piece, line));
+        painter.drawText(rect, placed.text, option);
+        break;
+    case CardPiece::Kind::FilledChip:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawRoundedRect(rect, 6, 6);
+        painter.setPen(Qt::white);
+        painter.setFont(pieceFont(piece, line));
+        painter.drawText(rect, placed.text, option);
+        break;
+    case CardPiece::Kind::Avatar: {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawEllipse(rect);
+        QFont font = line;
+        font.setPixelSize(std::max(8, piece.size * 2 / 5));
+        font.setWeight(QFont::Bold);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(rect, piece.text, option);
+        break;
+    }
+    case CardPiece::Kind::Icon:
+        painter.drawPixmap(rect, cachedIcon(piece.text, colour, piece.size));
+        break;
+    case CardPiece::Kind::Picture: {
+        if (piece.picture.isNull()) {
+            break;
+        }
+        const QPixmap scaled =
+            piece.picture.scaled(rect.size() * painter.device()->devicePixelRatioF(),
+                                 Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QSizeF shown = QSizeF(scaled.size()) / painter.device()->devicePixelRatioF();
+        QRectF target(QPointF(), shown);
+        target.moveCenter(QRectF(rect).center());
+        QPainterPath clip;
+        clip.addRoundedRect(target, 6, 6);
+        painter.save();
+        painter.setClipPath(clip, Qt::IntersectClip);
+        painter.drawPixmap(target, scaled, QRectF(scaled.rect()));
+        painter.restore();
+        break;
+    }
+    }
+}
+
+void paintLine(QPainter &painter, const CardLine &line, const QRect &area, const QFont &font,
+               const QColor &colour, Qt::LayoutDirection direction)
+{
+    if (area.isEmpty()) {
+        return;
+    }
+    for (const PlacedPiece &placed : placeLine(line, area, font, direction)) {
+        paintPiece(painter, placed, font, colour, direction);
+    }
+}
+
+void paintButton(QPainter &painter, const QRect &rect, const QString &icon, const QColor &colour,
+                 bool hovered)
+{
+    if (hovered) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 15));
+        painter.drawEllipse(rect.adjusted(2, 2, -2, -2));
+    }
+    constexpr int iconSize = 22;
+    const QRect iconRect(rect.center() - QPoint(iconSize / 2, iconSize / 2) + QPoint(1, 1),
+                         QSize(iconSize, iconSize));
+    painter.drawPixmap(iconRect, cachedIcon(icon, colour, iconSize));
+}
+
+int leadingGap(bool narrow)
+{
+    return narrow ? 12 : 16;
+}
+
+} // namespace
+
+CardPiece cardText(const QString &text, const QColor &colour, int weight, qreal pointSize)
+{
+    CardPiece piece;
+    piece.text = text;
+    piece.colour = colour;
+    piece.weight = weight;
+    piece.pointSize = pointSize;
+    return piece;
+}
+
+CardPiece cardChip(const QString &text, const QColor &colour, qreal pointSize)
+{
+    CardPiece piece = cardText(text, colour, QFont::Normal, pointSize);
+    piece.kind = CardPiece::Kind::Chip;
+    return piece;
+}
+
+CardPiece cardFilledChip(const QString &text, const QColor &colour, qreal pointSize)
+{
+    CardPiece piece = cardText(text, colour, QFont::DemiBold, pointSize);
+    piece.kind = CardPiece::Kind::FilledChip;
+    return piece;
+}
+
+CardPiece cardAvatar(const QString &text, const QColor &colour, int size)
+{
+    CardPiece piece = cardText(text, colour);
+    piece.kind = CardPiece::Kind::Avatar;
+    piece.size = size;
+    return piece;
+}
+
+CardPiece cardIcon(const QString &name, const QColor &colour, int size)
+{
+    CardPiece piece = cardText(name, colour);
+    piece.kind = CardPiece::Kind::Icon;
+    piece.size = size;
+    return piece;
+}
+
+CardPiece cardPicture(const QPixmap &picture, int size)
+{
+    CardPiece piece;
+    piece.kind = CardPiece::Kind::Picture;
+    piece.picture = picture;
+    piece.size = size;
+    return piece;
+}
+
+CardPiece withToolTip(CardPiece piece, const QString &toolTip)
+{
+    piece.toolTip = toolTip;
+    return piece;
+}
+
+int recordCardHeight(const RecordCard &card, bool narrow, const QFont &font, bool dense)
+{
+    const QFont title = lineFont(font, LineRole::Title);
+    const QFont subtitle = lineFont(font, LineRole::Subtitle);
+    const int titleHeight = std::max(QFontMetrics(title).height(), lineHeight(card.title, title));
+    const int subtitleHeight =
+        std::max(QFontMetrics(subtitle).height(), lineHeight(card.subtitle, subtitle));
+    int text = titleHeight + subtitleHeight;
+    if (narrow && !card.trailing.isEmpty()) {
+        text += kTrailingGapNarrow + lineHeight(card.trailing, lineFont(font, LineRole::Trailing));
+    }
+    if (dense) {
+        return std::max(text, lineHeight(card.leading, font)) + 12;
+    }
+    const int content = std::max({text, lineHeight(card.leading, font), kCardButtonSize});
+    return std::max(content + (narrow ? 16 : 20), narrow ? 56 : 64);
+}
+
+CardGeometry layoutRecordCard(const RecordCard &card, const QRect &row, bool narrow,
+                              Qt::LayoutDirection direction, const QFont &font)
+{
+    CardGeometry geometry;
+    const QFont titleFont = lineFont(font, LineRole::Title);
+    const QFont subtitleFont = lineFont(font, LineRole::Subtitle);
+    const QFont trailingFont = lineFont(font, LineRole::Trailing);
+    const int centre = row.top() + row.height() / 2;
+    const auto mirrored = [&](const QRect &rect) {
+        return rect.isEmpty() ? QRect() : QStyle::visualRect(direction, row, rect);
+    };
+
+    int start = row.left() + (narrow ? 12 : 16);
+    int end = row.right() + 1 - (narrow ? 4 : 12);
+
+    if (!card.leading.isEmpty()) {
+        const int width = lineWidth(card.leading, font);
+        const int height = lineHeight(card.leading, font);
+        geometry.leading = mirrored(QRect(start, centre - height / 2, width, height));
+        start += width + leadingGap(narrow);
+    }
+
+    const qsizetype actionCount = card.actions.size();
+    const auto placeButton = [&](int right) {
+        return mirrored(QRect(right - kCardButtonSize, centre - kCardButtonSize / 2,
+                              kCardButtonSize, kCardButtonSize));
+    };
+    if (narrow && actionCount >= 2) {
+        geometry.menuButton = placeButton(end);
+        end -= kCardButtonSize + 4;
+    } else if (actionCount > 0) {
+        for (qsizetype i = 0; i < actionCount; ++i) {
+            const int right = end - static_cast<int>(actionCount - 1 - i) * kCardButtonSize;
+            geometry.actionButtons.append(placeButton(right));
+        }
+        end -= static_cast<int>(actionCount) * kCardButtonSize + 4;
+    }
+
+    const int titleHeight =
+        std::max(QFontMetrics(titleFont).height(), lineHeight(card.title, titleFont));
+    const int subtitleHeight = card.subtitle.isEmpty()
+                                   ? 0
+                                   : std::max(QFontMetrics(subtitleFont).height(),
+                                              lineHeight(card.subtitle, subtitleFont));
+    const int trailingHeight = lineHeight(card.trailing, trailingFont);
+
+    if (narrow) {
+        const int width = std::max(0, end - start);
+        int block = titleHeight + subtitleHeight;
+        if (trailingHeight > 0) {
+            block += kTrailingGapNarrow + trailingHeight;
+        }
+        int y = centre - block / 2;
+        geometry.title = mirrored(QRect(start, y, width, titleHeight));
+        y += titleHeight;
+        if (subtitleHeight > 0) {
+            geometry.subtitle = mirrored(QRect(start, y, width, subtitleHeight));
+            y += subtitleHeight;
+        }
+        if (trailingHeight > 0) {
+            geometry.trailing =
+                mirrored(QRect(start, y + kTrailingGapNarrow, width, trailingHeight));
+        }
+        return geometry;
+    }
+
+    if (trailingHeight > 0) {
+        const int width = std::min(lineWidth(card.trailing, trailingFont), (end - start) / 2);
+        geometry.trailing =
+            mirrored(QRect(end - width, centre - trailingHeight / 2, width, trailingHeight));
+        end -= width + 16;
+    }
+    const int width = std::max(0, end - start);
+    const int block = titleHeight + subtitleHeight;
+    const int top = centre - block / 2;
+    geometry.title = mirrored(QRect(start, top, width, titleHeight));
+    if (subtitleHeight > 0) {
+        geometry.subtitle = mirrored(QRect(start, top + titleHeight, width, subtitleHeight));
+    }
+    return geometry;
+}
+
+void paintRecordCard(QPainter &painter, const RecordCard &card, const CardGeometry &geometry,
+                     Qt::LayoutDirection direction, const QFont &font, int hoveredButton,
+                     const QColor &selectedColour)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto colourOf = [&](LineRole role) {
+        return selectedColour.isValid() && role != LineRole::Trailing ? selectedColour
+                                                                      : lineColour(role);
+    };
+    paintLine(painter, card.leading, geometry.leading, font, colourOf(LineRole::Leading),
+              direction);
+    paintLine(painter, card.title, geometry.title, lineFont(font, LineRole::Title),
+              colourOf(LineRole::Title), direction);
+    paintLine(painter, card.subtitle, geometry.subtitle, lineFont(font, LineRole::Subtitle),
+              colourOf(LineRole::Subtitle), direction);
+    // On a narrow row the trailing part stands under the subtitle at the start side; on a wide
+    // row it is pushed to the end side, against the buttons.
+    paintLine(painter, card.trailing, geometry.trailing, lineFont(font, LineRole::Trailing),
+              colourOf(LineRole::Trailing), direction);
+    for (qsizetype i = 0; i < geometry.actionButtons.size() && i < card.actions.size(); ++i) {
+        const RowAction &action = card.actions[i];
+        paintButton(painter, geometry.actionButtons[i], action.icon, action.colour,
+                    hoveredButton == i);
+    }
+    if (!geometry.menuButton.isEmpty()) {
+        paintButton(painter, geometry.menuButton, QStringLiteral("more_vert"), kMenuColour,
+                    hoveredButton == card.actions.size());
+    }
+    painter.restore();
+}
+
+CardHit hitRecordCard(const CardGeometry &geometry, const QPoint &point)
+{
+    for (qsizetype i = 0; i < geometry.actionButtons.size(); ++i) {
+        if (geometry.actionButtons[i].contains(point)) {
+            return {CardHit::Kind::Action, static_cast<int>(i)};
+        }
+    }
+    if (geometry.menuButton.contains(point)) {
+        return {CardHit::Kind::Menu, -1};
+    }
+    return {};
+}
+
+QString recordCardToolTip(const RecordCard &card, const CardGeometry &geometry,
+                          Qt::LayoutDirection direction, const QFont &font, const QPoint &point)
+{
+    const CardHit hit = hitRecordCard(geometry, point);
+    if (hit.kind == CardHit::Kind::Action && hit.action < card.actions.size()) {
+        return card.actions[hit.action].label;
+    }
+    if (hit.kind == CardHit::Kind::Menu) {
+        return core::tr("ctl_plus_options");
+    }
+    const struct
+    {
+        const CardLine &line;
+        const QRect &area;
+        QFont font;
+    } lines[] = {
+        {card.leading, geometry.leading, font},
+        {card.title, geometry.title, lineFont(font, LineRole::Title)},
+        {card.subtitle, geometry.subtitle, lineFont(font, LineRole::Subtitle)},
+        {card.trailing, geometry.trailing, lineFont(font, LineRole::Trailing)},
+    };
+    for (const auto &line : lines) {
+        if (!line.area.contains(point)) {
+            continue;
+        }
+        const QList<PlacedPiece> placed = placeLine(line.line, line.area, line.font, direction);
+        for (const PlacedPiece &piece : placed) {
+            if (piece.rect.contains(point) && !piece.piece->toolTip.isEmpty()) {
+                return piece.piece->toolTip;
+            }
+        }
+        const bool cut = std::any_of(placed.begin(), placed.end(),
+                                     [](const PlacedPiece &piece) { return piece.cut; }) ||
+                         placed.size() < line.line.size();
+        if (cut) {
+            QString whole;
+            for (const CardPiece &piece : line.line) {
+                if (piece.kind != CardPiece::Kind::Icon && piece.kind != CardPiece::Kind::Picture) {
+                    whole += piece.text;
+                }
+            }
+            return whole;
+        }
+    }
+    return {};
+}
+
+} // namespace core

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/ui/RowAction.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+
+namespace core {
+
+// One piece of a card line. Pieces of a line stand side by side from the start side; text pieces
+// touch, the others keep a small gap around them.
+struct CardPiece
+{
+    enum class Kind {
+        Text,       // text in the line's font, or its own colour, weight and size
+        Chip,       // text in an outline of the colour, corners of 6
+        FilledChip, // white semi-bold text on the colour, corners of 6
+        Avatar,     // a disc of the colour with the text centred in white bold
+        Icon,       // a Material icon in the colour
+        Picture,    // a picture scaled into a square
+    };
+    Kind kind = Kind::Text;
+    QString text;  // the text, chip label, avatar letter or icon name
+    QColor colour; // invalid: the line's own colour
+    int weight = QFont::Normal;
+    qreal pointSize = 0; // 0: the line's own size
+    int size = 0;        // Avatar, Icon, Picture: the edge in pixels
+    QPixmap picture;
+    QString toolTip;
+};
+using CardLine = QList<CardPiece>;
+
+CardPiece cardText(const QString &text, const QColor &colour = {}, int weight = QFont::Normal,
+                   qreal pointSize = 0);
+CardPiece cardChip(const QString &text, const QColor &colour, qreal pointSize = 0);
+CardPiece cardFilledChip(const QString &text, const QColor &colour, qreal pointSize = 0);
+CardPiece cardAvatar(const QString &text, const QColor &colour, int size = 40);
+CardPiece cardIcon(const QString &name, const QColor &colour, int size = 24);
+CardPiece cardPicture(const QPixmap &picture, int size = 48);
+// The piece with a tooltip (shown when the mouse rests on it).
+CardPiece withToolTip(CardPiece piece, const QString &toolTip);
+
+// One record row of a list: built by the screen for the row being drawn, so it is cheap to make
+// and always in the current language.
+//   Wide window: leading, title over subtitle, then at the end side the trailing part and one icon
+//   button per action (label as tooltip).
+//   Narrow window: leading, then title, subtitle and trailing part stacked; at the end side nothing
+//   (no action), one icon button (one action) or the row's actions menu (several).
+// A click on the row outside the buttons runs onTap.
+struct RecordCard
+{
+    CardLine leading;
+    CardLine title;
+    CardLine subtitle;
+    CardLine trailing;
+    QList<RowAction> actions;
+    std::function<void()> onTap;
+};
+
+// Where each part of a card stands in a row rectangle, mirrored for right to left.
+struct CardGeometry
+{
+    QRect leading;
+    QRect title;
+    QRect subtitle;             // empty when the card has none
+    QRect trailing;             // empty when the card has none
+    QList<QRect> actionButtons; // one per action, in order; empty when the menu stands for them
+    QRect menuButton;           // the actions menu's button (narrow, two actions or more)
+};
+
+CardGeometry layoutRecordCard(const RecordCard &card, const QRect &row, bool narrow,
+                              Qt::LayoutDirection direction, const QFont &font);
+
+// The height of every row of a list built from such cards: the subtitle's line is always kept,
+// so that rows with and without a subtitle stand alike. Dense rows (drop-down options) have less
+// room around their text and no room for buttons.
+int recordCardHeight(const RecordCard &card, bool narrow, const QFont &font, bool dense = false);
+
+// Draws the card's content (not its background) as layoutRecordCard places it. hoveredButton is
+// the index of the action button under the mouse, actions().size() for the menu button, or -1.
+// selectedColour, when valid, replaces the default colour of title and subtitle.
+void paintRecordCard(QPainter &painter, const RecordCard &card, const CardGeometry &geometry,
+                     Qt::LayoutDirection direction, const QFont &font, int hoveredButton = -1,
+                     const QColor &selectedColour = {});
+
+// The tooltip under a point of a drawn card: an action's label, a piece's tooltip, or the whole
+// text of a line cut short by the width.
+QString recordCardToolTip(const RecordCard &card, const CardGeometry &geometry,
+                          Qt::LayoutDirection direction, const QFont &font, const QPoint &point);
+
+// What a click at a point of a drawn card hits.
+struct CardHit
+{
+    enum class Kind { Row, Action, Menu } kind = Kind::Row;
+    int action = -1; // the action's index for Kind::Action
+};
+CardHit hitRecordCard(const CardGeometry &geometry, const QPoint &point);
+
+// The size of the round icon buttons of a row.
+inline constexpr int kCardButtonSize = 40;
+
+} // namespace core

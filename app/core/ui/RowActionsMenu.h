@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/ui/RowAction.h"
+
+#include <QToolButton>
+
+class QMenu;
+
+namespace core {
+
+// A row's actions behind a "more options" button (three vertical dots): a pop-up menu with one
+// item per action, its icon in its colour then its label. Narrow record rows with two actions
+// or more use it.
+class RowActionsMenu final : public QToolButton
+{
+    Q_OBJECT
+public:
+    explicit RowActionsMenu(const QList<RowAction> &actions, QWidget *parent = nullptr);
+
+    // The pop-up menu of actions, owned by parent. Choosing an item runs the action's onTap once
+    // the menu has closed, as long as parent lives.
+    static QMenu *createMenu(const QList<RowAction> &actions, QWidget *parent);
+    // Opens that menu at a global position; it deletes itself once closed.
+    static void popup(const QList<RowAction> &actions, QWidget *parent, const QPoint &globalPos);
+
+private:
+    QList<RowAction> m_actions;
+};
+
+} // namespace core
