@@ -3,6 +3,7 @@
 //
 //     QT_QPA_PLATFORM=offscreen build/widget_gallery /tmp/shots
 
+#include "catalogue/ProductUnits.h"
 #include "core/base/AppPaths.h"
 #include "core/dialogs/ConfirmDialog.h"
 #include "core/dialogs/FormDialog.h"
@@ -105,7 +106,7 @@ core::RecordCard productCard(const Product &p, int actionCount)
                                                                         : QColor(0x19, 0x87, 0x54);
     card.trailing = {
         core::withToolTip(core::cardFilledChip(core::formatDecimal(p.stock) + QLatin1Char(' ') +
-                                                   core::unitLabel(QStringLiteral("pièce")),
+                                                   catalogue::unitLabel(QStringLiteral("pièce")),
                                                stockColour, 9),
                           core::tr("prod_stock"))};
     const core::RowAction actions[] = {
@@ -216,7 +217,7 @@ void formShot(int width, const QString &form)
         option.subtitle = {core::cardText(p.code + QStringLiteral("  \u2022  ") +
                                               core::tr("prod_stock") + QStringLiteral(" : ") +
                                               core::formatDecimal(p.stock) + QLatin1Char(' ') +
-                                              core::unitLabel(QStringLiteral("pièce")),
+                                              catalogue::unitLabel(QStringLiteral("pièce")),
                                           p.stock <= 0 ? QColor(0xDC, 0x35, 0x45) : QColor())};
         option.trailing = {core::cardText(core::formatMoneyDisplay(p.vente), {}, QFont::Bold)};
         return option;

@@ -2,6 +2,7 @@
 
 #include "catalogue/ProductImage.h"
 #include "catalogue/ProductImages.h"
+#include "catalogue/ProductUnits.h"
 #include "core/db/DatabaseThread.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
@@ -588,7 +589,7 @@ void ProductFormDialog::createCategoryFromForm()
 QList<QAction *> ProductFormDialog::buildUnitMenuItems(QObject *parent)
 {
     QList<QAction *> items;
-    for (const char *unit : core::kProductUnits) {
+    for (const char *unit : catalogue::kProductUnits) {
         const QString value = QString::fromUtf8(unit);
         auto *action = new QAction(core::tr(QStringLiteral("unite_") + value), parent);
         connect(action, &QAction::triggered, this, [this, value] {

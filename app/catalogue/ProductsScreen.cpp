@@ -5,6 +5,7 @@
 #include "catalogue/ProductImages.h"
 #include "catalogue/ProductLabel.h"
 #include "catalogue/ProductStore.h"
+#include "catalogue/ProductUnits.h"
 #include "catalogue/RankBadge.h"
 #include "core/db/DatabaseThread.h"
 #include "core/dialogs/ConfirmDialog.h"
@@ -84,7 +85,8 @@ QColor stockBadgeColour(const Product &product)
 
 QString stockBadgeText(const Product &product)
 {
-    return core::formatDecimal(product.stock) + QLatin1Char(' ') + core::unitLabel(product.unite);
+    return core::formatDecimal(product.stock) + QLatin1Char(' ') +
+           catalogue::unitLabel(product.unite);
 }
 
 QString productSubtitle(const Product &product)

@@ -2,6 +2,7 @@
 
 #include "core/i18n/Language.h"
 #include "core/i18n/LanguageSwitch.h"
+#include "core/text/Period.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

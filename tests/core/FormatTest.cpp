@@ -1,6 +1,8 @@
 #include "core/text/Format.h"
 
+#include "core/base/Clock.h"
 #include "core/i18n/Language.h"
+#include "core/text/Period.h"
 #include "support/TestSupport.h"
 
 #include <QLocale>
@@ -466,28 +468,6 @@ TEST(JoinNote, AddsOnlyANoteWithText)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
         EXPECT_EQ(bytes(core::joinNote(label, c.note)), c.expected);
-    }
-}
-
-class UnitLabel : public testing::Test
-{
-protected:
-    void SetUp() override { testsupport::setLanguage(QStringLiteral("ar")); }
-    void TearDown() override { testsupport::setLanguage(QStringLiteral("fr")); }
-};
-
-TEST_F(UnitLabel, TranslatesOnlyTheSuggestedUnitsAsWritten)
-{
-    for (const char *unit : core::kProductUnits) {
-        SCOPED_TRACE(unit);
-        const QString text = QString::fromUtf8(unit);
-        EXPECT_EQ(core::unitLabel(text), core::trIn(QStringLiteral("ar"), u"unite_" + text));
-    }
-    const QString typed[] = {QStringLiteral("Kg"), QStringLiteral("kg "), QStringLiteral("kilo"),
-                             QString(), QStringLiteral("pie\u0300ce")};
-    for (const QString &unit : typed) {
-        SCOPED_TRACE(bytes(unit));
-        EXPECT_EQ(bytes(core::unitLabel(unit)), bytes(unit));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "core/base/Clock.h"
 #include "core/db/Database.h"
 #include "core/db/DatabaseThread.h"
 #include "core/i18n/Language.h"

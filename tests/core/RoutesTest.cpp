@@ -1,5 +1,5 @@
-#include "core/shell/Routes.h"
 #include "core/session/Session.h"
+#include "core/shell/RouteTable.h"
 #include "core/shell/Router.h"
 
 #include <QVariantMap>

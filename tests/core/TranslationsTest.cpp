@@ -2,8 +2,9 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/LanguageSwitch.h"
 #include "core/i18n/Retranslate.h"
-#include "core/shell/Routes.h"
+#include "core/shell/RouteTable.h"
 #include "core/text/Format.h"
+#include "core/text/Period.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -137,9 +138,6 @@ TEST(TranslationTable, EveryKeyBuiltAtRunTimeHasItsTexts)
     };
     for (const core::MenuEntry &entry : core::kMenuEntries) {
         families[QStringLiteral("menu_")].push_back(entry.keyText());
-    }
-    for (const char *unit : core::kProductUnits) {
-        families[QStringLiteral("unite_")].push_back(QString::fromUtf8(unit));
     }
     std::vector<QString> keys;
     for (const core::Periode periode : core::kPeriodes) {

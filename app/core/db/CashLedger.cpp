@@ -1,3 +1,4 @@
+#include "core/base/Clock.h"
 #include "core/db/Database.h"
 #include "core/text/Format.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
+#include "core/text/Period.h"
 #include "core/ui/Theme.h"
 
 #include <QButtonGroup>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/text/Format.h"
+#include "core/text/Period.h"
 
 #include <QDate>
 #include <QDialog>

@@ -1,5 +1,6 @@
 #include "core/shell/LoginScreen.h"
 
+#include "core/base/Clock.h"
 #include "core/db/DatabaseThread.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/LanguageSwitch.h"
@@ -420,15 +421,6 @@ void LoginScreen::showEvent(QShowEvent *event)
         m_focusedOnce = true;
         m_username->setFocus(Qt::OtherFocusReason);
     }
-}
-
-void logout()
-{
-    // The session goes first, so whatever is rebuilt meanwhile already sees no one logged in.
-    clearSession();
-    resetSaleTabs();
-    closeSharedDatabase();
-    navigateTo(QStringLiteral("/"));
 }
 
 } // namespace core

@@ -2,7 +2,7 @@
 
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
-#include "core/shell/Routes.h"
+#include "core/shell/RouteTable.h"
 #include "core/ui/Icons.h"
 
 #include <QLabel>

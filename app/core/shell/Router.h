@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/shell/Routes.h"
+#include "core/shell/RouteTable.h"
 
 #include <QObject>
 #include <QPointer>

@@ -5,9 +5,9 @@
 #include "core/i18n/Retranslate.h"
 #include "core/session/Session.h"
 #include "core/shell/AppRoot.h"
-#include "core/shell/LoginScreen.h"
+#include "core/shell/Logout.h"
+#include "core/shell/RouteTable.h"
 #include "core/shell/Router.h"
-#include "core/shell/Routes.h"
 #include "core/ui/Icons.h"
 #include "core/ui/Theme.h"
 

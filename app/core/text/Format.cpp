@@ -131,22 +131,6 @@ std::optional<double> readDecimal(std::string_view text, bool negative)
     return negative ? -value : value;
 }
 
-QString dayOf(const QDateTime &t)
-{
-    return formatDateTime(t).left(10);
-}
-
-QString dayOf(QDate date)
-{
-    return dayOf(QDateTime(date, QTime(0, 0), Qt::UTC));
-}
-
-std::optional<QDateTime> &fixedNow()
-{
-    static std::optional<QDateTime> fixed;
-    return fixed;
-}
-
 // Reads the ISO 8601 forms that stored dates may take: yyyy-MM-dd or yyyyMMdd, then optionally "T"
 // or a blank and HH, HH:mm or HH:mm:ss (a fraction of second allowed, colons optional), then
 // optionally Z or an offset ±HH[:mm]. Fields are checked, so "2025-02-30" is not a date.
@@ -434,78 +418,6 @@ QString formatStoredDate(const std::optional<QString> &t)
     return read ? formatDateTimeDisplay(*read) : *t;
 }
 
-QDateTime applicationTimeAt(const QDateTime &instant)
-{
-    return instant.toUTC().addSecs(3600);
-}
-
-QDateTime now()
-{
-    if (const auto &fixed = fixedNow()) {
-        return *fixed;
-    }
-    return applicationTimeAt(QDateTime::currentDateTimeUtc());
-}
-
-void setNowForTesting(std::optional<QDateTime> fixed)
-{
-    if (fixed) {
-        fixed = QDateTime(fixed->date(), fixed->time(), Qt::UTC);
-    }
-    fixedNow() = std::move(fixed);
-}
-
-QDateTime subtractDuration(const QDateTime &d, std::chrono::seconds duration)
-{
-    return d.addSecs(-duration.count());
-}
-
-QString periodeName(Periode p)
-{
-    switch (p) {
-    case Periode::jour:
-        return QStringLiteral("jour");
-    case Periode::semaine:
-        return QStringLiteral("semaine");
-    case Periode::mois:
-        return QStringLiteral("mois");
-    case Periode::tout:
-        return QStringLiteral("tout");
-    case Periode::autre:
-        return QStringLiteral("autre");
-    }
-    Q_ASSERT_X(false, "periodeName", "unknown period");
-    return QStringLiteral("tout");
-}
-
-QString periodeKey(Periode p)
-{
-    return QStringLiteral("periode_") + periodeName(p);
-}
-
-std::pair<std::optional<QString>, std::optional<QString>>
-periodBounds(Periode p, const QDateTime &reference, const std::optional<DateRange> &range)
-{
-    switch (p) {
-    case Periode::jour:
-        return {dayOf(reference), dayOf(reference)};
-    case Periode::semaine:
-        // Today and the six days before it.
-        return {dayOf(subtractDuration(reference, std::chrono::days(6))), dayOf(reference)};
-    case Periode::mois:
-        return {dayOf(QDate(reference.date().year(), reference.date().month(), 1)),
-                dayOf(reference)};
-    case Periode::tout:
-        return {};
-    case Periode::autre:
-        if (!range) {
-            return {};
-        }
-        return {dayOf(range->start), dayOf(range->end)};
-    }
-    return {};
-}
-
 QString joinNote(const QString &label, const std::optional<QString> &note)
 {
     if (!note) {
@@ -513,19 +425,6 @@ QString joinNote(const QString &label, const std::optional<QString> &note)
     }
     const QString trimmed = note->trimmed();
     return trimmed.isEmpty() ? label : label + QStringLiteral(" : ") + trimmed;
-}
-
-extern const std::array<const char *, 6> kProductUnits{"pièce", "carton", "paquet",
-                                                       "kg",    "litre",  "mètre"};
-
-QString unitLabel(const QString &unit)
-{
-    for (const char *known : kProductUnits) {
-        if (unit == QString::fromUtf8(known)) {
-            return core::tr(QStringLiteral("unite_") + unit);
-        }
-    }
-    return unit;
 }
 
 } // namespace core

@@ -53,48 +53,7 @@ QString formatDateTimeDisplay(const QDateTime &d); // 07/03/2025 09:05
 // is.
 QString formatStoredDate(const std::optional<QString> &t);
 
-// The application clock: the current instant in UTC plus exactly one hour, marked UTC, so that its
-// fields are those of UTC+1 whatever the machine's zone, with no daylight saving. Every stamp
-// written to the database and every "today" rests on it.
-QDateTime now();
-// The application time of an instant given in any time spec (what now() answers at that instant).
-QDateTime applicationTimeAt(const QDateTime &instant);
-// Fixes what now() answers; none goes back to the system clock. The value's date and time fields
-// are kept and marked UTC, as now() marks its own.
-void setNowForTesting(std::optional<QDateTime> fixed);
-
-// d minus the duration, keeping d's UTC or local marking.
-QDateTime subtractDuration(const QDateTime &d, std::chrono::seconds duration);
-
-// The period filter of the sales history, the purchase history and the cash book, in the order
-// the screens offer it.
-enum class Periode { jour, semaine, mois, tout, autre };
-inline constexpr std::array<Periode, 5> kPeriodes{Periode::jour, Periode::semaine, Periode::mois,
-                                                  Periode::tout, Periode::autre};
-QString periodeName(Periode p); // "jour", "semaine", ...
-QString periodeKey(Periode p);  // its label key: "periode_jour", ...
-
-// A custom range of whole days; the end is on or after the start.
-struct DateRange
-{
-    QDate start;
-    QDate end;
-
-    friend bool operator==(const DateRange &, const DateRange &) = default;
-};
-
-// The first and last day ("yyyy-MM-dd", both inclusive) that a period covers around reference
-// (callers pass now()); none means no limit on that side. The queries compare the first 10
-// characters of their stored dates with these texts.
-std::pair<std::optional<QString>, std::optional<QString>>
-periodBounds(Periode p, const QDateTime &reference, const std::optional<DateRange> &range);
-
 // "label : note" when the trimmed note is not empty, else the label alone.
 QString joinNote(const QString &label, const std::optional<QString> &note);
-
-// The suggested product units, in the order the product form offers them (UTF-8).
-extern const std::array<const char *, 6> kProductUnits;
-// One of kProductUnits (exactly) in the interface language; any other unit as it was typed.
-QString unitLabel(const QString &unit);
 
 } // namespace core

@@ -1,4 +1,4 @@
-#include "core/shell/Routes.h"
+#include "core/shell/RouteTable.h"
 
 #include "core/session/Session.h"
 
