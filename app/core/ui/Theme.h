@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QColor>
+#include "core/ui/Palette.h"
+
 #include <QString>
 
 class QWidget;
 
 namespace core {
 
-inline const QColor kPrimary{0x0D, 0x6E, 0xFD};
-inline const QColor kPageBackground{0xF4, 0xF6, 0xF9};
+using palette::kPageBackground;
+using palette::kPrimary;
 
 // The application's look: Fusion style, a palette from the primary colour, one style sheet. Shared
 // looks are chosen by dynamic properties (for example "look" = "primary" on a button).
