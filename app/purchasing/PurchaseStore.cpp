@@ -1,7 +1,7 @@
 #include "purchasing/PurchaseStore.h"
 
 #include "catalogue/ProductStore.h"
-#include "catalogue/StoredValues.h"
+#include "core/db/StoreKit.h"
 #include "purchasing/SupplierOrderStore.h"
 #include "purchasing/VoucherNumber.h"
 
@@ -76,43 +76,49 @@ struct Refusal
     const char *key;
 };
 
-qint64 strictId(const core::TextRow &row, const QString &column = QStringLiteral("id"))
-{
-    const auto text = row.value(column);
-    const auto id = catalogue::readInteger(text);
-    if (!id) {
-        throw core::DatabaseError(QStringLiteral("Identifiant illisible : ") +
-                                  text.value_or(QString()));
-    }
-    return *id;
-}
-
-double number(const core::TextRow &row, const char *column)
-{
-    return catalogue::readNumber(row.value(QString::fromLatin1(column))).value_or(0);
-}
-
 double number(const std::optional<QString> &text)
 {
-    return catalogue::readNumber(text).value_or(0);
+    return core::readNumber(text).value_or(0);
 }
 
-PurchaseProduct purchaseProduct(const core::TextRow &row)
+// The columns of a product as the voucher offers it, in a statement that reads them.
+class ProductColumns
 {
-    PurchaseProduct product;
-    product.id = strictId(row);
-    product.code = row.text(QStringLiteral("code"));
-    product.nom = row.text(QStringLiteral("nom"));
-    product.unite = row.text(QStringLiteral("unite"));
-    product.stock = number(row, "stock");
-    product.meilleur = number(row, "meilleur");
-    return product;
-}
+public:
+    explicit ProductColumns(const core::RowReader &rows)
+        : m_id(rows.column("id")), m_code(rows.column("code")), m_nom(rows.column("nom")),
+          m_unite(rows.column("unite")), m_stock(rows.column("stock")),
+          m_meilleur(rows.column("meilleur"))
+    {}
+
+    PurchaseProduct read(const core::RowReader &rows)
+    {
+        return {rows.id(m_id),
+                rows.text(m_code).value_or(QString()),
+                rows.text(m_nom).value_or(QString()),
+                rows.sharedText(m_unite, m_units).value_or(QString()),
+                rows.number(m_stock).value_or(0),
+                rows.number(m_meilleur).value_or(0)};
+    }
+
+private:
+    int m_id, m_code, m_nom, m_unite, m_stock, m_meilleur;
+    core::RowReader::SharedTexts m_units;
+};
 
 void addOnce(std::vector<qint64> &ids, qint64 id)
 {
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
         ids.push_back(id);
+    }
+}
+
+// Adds the products of the stored lines of a purchase.
+void addLineProducts(core::SqlRunner &db, qint64 id, std::vector<qint64> &ids)
+{
+    core::RowReader rows(db, core::sqlText(kLineProductsSql), {{QStringLiteral("id"), id}});
+    while (rows.next()) {
+        addOnce(ids, rows.id(0));
     }
 }
 
@@ -150,9 +156,7 @@ qint64 savePurchaseTransaction(core::SqlRunner &tx, const PurchaseDraft &draft, 
         id = *draft.id;
         const core::SqlParams byId{{QStringLiteral("id"), id}};
         // Products taken off the voucher lose stock too: the guard covers them.
-        for (const core::TextRow &row : tx.selectRows(core::sqlText(kLineProductsSql), byId)) {
-            addOnce(productIds, strictId(row, QStringLiteral("id_produit")));
-        }
+        addLineProducts(tx, id, productIds);
         before = stockOf(tx, productIds);
         const double storedPayment = number(tx.queryScalar(core::sqlText(kStoredPaymentSql), byId));
         core::SqlParams update = voucher;
@@ -178,8 +182,8 @@ qint64 savePurchaseTransaction(core::SqlRunner &tx, const PurchaseDraft &draft, 
     if (draft.receivedOrderId && !markOrderReceived(tx, *draft.receivedOrderId, id)) {
         const auto exists = tx.queryScalar(core::sqlText(kOrderExistsSql),
                                            {{QStringLiteral("id"), *draft.receivedOrderId}});
-        throw Refusal{catalogue::readInteger(exists).value_or(0) > 0 ? "cmd_deja_recue"
-                                                                     : "cmd_err_introuvable"};
+        throw Refusal{core::readInteger(exists).value_or(0) > 0 ? "cmd_deja_recue"
+                                                                : "cmd_err_introuvable"};
     }
     return id;
 }
@@ -188,9 +192,7 @@ void deletePurchaseTransaction(core::SqlRunner &tx, qint64 id)
 {
     const core::SqlParams byId{{QStringLiteral("id"), id}};
     std::vector<qint64> productIds;
-    for (const core::TextRow &row : tx.selectRows(core::sqlText(kLineProductsSql), byId)) {
-        addOnce(productIds, strictId(row, QStringLiteral("id_produit")));
-    }
+    addLineProducts(tx, id, productIds);
     const StockMap before = stockOf(tx, productIds);
     const auto stored = tx.queryFirstRow(core::sqlText(kStoredNumberSql), byId);
     tx.executeSql(core::sqlText(kDeleteLinesSql), byId);
@@ -199,7 +201,7 @@ void deletePurchaseTransaction(core::SqlRunner &tx, qint64 id)
     }
     checkStockNotWorse(tx, before);
     const QString num = stored ? stored->text(QStringLiteral("num")) : QString();
-    const double payment = stored ? number(*stored, "versement") : 0;
+    const double payment = stored ? number(stored->value(QStringLiteral("versement"))) : 0;
     tx.recordCashMovement(QStringLiteral("achat"), num + QStringLiteral(" (suppression)"), payment);
 }
 
@@ -212,11 +214,11 @@ const QString &productsForPurchaseStatement()
 
 std::vector<PurchaseProduct> productsForPurchase(core::SqlRunner &db)
 {
-    const core::TextRows rows = db.selectRows(productsSql());
+    core::RowReader rows(db, productsSql());
+    ProductColumns columns(rows);
     std::vector<PurchaseProduct> products;
-    products.reserve(rows.size());
-    for (const core::TextRow &row : rows) {
-        products.push_back(purchaseProduct(row));
+    while (rows.next()) {
+        products.push_back(columns.read(rows));
     }
     return products;
 }
@@ -250,55 +252,64 @@ std::optional<PurchaseDetail> loadPurchaseDetail(core::SqlRunner &db, qint64 id)
     detail.num = voucher->text(QStringLiteral("num"));
     detail.date = voucher->text(QStringLiteral("date"));
     detail.supplierId =
-        catalogue::readInteger(voucher->value(QStringLiteral("id_fournisseur"))).value_or(0);
+        core::readInteger(voucher->value(QStringLiteral("id_fournisseur"))).value_or(0);
     detail.supplierName = voucher->text(QStringLiteral("fournisseur"));
-    detail.versement = number(*voucher, "versement");
-    for (const core::TextRow &row : db.selectRows(detailLinesSql(), byId)) {
-        detail.lines.push_back(
-            {purchaseProduct(row), number(row, "prix_achat"), number(row, "quantite")});
+    detail.versement = number(voucher->value(QStringLiteral("versement")));
+    core::RowReader rows(db, detailLinesSql(), byId);
+    ProductColumns columns(rows);
+    const int price = rows.column("prix_achat");
+    const int quantity = rows.column("quantite");
+    while (rows.next()) {
+        detail.lines.push_back({columns.read(rows), rows.number(price).value_or(0),
+                                rows.number(quantity).value_or(0)});
     }
     return detail;
 }
 
 PurchaseOutcome savePurchase(core::SqlRunner &db, const PurchaseDraft &draft)
 {
+    PurchaseOutcome outcome;
     if (const char *key = nonFiniteValueKey(draft)) {
-        return {core::OperationResult::of(false, key), std::nullopt, {}};
+        outcome.result = core::OperationResult::of(false, key);
+        return outcome;
     }
     const QString num = draft.num.trimmed();
-    try {
+    outcome.result = core::answerDatabaseFailure("users_err_db", [&] {
+        // Checked before the transaction and not again inside it.
         const auto used = db.queryScalar(
             core::sqlText(kNumberUsedSql),
             {{QStringLiteral("num"), num}, {QStringLiteral("id"), draft.id.value_or(0)}});
-        if (catalogue::readInteger(used).value_or(0) > 0) {
-            return {core::OperationResult::of(false, "achat_err_num_existe"), std::nullopt, {}};
+        if (core::readInteger(used).value_or(0) > 0) {
+            return core::OperationResult::of(false, "achat_err_num_existe");
         }
-        const qint64 id = core::runInTransaction(
-            db, [&](core::SqlRunner &tx) { return savePurchaseTransaction(tx, draft, num); });
-        return {core::OperationResult::of(true, draft.id ? "achat_ok_modifie" : "achat_ok_ajoute"),
-                id,
-                {}};
-    } catch (const StockShortage &shortage) {
-        return {core::OperationResult::of(false, "achat_err_stock"), std::nullopt,
-                shortage.productName()};
-    } catch (const Refusal &refusal) {
-        return {core::OperationResult::of(false, refusal.key), std::nullopt, {}};
-    } catch (const core::DatabaseError &) {
-        return {core::OperationResult::of(false, "users_err_db"), std::nullopt, {}};
-    }
+        try {
+            outcome.id = core::runInTransaction(
+                db, [&](core::SqlRunner &tx) { return savePurchaseTransaction(tx, draft, num); });
+        } catch (const StockShortage &shortage) {
+            outcome.productName = shortage.productName();
+            return core::OperationResult::of(false, "achat_err_stock");
+        } catch (const Refusal &refusal) {
+            return core::OperationResult::of(false, refusal.key);
+        }
+        return core::OperationResult::of(true, draft.id ? "achat_ok_modifie" : "achat_ok_ajoute");
+    });
+    return outcome;
 }
 
 PurchaseOutcome deletePurchase(core::SqlRunner &db, qint64 id)
 {
-    try {
-        core::runInTransaction(db, [&](core::SqlRunner &tx) { deletePurchaseTransaction(tx, id); });
-        return {core::OperationResult::of(true, "achat_ok_supprime"), std::nullopt, {}};
-    } catch (const StockShortage &shortage) {
-        return {core::OperationResult::of(false, "achat_err_stock_suppr"), std::nullopt,
-                shortage.productName()};
-    } catch (const core::DatabaseError &) {
-        return {core::OperationResult::of(false, "users_err_db"), std::nullopt, {}};
-    }
+    PurchaseOutcome outcome;
+    outcome.result = core::answerDatabaseFailure("users_err_db", [&] {
+        try {
+            core::runInTransaction(db,
+                                   [&](core::SqlRunner &tx) { deletePurchaseTransaction(tx, id); });
+        } catch (const StockShortage &shortage) {
+            outcome.productName = shortage.productName();
+            return core::OperationResult::of(false, "achat_err_stock_suppr");
+        }
+        return core::OperationResult::of(true, "achat_ok_supprime");
+    });
+    return outcome;
 }
 
 const QString &listPurchasesStatement()
@@ -310,21 +321,27 @@ const QString &listPurchasesStatement()
 std::vector<PurchaseSummary> listPurchases(core::SqlRunner &db, const std::optional<QString> &du,
                                            const std::optional<QString> &au)
 {
-    const core::TextRows rows =
-        db.selectRows(listPurchasesStatement(), {{QStringLiteral("du"), du ? *du : QVariant()},
-                                                 {QStringLiteral("au"), au ? *au : QVariant()}});
+    core::RowReader rows(db, listPurchasesStatement(),
+                         {{QStringLiteral("du"), du ? *du : QVariant()},
+                          {QStringLiteral("au"), au ? *au : QVariant()}});
+    const int id = rows.column("id");
+    const int num = rows.column("num");
+    const int date = rows.column("date");
+    const int supplier = rows.column("fournisseur");
+    const int lineCount = rows.column("nb");
+    const int total = rows.column("total");
+    const int versement = rows.column("versement");
+    core::RowReader::SharedTexts suppliers;
     std::vector<PurchaseSummary> purchases;
-    purchases.reserve(rows.size());
-    for (const core::TextRow &row : rows) {
+    while (rows.next()) {
         PurchaseSummary summary;
-        summary.id = strictId(row);
-        summary.num = row.text(QStringLiteral("num"));
-        summary.date = row.text(QStringLiteral("date"));
-        summary.supplierName =
-            row.value(QStringLiteral("fournisseur")).value_or(summary.supplierName);
-        summary.lineCount = catalogue::readInteger(row.value(QStringLiteral("nb"))).value_or(0);
-        summary.total = number(row, "total");
-        summary.versement = number(row, "versement");
+        summary.id = rows.id(id);
+        summary.num = rows.text(num).value_or(QString());
+        summary.date = rows.text(date).value_or(QString());
+        summary.supplierName = rows.sharedText(supplier, suppliers).value_or(summary.supplierName);
+        summary.lineCount = rows.integer(lineCount).value_or(0);
+        summary.total = rows.number(total).value_or(0);
+        summary.versement = rows.number(versement).value_or(0);
         purchases.push_back(std::move(summary));
     }
     return purchases;
@@ -344,9 +361,10 @@ StockMap stockOf(core::SqlRunner &db, const std::vector<qint64> &ids)
     const QString sql = QStringLiteral("SELECT p.id, ") + catalogue::stockExpression +
                         QStringLiteral(" AS stock FROM produits p WHERE p.id IN (") +
                         written.join(QLatin1Char(',')) + QLatin1Char(')');
+    core::RowReader rows(db, sql);
     StockMap stocks;
-    for (const core::TextRow &row : db.selectRows(sql)) {
-        stocks.emplace_back(strictId(row), number(row, "stock"));
+    while (rows.next()) {
+        stocks.emplace_back(rows.id(0), rows.number(1).value_or(0));
     }
     return stocks;
 }

@@ -1,8 +1,8 @@
 #include "purchasing/ReorderSuggestions.h"
 
 #include "catalogue/ProductStore.h"
-#include "catalogue/StoredValues.h"
 #include "core/base/Clock.h"
+#include "core/db/StoreKit.h"
 #include "core/text/Format.h"
 #include "core/text/ListFilter.h"
 #include "purchasing/SupplierOrderStore.h"
@@ -26,7 +26,7 @@ const QString &statement()
 {
     static const QString sql =
         QStringLiteral(
-            "WITH vendu AS (SELECT vd.id_produit, SUM(vd.quantite) AS q FROM ventes v "
+            "WITH vendu AS (SELECT vd.id_produit, SUM(vd.quantite) AS q FROM ventes v CROSS "
             "JOIN ventes_details vd ON vd.id_vente = v.id WHERE v.`date` >= :depuis "
             "GROUP BY vd.id_produit), "
             "en_commande AS (SELECT cd.id_produit, SUM(cd.quantite) AS q FROM commandes c "
@@ -93,32 +93,35 @@ const QString &reorderCandidatesStatement()
 
 std::vector<ReorderCandidate> listReorderCandidates(core::SqlRunner &db, int analysisDays)
 {
-    const core::TextRows rows =
-        db.selectRows(statement(), {{QStringLiteral("depuis"), reorderWindowStart(analysisDays)}});
+    core::RowReader rows(db, statement(),
+                         {{QStringLiteral("depuis"), reorderWindowStart(analysisDays)}});
+    const int id = rows.column("id");
+    const int code = rows.column("code");
+    const int nom = rows.column("nom");
+    const int unite = rows.column("unite");
+    const int rank = rows.column("id_rank_produit");
+    const int stock = rows.column("stock");
+    const int stockMin = rows.column("stock_min");
+    const int delais = rows.column("delais");
+    const int sold = rows.column("vendu");
+    const int onOrder = rows.column("en_commande");
+    const int price = rows.column("prix");
+    core::RowReader::SharedTexts units;
+    core::RowReader::SharedTexts delays;
     std::vector<ReorderCandidate> candidates;
-    candidates.reserve(rows.size());
-    for (const core::TextRow &row : rows) {
-        const auto number = [&](const char *column) {
-            return catalogue::readNumber(row.value(QString::fromLatin1(column))).value_or(0);
-        };
-        const auto idText = row.value(QStringLiteral("id"));
-        const auto id = catalogue::readInteger(idText);
-        if (!id) {
-            throw core::DatabaseError(QStringLiteral("Identifiant illisible : ") +
-                                      idText.value_or(QString()));
-        }
+    while (rows.next()) {
         ReorderCandidate c;
-        c.id = *id;
-        c.code = row.text(QStringLiteral("code"));
-        c.nom = row.text(QStringLiteral("nom"));
-        c.unite = row.text(QStringLiteral("unite"));
-        c.rankId = catalogue::readInteger(row.value(QStringLiteral("id_rank_produit"))).value_or(2);
-        c.stock = number("stock");
-        c.stockMin = catalogue::readInteger(row.value(QStringLiteral("stock_min")));
-        c.delais = row.text(QStringLiteral("delais"));
-        c.sold = number("vendu");
-        c.onOrder = number("en_commande");
-        c.price = number("prix");
+        c.id = rows.id(id);
+        c.code = rows.text(code).value_or(QString());
+        c.nom = rows.text(nom).value_or(QString());
+        c.unite = rows.sharedText(unite, units).value_or(QString());
+        c.rankId = rows.integer(rank).value_or(2);
+        c.stock = rows.number(stock).value_or(0);
+        c.stockMin = rows.integer(stockMin);
+        c.delais = rows.sharedText(delais, delays).value_or(QString());
+        c.sold = rows.number(sold).value_or(0);
+        c.onOrder = rows.number(onOrder).value_or(0);
+        c.price = rows.number(price).value_or(0);
         c.analysisDays = analysisDays;
         candidates.push_back(std::move(c));
     }

@@ -1,6 +1,6 @@
 #include "purchasing/SupplierOrderStore.h"
 
-#include "catalogue/StoredValues.h"
+#include "core/db/StoreKit.h"
 #include "purchasing/VoucherNumber.h"
 
 #include <QHash>
@@ -31,22 +31,6 @@ constexpr auto kDeleteOrderSql = "DELETE FROM commandes WHERE id = :id";
 constexpr auto kMarkReceivedSql =
     "UPDATE commandes SET etat = 'recue', id_achat = :a WHERE id = :id AND etat = 'en_attente'";
 
-qint64 strictId(const core::TextRow &row, const QString &column)
-{
-    const auto text = row.value(column);
-    const auto id = catalogue::readInteger(text);
-    if (!id) {
-        throw core::DatabaseError(QStringLiteral("Identifiant illisible : ") +
-                                  text.value_or(QString()));
-    }
-    return *id;
-}
-
-double number(const core::TextRow &row, const char *column)
-{
-    return catalogue::readNumber(row.value(QString::fromLatin1(column))).value_or(0);
-}
-
 } // namespace
 
 double orderEstimatedTotal(const SupplierOrder &order)
@@ -72,31 +56,46 @@ bool isInvalidOrderLine(const OrderLineValues &line)
 
 std::vector<SupplierOrder> listSupplierOrders(core::SqlRunner &db)
 {
-    const core::TextRows orderRows = db.selectRows(core::sqlText(kListOrdersSql));
-    const core::TextRows lineRows = db.selectRows(core::sqlText(kListLinesSql));
-
     QHash<qint64, std::vector<SupplierOrderLine>> linesByOrder;
-    for (const core::TextRow &row : lineRows) {
-        SupplierOrderLine line;
-        line.productId = strictId(row, QStringLiteral("id_produit"));
-        line.code = row.text(QStringLiteral("code"));
-        line.nom = row.value(QStringLiteral("nom")).value_or(QStringLiteral("-"));
-        line.unite = row.text(QStringLiteral("unite"));
-        line.quantite = number(row, "quantite");
-        line.prix_achat = number(row, "prix_achat");
-        linesByOrder[strictId(row, QStringLiteral("id_commande"))].push_back(std::move(line));
+    {
+        core::RowReader rows(db, core::sqlText(kListLinesSql));
+        const int order = rows.column("id_commande");
+        const int product = rows.column("id_produit");
+        const int quantite = rows.column("quantite");
+        const int prix = rows.column("prix_achat");
+        const int code = rows.column("code");
+        const int nom = rows.column("nom");
+        const int unite = rows.column("unite");
+        core::RowReader::SharedTexts units;
+        while (rows.next()) {
+            SupplierOrderLine line;
+            line.productId = rows.id(product);
+            line.code = rows.text(code).value_or(QString());
+            line.nom = rows.text(nom).value_or(QStringLiteral("-"));
+            line.unite = rows.sharedText(unite, units).value_or(QString());
+            line.quantite = rows.number(quantite).value_or(0);
+            line.prix_achat = rows.number(prix).value_or(0);
+            linesByOrder[rows.id(order)].push_back(std::move(line));
+        }
     }
 
+    core::RowReader rows(db, core::sqlText(kListOrdersSql));
+    const int id = rows.column("id");
+    const int num = rows.column("num");
+    const int date = rows.column("date");
+    const int supplier = rows.column("id_fournisseur");
+    const int supplierName = rows.column("fournisseur");
+    const int etat = rows.column("etat");
     std::vector<SupplierOrder> orders;
-    orders.reserve(orderRows.size());
-    for (const core::TextRow &row : orderRows) {
+    while (rows.next()) {
         SupplierOrder order;
-        order.id = strictId(row, QStringLiteral("id"));
-        order.num = row.text(QStringLiteral("num"));
-        order.date = row.text(QStringLiteral("date"));
-        order.supplierId = catalogue::readInteger(row.value(QStringLiteral("id_fournisseur")));
-        order.supplierName = row.text(QStringLiteral("fournisseur"));
-        order.etat = row.value(QStringLiteral("etat")).value_or(order.etat);
+        order.id = rows.id(id);
+        order.num = rows.text(num).value_or(QString());
+        order.date = rows.text(date).value_or(QString());
+        order.supplierId = rows.integer(supplier);
+        order.supplierName = rows.text(supplierName).value_or(QString());
+        order.etat = rows.text(etat).value_or(order.etat);
+        // Lines whose order is gone stay behind.
         order.lines = linesByOrder.take(order.id);
         orders.push_back(std::move(order));
     }
@@ -115,8 +114,9 @@ createSupplierOrder(core::SqlRunner &db, const QString &date, std::optional<qint
     if (lines.empty() || std::any_of(lines.begin(), lines.end(), isInvalidOrderLine)) {
         return {core::OperationResult::of(false, "cmd_err_lignes"), std::nullopt};
     }
-    try {
-        const qint64 id = core::runInTransaction(db, [&](core::SqlRunner &tx) {
+    std::optional<qint64> id;
+    const core::OperationResult result = core::answerDatabaseFailure("users_err_db", [&] {
+        id = core::runInTransaction(db, [&](core::SqlRunner &tx) {
             const qint64 orderId =
                 tx.executeSql(
                       core::sqlText(kInsertOrderSql),
@@ -132,16 +132,16 @@ createSupplierOrder(core::SqlRunner &db, const QString &date, std::optional<qint
             }
             return orderId;
         });
-        return {core::OperationResult::of(true, "cmd_ok_ajoute"), id};
-    } catch (const core::DatabaseError &) {
-        return {core::OperationResult::of(false, "users_err_db"), std::nullopt};
-    }
+        return core::OperationResult::of(true, "cmd_ok_ajoute");
+    });
+    return {result, result.ok ? id : std::nullopt};
 }
 
 core::OperationResult deleteSupplierOrder(core::SqlRunner &db, qint64 id)
 {
     const core::SqlParams params{{QStringLiteral("id"), id}};
-    try {
+    return core::answerDatabaseFailure("users_err_db", [&] {
+        // The state is read before the transaction; only a pending order goes.
         const auto state = db.queryScalar(core::sqlText(kOrderStateSql), params);
         if (!state) {
             return core::OperationResult::of(false, "cmd_err_introuvable");
@@ -154,9 +154,7 @@ core::OperationResult deleteSupplierOrder(core::SqlRunner &db, qint64 id)
             tx.executeSql(core::sqlText(kDeleteOrderSql), params);
         });
         return core::OperationResult::of(true, "cmd_ok_supprime");
-    } catch (const core::DatabaseError &) {
-        return core::OperationResult::of(false, "users_err_db");
-    }
+    });
 }
 
 bool markOrderReceived(core::SqlRunner &db, qint64 orderId, qint64 purchaseId)
