@@ -217,6 +217,7 @@ std::vector<PurchaseProduct> productsForPurchase(core::SqlRunner &db)
     core::RowReader rows(db, productsSql());
     ProductColumns columns(rows);
     std::vector<PurchaseProduct> products;
+    products.reserve(catalogue::productCount(db));
     while (rows.next()) {
         products.push_back(columns.read(rows));
     }

@@ -109,6 +109,7 @@ std::vector<ReorderCandidate> listReorderCandidates(core::SqlRunner &db, int ana
     core::RowReader::SharedTexts units;
     core::RowReader::SharedTexts delays;
     std::vector<ReorderCandidate> candidates;
+    candidates.reserve(catalogue::productCount(db));
     while (rows.next()) {
         ReorderCandidate c;
         c.id = rows.id(id);
