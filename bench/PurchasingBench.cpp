@@ -79,6 +79,21 @@ void ListReorderCandidates30Bare(benchmark::State &state)
                 {{QStringLiteral("depuis"), purchasing::reorderWindowStart(30)}});
 }
 
+// One display of the suggestions tab over the whole catalogue, with a search typed: what each
+// keystroke costs once the candidates are loaded.
+void VisibleReorderCandidates(benchmark::State &state)
+{
+    fixTheClockAtTheEndOfTheSales();
+    purchasing::ReorderState view;
+    purchasing::applyReorderData(view, purchasing::listReorderCandidates(shop(), 30));
+    view.searchText = QStringLiteral("a");
+    std::size_t count = 0;
+    for (auto _ : state) {
+        count = purchasing::visibleReorderCandidates(view).size();
+    }
+    state.counters["rows"] = static_cast<double>(count);
+}
+
 // A purchase of exactly 10 lines, saved again as it is: the edit runs the whole transaction with
 // the stock guard over its products and leaves the shop as it was (no payment change, so no ledger
 // row; only the line ids move on).
@@ -161,6 +176,7 @@ BENCHMARK(ListPurchasesAll)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(ListPurchasesAllBare)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(ListReorderCandidates30)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(ListReorderCandidates30Bare)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(VisibleReorderCandidates)->Unit(benchmark::kMillisecond);
 BENCHMARK(SavePurchaseTenLines)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(SavePurchaseTenLinesBare)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_MAIN();

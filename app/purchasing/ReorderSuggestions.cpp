@@ -231,8 +231,14 @@ void applyReorderData(ReorderState &state, std::vector<ReorderCandidate> candida
     state.candidates = std::move(candidates);
     state.quantityTexts.clear();
     state.selectedIds.clear();
+    state.suggestions.clear();
+    state.searchKeys.clear();
+    state.suggestions.reserve(state.candidates.size());
+    state.searchKeys.reserve(state.candidates.size());
     for (const ReorderCandidate &c : state.candidates) {
         const qint64 suggestion = candidateSuggestion(c);
+        state.suggestions.push_back(suggestion);
+        state.searchKeys.push_back(core::searchKey({c.code, c.nom}));
         state.quantityTexts.insert(
             c.id,
             suggestion < 1 ? QString() : core::formatDecimal(static_cast<double>(suggestion)));
@@ -244,16 +250,21 @@ void applyReorderData(ReorderState &state, std::vector<ReorderCandidate> candida
 
 std::vector<const ReorderCandidate *> visibleReorderCandidates(const ReorderState &state)
 {
+    Q_ASSERT(state.suggestions.size() == state.candidates.size() &&
+             state.searchKeys.size() == state.candidates.size());
     const core::SearchQuery query(state.searchText);
+    const std::size_t count =
+        std::min({state.candidates.size(), state.suggestions.size(), state.searchKeys.size()});
     std::vector<const ReorderCandidate *> visible;
-    for (const ReorderCandidate &c : state.candidates) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const ReorderCandidate &c = state.candidates[i];
         if (!state.rankFilter.contains(c.rankId)) {
             continue;
         }
-        if (!state.allProducts && candidateSuggestion(c) < 1 && !candidateIsLowStock(c)) {
+        if (!state.allProducts && state.suggestions[i] < 1 && !candidateIsLowStock(c)) {
             continue;
         }
-        if (!query.isEmpty() && !query.matches(core::searchKey({c.code, c.nom}))) {
+        if (!query.matches(state.searchKeys[i])) {
             continue;
         }
         visible.push_back(&c);

@@ -75,6 +75,10 @@ struct ReorderState
     std::vector<ReorderCandidate> candidates;
     QHash<qint64, QString> quantityTexts;
     QSet<qint64> selectedIds;
+    // Worked out once per load by applyReorderData, beside candidates, so that a keystroke in the
+    // search does not parse every delay again: each candidate's suggestion and search key.
+    std::vector<qint64> suggestions;
+    std::vector<QString> searchKeys;
 };
 
 // Takes a new load: every typed quantity and tick is dropped, each product gets its suggestion as
