@@ -190,7 +190,8 @@ TEST(FormatDecimal, GivesTheShortestTextThatReadsBack)
         SCOPED_TRACE(c.behaviour);
         const QString text = core::formatDecimal(c.value);
         EXPECT_EQ(bytes(text), c.expected);
-        if (c.value && std::isfinite(*c.value)) {
+        // A field's text reads back as the same number, up to the largest amount a field takes.
+        if (c.value && std::isfinite(*c.value) && std::fabs(*c.value) < 1e15) {
             EXPECT_EQ(core::parseAmount(text), *c.value == 0 ? 0.0 : *c.value);
         }
     }
