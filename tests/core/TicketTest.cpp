@@ -168,6 +168,9 @@ TEST(TicketTest, AmountsAndQuantitiesPrintInTheTicketFormat)
                                       QString::fromUtf8(c.unitPrice), QString::fromUtf8(c.amount)};
         EXPECT_EQ(rowOf(text, phrase(text, QString::fromUtf8(c.name))), expected);
     }
+    // The total keeps the lines' cents: 3 000 + 1 + 1 543,125.
+    EXPECT_NEAR(phrase(text, QStringLiteral("4 544,13")).box.top(),
+                phrase(text, QStringLiteral("Total")).box.top(), 3);
     EXPECT_EQ(core::formatTicketMoney(-1234.5), QStringLiteral("-1\u00A0234,50"));
 }
 
