@@ -122,6 +122,12 @@ TEST_F(PicturesTest, WritesTheBytesUnderATimeStampedNameBesideTheDatabase)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArrayLiteral("picture"));
     EXPECT_EQ(catalogue::productImageFile(QString()), std::nullopt);
+
+    // The shop's pictures are the owner's only, like its database.
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(expectedFolder).permissions() & others, QFile::Permissions());
+    EXPECT_EQ(file.permissions() & others, QFile::Permissions());
 }
 
 TEST_F(PicturesTest, PicturesSavedWithinOneMillisecondKeepTheirOwnFiles)
