@@ -3,6 +3,7 @@
 #include "catalogue/ProductImages.h"
 #include "catalogue/StoredValues.h"
 #include "core/text/Format.h"
+#include "core/text/TextInput.h"
 
 #include <QHash>
 
@@ -212,7 +213,7 @@ core::OperationResult writeProduct(core::SqlRunner &db, std::optional<qint64> id
     if (const auto error = validateProductForm(form)) {
         return core::OperationResult{false, *error};
     }
-    if (productCodeExists(db, form.code.trimmed(), id.value_or(0))) {
+    if (productCodeExists(db, core::cleanLineText(form.code), id.value_or(0))) {
         return core::OperationResult::of(false, "prod_err_existe");
     }
     core::SqlParams params = productFormToMap(form, image);
@@ -247,8 +248,8 @@ bool isLowStock(const Product &product)
 
 std::optional<QString> validateProductForm(const ProductForm &form)
 {
-    if (form.code.trimmed().isEmpty() || form.nom.trimmed().isEmpty() ||
-        form.unite.trimmed().isEmpty()) {
+    if (core::cleanLineText(form.code).isEmpty() || core::cleanLineText(form.nom).isEmpty() ||
+        core::cleanLineText(form.unite).isEmpty()) {
         return QStringLiteral("prod_err_obligatoires");
     }
     if (!form.idCategorie) {
@@ -275,18 +276,18 @@ std::optional<QString> validateProductForm(const ProductForm &form)
 core::SqlParams productFormToMap(const ProductForm &form, const QString &image)
 {
     const QString stockMin = form.stockMin.trimmed();
-    const QString delais = form.delais.trimmed();
+    const QString delais = core::cleanLineText(form.delais);
     const auto minimum = readInteger(stockMin);
     return core::SqlParams{
-        {QStringLiteral("code"), form.code.trimmed()},
-        {QStringLiteral("nom"), form.nom.trimmed()},
+        {QStringLiteral("code"), core::cleanLineText(form.code)},
+        {QStringLiteral("nom"), core::cleanLineText(form.nom)},
         {QStringLiteral("id_categorie"),
          form.idCategorie ? QVariant(*form.idCategorie) : QVariant()},
         {QStringLiteral("prix_achat"), core::parseAmount(form.prixAchat).value_or(0)},
         {QStringLiteral("prix_vente"), core::parseAmount(form.prixVente).value_or(0)},
         {QStringLiteral("prix_vente2"), optionalPrice(form.prixVente2)},
         {QStringLiteral("prix_vente3"), optionalPrice(form.prixVente3)},
-        {QStringLiteral("unite"), form.unite.trimmed()},
+        {QStringLiteral("unite"), core::cleanLineText(form.unite)},
         {QStringLiteral("image"), image},
         {QStringLiteral("stock_min"), minimum ? QVariant(*minimum) : QVariant()},
         {QStringLiteral("delais"), delais.isEmpty() ? QVariant() : QVariant(delais)},
@@ -424,7 +425,7 @@ std::vector<Category> listCategories(core::SqlRunner &db)
 
 NewCategory addCategory(core::SqlRunner &db, const QString &name)
 {
-    const QString nom = name.trimmed();
+    const QString nom = core::cleanLineText(name);
     if (nom.isEmpty()) {
         return NewCategory{QStringLiteral("cat_err_nom"), std::nullopt};
     }
