@@ -241,6 +241,12 @@ core::OperationResult catchingDatabaseErrors(const auto &operation)
 
 } // namespace
 
+double roundStock(double stock)
+{
+    const double rounded = std::round(stock * 1e9) / 1e9;
+    return rounded == 0 ? 0.0 : rounded; // no "-0"
+}
+
 bool isLowStock(const Product &product)
 {
     return product.stockMin && product.stock <= static_cast<double>(*product.stockMin);
@@ -345,7 +351,7 @@ std::vector<Product> listProducts(core::SqlRunner &db)
         p.idRankProduit = importance && *importance >= INT_MIN && *importance <= INT_MAX
                               ? static_cast<int>(*importance)
                               : 2;
-        p.stock = rows.number(stock).value_or(0);
+        p.stock = roundStock(rows.number(stock).value_or(0));
         products.push_back(std::move(p));
     }
     return products;
@@ -377,7 +383,7 @@ core::OperationResult deleteProduct(core::SqlRunner &db, qint64 id)
         if (!row) {
             return core::OperationResult::of(false, "prod_err_introuvable");
         }
-        if (readNumber(row->value(QStringLiteral("stock"))).value_or(0) != 0) {
+        if (roundStock(readNumber(row->value(QStringLiteral("stock"))).value_or(0)) != 0) {
             return core::OperationResult::of(false, "prod_err_stock");
         }
         // Purchases and sales that cancel out still leave their lines behind.

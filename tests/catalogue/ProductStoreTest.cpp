@@ -259,6 +259,21 @@ TEST_F(ProductStoreTest, ComputesStockFromPurchaseAndSaleLines)
     EXPECT_EQ(products[2].stock, 0);
 }
 
+// Bought 0,3 and sold 0,1 + 0,2 sums to -5.55e-17 in binary: the shelf is empty, not in debt.
+TEST_F(ProductStoreTest, AStockThatSumsToBinaryNoiseIsZero)
+{
+    const qint64 id = addProductOk(form(QStringLiteral("Z"), QStringLiteral("z")));
+    buy(id, 0.3);
+    sell(id, 0.1);
+    sell(id, 0.2);
+    const std::vector<Product> products = catalogue::listProducts(db());
+    ASSERT_EQ(products.size(), 1u);
+    EXPECT_EQ(products[0].stock, 0.0);
+    EXPECT_FALSE(std::signbit(products[0].stock));
+    EXPECT_EQ(catalogue::deleteProduct(db(), id).key, QStringLiteral("prod_err_historique"))
+        << "no stock is left, only history";
+}
+
 TEST_F(ProductStoreTest, RefusesACodeThatAnotherProductHasExactly)
 {
     const qint64 first = addProductOk(form(QStringLiteral("AB1")));
