@@ -11,7 +11,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -201,18 +200,20 @@ TEST_P(ScreenShots, ProductFormSaving)
     QWidget window;
     window.resize(1280, 720);
     window.show();
-    catalogue::ProductFormDialog dialog(std::nullopt, &window);
-    dialog.show();
-    testsupport::waitForDatabase();
-    dialog.findChild<QLineEdit *>(QStringLiteral("nomEdit"))->setText(QStringLiteral("Thé vert"));
-    dialog.findChild<QLineEdit *>(QStringLiteral("prixAchatEdit"))->setText(QStringLiteral("80"));
-    dialog.findChild<QLineEdit *>(QStringLiteral("prixVente1Edit"))->setText(QStringLiteral("95"));
-    dialog.resize(dialog.width(), 720);
-    QTest::qWait(50);
-    // Pictured before the database thread answers: the save button turns.
-    dialog.submitProductForm();
-    save(dialog, QStringLiteral("form-saving-%1").arg(QString::fromLatin1(GetParam())));
-    testsupport::waitForDatabase();
+    for (const catalogue::Product &edited : catalogue::listProducts(db())) {
+        if (edited.id != m_huile) {
+            continue;
+        }
+        catalogue::ProductFormDialog dialog(edited, &window);
+        dialog.show();
+        testsupport::waitForDatabase();
+        dialog.resize(dialog.width(), 720);
+        QTest::qWait(50);
+        // Pictured before the database thread answers: the save button turns.
+        dialog.submitProductForm();
+        save(dialog, QStringLiteral("form-saving-%1").arg(QString::fromLatin1(GetParam())));
+        testsupport::waitForDatabase();
+    }
 }
 
 TEST_P(ScreenShots, NewCategoryDialog)
