@@ -8,17 +8,12 @@ namespace {
 
 constexpr int kTextLimit = 255;
 
-CategoryPrompt &categoryPrompt()
-{
-    static CategoryPrompt prompt;
-    return prompt;
-}
-
 } // namespace
 
-void setCategoryPromptForTesting(CategoryPrompt prompt)
+core::PromptSeam<std::optional<QString>> &categoryNameSeam()
 {
-    categoryPrompt() = std::move(prompt);
+    static core::PromptSeam<std::optional<QString>> seam;
+    return seam;
 }
 
 NewCategoryDialog::NewCategoryDialog(QWidget *parent) : core::FormDialog(false, parent)
@@ -40,8 +35,8 @@ QString NewCategoryDialog::text() const
 
 std::optional<QString> NewCategoryDialog::ask(QWidget *parent)
 {
-    if (categoryPrompt()) {
-        return categoryPrompt()(parent);
+    if (auto answer = categoryNameSeam().take(parent)) {
+        return *answer;
     }
     return FormDialog::ask(new NewCategoryDialog(parent));
 }

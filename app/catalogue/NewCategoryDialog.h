@@ -1,20 +1,18 @@
 #pragma once
 
 #include "core/dialogs/FormDialog.h"
+#include "core/dialogs/PromptSeam.h"
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QLineEdit;
 
 namespace catalogue {
 
-// Asks the name of a new category: the text as typed, none when cancelled. Tests replace it; an
-// empty function restores NewCategoryDialog.
-using CategoryPrompt = std::function<std::optional<QString>(QWidget *parent)>;
-void setCategoryPromptForTesting(CategoryPrompt prompt);
+// Asks the name of a new category: the text as typed, none when cancelled. Tests answer it here.
+core::PromptSeam<std::optional<QString>> &categoryNameSeam();
 
 // One field for the name of a new category; Enter or the save button closes it with the text as
 // typed (addCategory trims it and judges it).

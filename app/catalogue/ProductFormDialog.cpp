@@ -32,12 +32,6 @@ using core::textField;
 constexpr int kDialogWidth = 520;
 constexpr int kTextLimit = 255;
 
-ImageFilePicker &imageFilePicker()
-{
-    static ImageFilePicker picker;
-    return picker;
-}
-
 core::ResponsiveRow *pair(QWidget *first, QWidget *second)
 {
     auto *row = new core::ResponsiveRow;
@@ -49,9 +43,10 @@ core::ResponsiveRow *pair(QWidget *first, QWidget *second)
 
 } // namespace
 
-void setImageFilePickerForTesting(ImageFilePicker picker)
+core::PromptSeam<std::optional<QString>> &pictureFileSeam()
 {
-    imageFilePicker() = std::move(picker);
+    static core::PromptSeam<std::optional<QString>> seam;
+    return seam;
 }
 
 ProductFormDialog::ProductFormDialog(const std::optional<Product> &product, QWidget *parent)
@@ -248,8 +243,8 @@ void ProductFormDialog::updatePicture()
 void ProductFormDialog::pickProductImage()
 {
     std::optional<QString> path;
-    if (imageFilePicker()) {
-        path = imageFilePicker()(this);
+    if (auto answer = pictureFileSeam().take(this)) {
+        path = *answer;
     } else {
         const QString chosen = QFileDialog::getOpenFileName(this);
         if (!chosen.isEmpty()) {

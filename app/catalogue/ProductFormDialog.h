@@ -4,6 +4,7 @@
 #include "catalogue/Product.h"
 #include "catalogue/ProductStore.h"
 #include "core/dialogs/FormDialog.h"
+#include "core/dialogs/PromptSeam.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,9 +24,8 @@ namespace catalogue {
 class ProductImage;
 
 // The open-file dialog that chooses a product picture: the chosen file's path, none when
-// cancelled. Tests replace it; an empty function restores the system dialog.
-using ImageFilePicker = std::function<std::optional<QString>(QWidget *parent)>;
-void setImageFilePickerForTesting(ImageFilePicker picker);
+// cancelled. Tests answer it here.
+core::PromptSeam<std::optional<QString>> &pictureFileSeam();
 
 // Adds a product (none given) or edits one. Categories load when it opens; saving validates the
 // form, writes a picked picture, saves the product and keeps the pictures folder in step with what

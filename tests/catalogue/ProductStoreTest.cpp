@@ -193,7 +193,7 @@ TEST_F(ProductStoreTest, StoresNamesWithoutControlAndDirectionCharacters)
 
 TEST_F(ProductStoreTest, ListsByNameIgnoringCaseWithCategoryAndDefaults)
 {
-    const qint64 boissons = addCategoryRow(QStringLiteral("Boissons"));
+    const qint64 boissons = shop().addCategory(QStringLiteral("Boissons"));
     ProductForm cerise = form(QStringLiteral("C"), QStringLiteral("cerise"));
     cerise.idCategorie = boissons;
     cerise.prixVente3 = QStringLiteral("7,5");
@@ -243,11 +243,11 @@ TEST_F(ProductStoreTest, ComputesStockFromPurchaseAndSaleLines)
     const qint64 fractional = addProductOk(form(QStringLiteral("F"), QStringLiteral("a")));
     const qint64 negative = addProductOk(form(QStringLiteral("N"), QStringLiteral("b")));
     const qint64 untouched = addProductOk(form(QStringLiteral("U"), QStringLiteral("c")));
-    buy(fractional, 2.5);
-    buy(fractional, 1);
-    sell(fractional, 0.75);
-    buy(negative, 5);
-    sell(negative, 7);
+    shop().buy(fractional, 2.5);
+    shop().buy(fractional, 1);
+    shop().sell(fractional, 0.75);
+    shop().buy(negative, 5);
+    shop().sell(negative, 7);
 
     const std::vector<Product> products = catalogue::listProducts(db());
     ASSERT_EQ(products.size(), 3u);
@@ -263,9 +263,9 @@ TEST_F(ProductStoreTest, ComputesStockFromPurchaseAndSaleLines)
 TEST_F(ProductStoreTest, AStockThatSumsToBinaryNoiseIsZero)
 {
     const qint64 id = addProductOk(form(QStringLiteral("Z"), QStringLiteral("z")));
-    buy(id, 0.3);
-    sell(id, 0.1);
-    sell(id, 0.2);
+    shop().buy(id, 0.3);
+    shop().sell(id, 0.1);
+    shop().sell(id, 0.2);
     const std::vector<Product> products = catalogue::listProducts(db());
     ASSERT_EQ(products.size(), 1u);
     EXPECT_EQ(products[0].stock, 0.0);
@@ -349,10 +349,10 @@ TEST_F(ProductStoreTest, DeletesOnlyAProductWithoutStockOrHistory)
         SCOPED_TRACE(c.behaviour);
         const qint64 id = addProductOk(form(QStringLiteral("D%1").arg(++n)));
         if (c.bought != 0) {
-            buy(id, c.bought);
+            shop().buy(id, c.bought);
         }
         if (c.sold != 0) {
-            sell(id, c.sold);
+            shop().sell(id, c.sold);
         }
         const core::OperationResult deleted = catalogue::deleteProduct(db(), id);
         EXPECT_EQ(deleted.key.toStdString(), c.key);
