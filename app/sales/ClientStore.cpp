@@ -1,6 +1,6 @@
 #include "sales/ClientStore.h"
 
-#include "catalogue/StoredValues.h"
+#include "core/db/StoreKit.h"
 #include "core/text/Format.h"
 
 #include <QRegularExpression>
@@ -28,9 +28,6 @@ const PartyAccount kClientAccount{
 
 namespace {
 
-using catalogue::readInteger;
-using catalogue::readNumber;
-
 // What a client owes: its initial balance, plus its sale lines at their stored price, minus what
 // was paid on those sales, minus its separate payments.
 constexpr auto kClientSelectSql =
@@ -55,35 +52,40 @@ const QString &getClientStatement()
     return sql;
 }
 
-Client clientFromRow(const core::TextRow &row)
+// Every client that the statement answers, in its order.
+std::vector<Client> readClients(core::SqlRunner &db, const QString &sql,
+                                const core::SqlParams &params = {})
 {
-    Client client;
-    const auto id = readInteger(row.value(QStringLiteral("id")));
-    if (!id) {
-        throw core::DatabaseError(QStringLiteral("Identifiant illisible : ") +
-                                  row.text(QStringLiteral("id")));
+    core::RowReader rows(db, sql, params);
+    const int id = rows.column("id");
+    const int nom = rows.column("nom");
+    const int telephone = rows.column("telephone");
+    const int adresse = rows.column("adresse");
+    const int idRang = rows.column("id_rang");
+    const int rang = rows.column("rang");
+    const int niveau = rows.column("niveau");
+    const int soldeInitial = rows.column("solde_initial");
+    const int credit = rows.column("credit");
+    const int nbVentes = rows.column("nb_ventes");
+    core::RowReader::SharedTexts ranks;
+    std::vector<Client> clients;
+    while (rows.next()) {
+        Client client;
+        client.id = rows.id(id);
+        client.nom = rows.text(nom).value_or(QString());
+        client.telephone = rows.text(telephone).value_or(QString());
+        client.adresse = rows.text(adresse).value_or(QString());
+        client.idRang = rows.integer(idRang);
+        client.rang = rows.sharedText(rang, ranks).value_or(QString());
+        const auto level = rows.integer(niveau);
+        client.niveau =
+            level && *level >= INT_MIN && *level <= INT_MAX ? static_cast<int>(*level) : 1;
+        client.soldeInitial = rows.number(soldeInitial).value_or(0);
+        client.credit = rows.number(credit).value_or(0);
+        client.nbVentes = rows.integer(nbVentes).value_or(0);
+        clients.push_back(std::move(client));
     }
-    client.id = *id;
-    client.nom = row.text(QStringLiteral("nom"));
-    client.telephone = row.text(QStringLiteral("telephone"));
-    client.adresse = row.text(QStringLiteral("adresse"));
-    client.idRang = readInteger(row.value(QStringLiteral("id_rang")));
-    client.rang = row.text(QStringLiteral("rang"));
-    const auto level = readInteger(row.value(QStringLiteral("niveau")));
-    client.niveau = level && *level >= INT_MIN && *level <= INT_MAX ? static_cast<int>(*level) : 1;
-    client.soldeInitial = readNumber(row.value(QStringLiteral("solde_initial"))).value_or(0);
-    client.credit = readNumber(row.value(QStringLiteral("credit"))).value_or(0);
-    client.nbVentes = readInteger(row.value(QStringLiteral("nb_ventes"))).value_or(0);
-    return client;
-}
-
-core::OperationResult answeringDatabaseErrors(const auto &operation)
-{
-    try {
-        return operation();
-    } catch (const core::DatabaseError &) {
-        return core::OperationResult::of(false, "users_err_db");
-    }
+    return clients;
 }
 
 } // namespace
@@ -97,22 +99,16 @@ const QString &listClientsStatement()
 
 std::vector<Client> listClients(core::SqlRunner &db)
 {
-    const core::TextRows rows = db.selectRows(listClientsStatement());
-    std::vector<Client> clients;
-    clients.reserve(rows.size());
-    for (const core::TextRow &row : rows) {
-        clients.push_back(clientFromRow(row));
-    }
-    return clients;
+    return readClients(db, listClientsStatement());
 }
 
 std::optional<Client> getClient(core::SqlRunner &db, qint64 id)
 {
-    const auto row = db.queryFirstRow(getClientStatement(), {{QStringLiteral("id"), id}});
-    if (!row) {
+    std::vector<Client> found = readClients(db, getClientStatement(), {{QStringLiteral("id"), id}});
+    if (found.empty()) {
         return std::nullopt;
     }
-    return clientFromRow(*row);
+    return std::move(found.front());
 }
 
 std::optional<QString> validateClientForm(const ClientFormData &form)
@@ -150,7 +146,7 @@ core::OperationResult saveClient(core::SqlRunner &db, qint64 id, const ClientFor
     if (const auto error = validateClientForm(form)) {
         return core::OperationResult{false, *error};
     }
-    return answeringDatabaseErrors([&] {
+    return core::answerDatabaseFailure("users_err_db", [&] {
         core::SqlParams params = clientFormToMap(form);
         if (id == 0) {
             db.executeSql(core::sqlText(kInsertClientSql), params);
@@ -166,7 +162,7 @@ core::OperationResult saveClient(core::SqlRunner &db, qint64 id, const ClientFor
 
 core::OperationResult deleteClient(core::SqlRunner &db, qint64 id)
 {
-    return answeringDatabaseErrors([&] {
+    return core::answerDatabaseFailure("users_err_db", [&] {
         const auto client = getClient(db, id);
         if (!client) {
             return core::OperationResult::of(false, "cli_err_introuvable");

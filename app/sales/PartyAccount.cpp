@@ -1,11 +1,12 @@
 #include "sales/PartyAccount.h"
 
-#include "catalogue/StoredValues.h"
 #include "core/base/Clock.h"
+#include "core/db/StoreKit.h"
 #include "core/text/Format.h"
 
 #include <QLatin1String>
 
+#include <functional>
 #include <utility>
 
 namespace sales {
@@ -60,13 +61,14 @@ QVariant storedNote(const QString &note)
     return trimmed.isEmpty() ? QVariant() : QVariant(trimmed);
 }
 
-core::OperationResult answeringDatabaseErrors(const auto &operation)
+// Writes one change of a payment and its ledger row in one transaction, answering okKey.
+core::OperationResult writePayment(core::SqlRunner &db, const char *okKey,
+                                   const std::function<void(core::SqlRunner &)> &change)
 {
-    try {
-        return operation();
-    } catch (const core::DatabaseError &) {
-        return core::OperationResult::of(false, "users_err_db");
-    }
+    return core::answerDatabaseFailure("users_err_db", [&] {
+        core::runInTransaction(db, change);
+        return core::OperationResult::of(true, okKey);
+    });
 }
 
 // Raised inside a transaction when the payment to change is gone, so nothing of the change stays.
@@ -94,26 +96,18 @@ QString accountStatementSql(const PartyAccount &party)
 std::vector<AccountLine> accountStatement(core::SqlRunner &db, const PartyAccount &party,
                                           qint64 partyId, double currentBalance)
 {
-    using catalogue::readInteger;
-    using catalogue::readNumber;
-    const core::TextRows rows =
-        db.selectRows(accountStatementSql(party), {{QStringLiteral("id"), partyId}});
+    // The columns by position: the first one is named after the party's vouchers.
+    core::RowReader rows(db, accountStatementSql(party), {{QStringLiteral("id"), partyId}});
     std::vector<AccountLine> lines;
-    lines.reserve(rows.size());
     double balance = currentBalance;
-    for (const core::TextRow &row : rows) {
+    while (rows.next()) {
         AccountLine line;
-        line.isVoucher = row.value(0) == QStringLiteral("1");
-        const auto id = readInteger(row.value(1));
-        if (!id) {
-            throw core::DatabaseError(QStringLiteral("Identifiant illisible : ") +
-                                      row.value(1).value_or(QString()));
-        }
-        line.id = *id;
-        line.date = row.value(2).value_or(QString());
-        line.label = row.value(3).value_or(QString());
-        line.amount = readNumber(row.value(4)).value_or(0);
-        line.paid = readNumber(row.value(5)).value_or(0);
+        line.isVoucher = rows.text(0) == QStringLiteral("1");
+        line.id = rows.id(1);
+        line.date = rows.text(2).value_or(QString());
+        line.label = rows.text(3).value_or(QString());
+        line.amount = rows.number(4).value_or(0);
+        line.paid = rows.number(5).value_or(0);
         // Newest first: each older row's balance is the newer one's before the newer row happened.
         if (!lines.empty()) {
             const AccountLine &newer = lines.back();
@@ -139,20 +133,17 @@ core::OperationResult addAccountPayment(core::SqlRunner &db, const PartyAccount 
         return core::OperationResult{false, *error};
     }
     const double montant = *core::parseAmount(amountText);
-    return answeringDatabaseErrors([&] {
-        core::runInTransaction(db, [&](core::SqlRunner &tx) {
-            tx.executeSql(partySql(party, kPaymentInsertSql),
-                          {{QLatin1String(party.partyKey), partyId},
-                           {QStringLiteral("date"), core::formatDateTime(core::now())},
-                           {QStringLiteral("montant"), montant},
-                           {QStringLiteral("note"), storedNote(note)}});
-            const QString name =
-                tx.queryScalar(partySql(party, kPartyNameSql), {{QStringLiteral("id"), partyId}})
-                    .value_or(QString());
-            tx.recordCashMovement(QLatin1String(party.ledgerKind), core::joinNote(name, note),
-                                  party.cashSign * montant);
-        });
-        return core::OperationResult::of(true, "vers_ok_ajoute");
+    return writePayment(db, "vers_ok_ajoute", [&](core::SqlRunner &tx) {
+        tx.executeSql(partySql(party, kPaymentInsertSql),
+                      {{QLatin1String(party.partyKey), partyId},
+                       {QStringLiteral("date"), core::formatDateTime(core::now())},
+                       {QStringLiteral("montant"), montant},
+                       {QStringLiteral("note"), storedNote(note)}});
+        const QString name =
+            tx.queryScalar(partySql(party, kPartyNameSql), {{QStringLiteral("id"), partyId}})
+                .value_or(QString());
+        tx.recordCashMovement(QLatin1String(party.ledgerKind), core::joinNote(name, note),
+                              party.cashSign * montant);
     });
 }
 
@@ -164,47 +155,40 @@ core::OperationResult updateAccountPayment(core::SqlRunner &db, const PartyAccou
         return core::OperationResult{false, *error};
     }
     const double montant = *core::parseAmount(amountText);
-    return answeringDatabaseErrors([&] {
-        core::runInTransaction(db, [&](core::SqlRunner &tx) {
-            const auto old = readAccountPayment(tx, party, paymentId);
-            const core::SqlResult updated = tx.executeSql(
-                partySql(party, kPaymentUpdateSql), {{QStringLiteral("montant"), montant},
-                                                     {QStringLiteral("note"), storedNote(note)},
-                                                     {QStringLiteral("id"), paymentId}});
-            if (updated.changes == 0) {
-                paymentGone();
-            }
-            const QString name = old ? old->text(QStringLiteral("nom")) : QString();
-            const double oldMontant =
-                old ? catalogue::readNumber(old->value(QStringLiteral("montant"))).value_or(0) : 0;
-            tx.recordCashMovement(QLatin1String(party.ledgerKind),
-                                  core::joinNote(name, note) + QStringLiteral(" (modification)"),
-                                  party.cashSign * (montant - oldMontant));
-        });
-        return core::OperationResult::of(true, "vers_ok_modifie");
+    return writePayment(db, "vers_ok_modifie", [&](core::SqlRunner &tx) {
+        const auto old = readAccountPayment(tx, party, paymentId);
+        const core::SqlResult updated = tx.executeSql(partySql(party, kPaymentUpdateSql),
+                                                      {{QStringLiteral("montant"), montant},
+                                                       {QStringLiteral("note"), storedNote(note)},
+                                                       {QStringLiteral("id"), paymentId}});
+        if (updated.changes == 0) {
+            paymentGone();
+        }
+        const QString name = old ? old->text(QStringLiteral("nom")) : QString();
+        const double oldMontant =
+            old ? core::readNumber(old->value(QStringLiteral("montant"))).value_or(0) : 0;
+        tx.recordCashMovement(QLatin1String(party.ledgerKind),
+                              core::joinNote(name, note) + QStringLiteral(" (modification)"),
+                              party.cashSign * (montant - oldMontant));
     });
 }
 
 core::OperationResult deleteAccountPayment(core::SqlRunner &db, const PartyAccount &party,
                                            qint64 paymentId)
 {
-    return answeringDatabaseErrors([&] {
-        core::runInTransaction(db, [&](core::SqlRunner &tx) {
-            const auto old = readAccountPayment(tx, party, paymentId);
-            if (tx.executeSql(partySql(party, kPaymentDeleteSql),
-                              {{QStringLiteral("id"), paymentId}})
-                    .changes == 0) {
-                paymentGone();
-            }
-            const QString name = old ? old->text(QStringLiteral("nom")) : QString();
-            const auto oldNote = old ? old->value(QStringLiteral("note")) : std::nullopt;
-            const double oldMontant =
-                old ? catalogue::readNumber(old->value(QStringLiteral("montant"))).value_or(0) : 0;
-            tx.recordCashMovement(QLatin1String(party.ledgerKind),
-                                  core::joinNote(name, oldNote) + QStringLiteral(" (suppression)"),
-                                  -party.cashSign * oldMontant);
-        });
-        return core::OperationResult::of(true, "vers_ok_supprime");
+    return writePayment(db, "vers_ok_supprime", [&](core::SqlRunner &tx) {
+        const auto old = readAccountPayment(tx, party, paymentId);
+        if (tx.executeSql(partySql(party, kPaymentDeleteSql), {{QStringLiteral("id"), paymentId}})
+                .changes == 0) {
+            paymentGone();
+        }
+        const QString name = old ? old->text(QStringLiteral("nom")) : QString();
+        const auto oldNote = old ? old->value(QStringLiteral("note")) : std::nullopt;
+        const double oldMontant =
+            old ? core::readNumber(old->value(QStringLiteral("montant"))).value_or(0) : 0;
+        tx.recordCashMovement(QLatin1String(party.ledgerKind),
+                              core::joinNote(name, oldNote) + QStringLiteral(" (suppression)"),
+                              -party.cashSign * oldMontant);
     });
 }
 

@@ -1,7 +1,7 @@
 #include "sales/SaleStore.h"
 
 #include "catalogue/ProductStore.h"
-#include "catalogue/StoredValues.h"
+#include "core/db/StoreKit.h"
 #include "core/text/Format.h"
 
 #include <cmath>
@@ -9,8 +9,8 @@
 namespace sales {
 namespace {
 
-using catalogue::readInteger;
-using catalogue::readNumber;
+using core::readInteger;
+using core::readNumber;
 
 // The product columns a sale reads, with the stock and the price of the product's latest purchase
 // line (by the purchase's date, then the line), or the product's own purchase price when it was
@@ -65,29 +65,36 @@ constexpr auto kStoredSaleSql = "SELECT num, versement FROM ventes WHERE id = :i
 constexpr auto kDeleteSaleSql = "DELETE FROM ventes WHERE id = :id";
 const QString kSaleKind = QStringLiteral("vente");
 
-qint64 strictId(const core::TextRow &row, const QString &column)
+// Where the columns of saleProductColumns() sit in a statement's rows.
+class SaleProductColumns
 {
-    const auto id = readInteger(row.value(column));
-    if (!id) {
-        throw core::DatabaseError(QStringLiteral("Identifiant illisible : ") + row.text(column));
-    }
-    return *id;
-}
+public:
+    explicit SaleProductColumns(const core::RowReader &rows)
+        : m_id(rows.column("id")), m_code(rows.column("code")), m_nom(rows.column("nom")),
+          m_unite(rows.column("unite")), m_stock(rows.column("stock")),
+          m_prixVente(rows.column("prix_vente")), m_prixVente2(rows.column("prix_vente2")),
+          m_prixVente3(rows.column("prix_vente3")), m_dernierAchat(rows.column("dernier_achat"))
+    {}
 
-SaleProduct saleProductFromRow(const core::TextRow &row)
-{
-    SaleProduct product;
-    product.id = strictId(row, QStringLiteral("id"));
-    product.code = row.text(QStringLiteral("code"));
-    product.nom = row.text(QStringLiteral("nom"));
-    product.unite = row.text(QStringLiteral("unite"));
-    product.stock = readNumber(row.value(QStringLiteral("stock"))).value_or(0);
-    product.prixVente = readNumber(row.value(QStringLiteral("prix_vente"))).value_or(0);
-    product.prixVente2 = readNumber(row.value(QStringLiteral("prix_vente2")));
-    product.prixVente3 = readNumber(row.value(QStringLiteral("prix_vente3")));
-    product.dernierAchat = readNumber(row.value(QStringLiteral("dernier_achat"))).value_or(0);
-    return product;
-}
+    SaleProduct read(const core::RowReader &rows, core::RowReader::SharedTexts &units) const
+    {
+        SaleProduct product;
+        product.id = rows.id(m_id);
+        product.code = rows.text(m_code).value_or(QString());
+        product.nom = rows.text(m_nom).value_or(QString());
+        product.unite = rows.sharedText(m_unite, units).value_or(QString());
+        product.stock = rows.number(m_stock).value_or(0);
+        product.prixVente = rows.number(m_prixVente).value_or(0);
+        product.prixVente2 = rows.number(m_prixVente2);
+        product.prixVente3 = rows.number(m_prixVente3);
+        product.dernierAchat = rows.number(m_dernierAchat).value_or(0);
+        return product;
+    }
+
+private:
+    int m_id, m_code, m_nom, m_unite, m_stock, m_prixVente, m_prixVente2, m_prixVente3,
+        m_dernierAchat;
+};
 
 // Raised inside a transaction when the sale to change is gone, so no line and no ledger row is
 // written for it.
@@ -123,11 +130,12 @@ const QString &productsForSaleStatement()
 
 std::vector<SaleProduct> productsForSale(core::SqlRunner &db)
 {
-    const core::TextRows rows = db.selectRows(productsForSaleStatement());
+    core::RowReader rows(db, productsForSaleStatement());
+    const SaleProductColumns columns(rows);
+    core::RowReader::SharedTexts units;
     std::vector<SaleProduct> products;
-    products.reserve(rows.size());
-    for (const core::TextRow &row : rows) {
-        products.push_back(saleProductFromRow(row));
+    while (rows.next()) {
+        products.push_back(columns.read(rows, units));
     }
     return products;
 }
@@ -141,29 +149,33 @@ QString nextSaleNumber(core::SqlRunner &db, qint64 offset)
 std::optional<SaleDetail> loadSaleDetail(core::SqlRunner &db, qint64 id)
 {
     const core::SqlParams params{{QStringLiteral("id"), id}};
-    const auto row = db.queryFirstRow(core::sqlText(kSaleDetailSql), params);
-    if (!row) {
-        return std::nullopt;
-    }
     SaleDetail detail;
-    detail.id = id;
-    detail.num = row->text(QStringLiteral("num"));
-    detail.date = row->text(QStringLiteral("date"));
-    detail.clientId = readInteger(row->value(QStringLiteral("id_client"))).value_or(0);
-    detail.clientName = row->text(QStringLiteral("client"));
-    detail.telephone = row->text(QStringLiteral("telephone"));
-    detail.versement = readNumber(row->value(QStringLiteral("versement"))).value_or(0);
-    if (detail.clientId != 0) {
-        detail.previousBalance =
-            readNumber(row->value(QStringLiteral("ancien_credit"))).value_or(0);
+    {
+        core::RowReader sale(db, core::sqlText(kSaleDetailSql), params);
+        if (!sale.next()) {
+            return std::nullopt;
+        }
+        detail.id = id;
+        detail.num = sale.text(sale.column("num")).value_or(QString());
+        detail.date = sale.text(sale.column("date")).value_or(QString());
+        detail.clientId = sale.integer(sale.column("id_client")).value_or(0);
+        detail.clientName = sale.text(sale.column("client")).value_or(QString());
+        detail.telephone = sale.text(sale.column("telephone")).value_or(QString());
+        detail.versement = sale.number(sale.column("versement")).value_or(0);
+        if (detail.clientId != 0) {
+            detail.previousBalance = sale.number(sale.column("ancien_credit")).value_or(0);
+        }
     }
-    for (const core::TextRow &line : db.selectRows(saleLinesStatement(), params)) {
-        detail.lines.push_back(SaleDetailLine{
-            saleProductFromRow(line),
-            readNumber(line.value(QStringLiteral("pa"))).value_or(0),
-            readNumber(line.value(QStringLiteral("pv"))).value_or(0),
-            readNumber(line.value(QStringLiteral("quantite"))).value_or(0),
-        });
+    core::RowReader lines(db, saleLinesStatement(), params);
+    const SaleProductColumns product(lines);
+    const int pa = lines.column("pa");
+    const int pv = lines.column("pv");
+    const int quantite = lines.column("quantite");
+    core::RowReader::SharedTexts units;
+    while (lines.next()) {
+        detail.lines.push_back(
+            SaleDetailLine{product.read(lines, units), lines.number(pa).value_or(0),
+                           lines.number(pv).value_or(0), lines.number(quantite).value_or(0)});
     }
     return detail;
 }
@@ -240,7 +252,7 @@ saveSale(core::SqlRunner &db, const QString &date, std::optional<qint64> id, qin
 
 core::OperationResult deleteSale(core::SqlRunner &db, qint64 id)
 {
-    try {
+    return core::answerDatabaseFailure("users_err_db", [&] {
         core::runInTransaction(db, [&](core::SqlRunner &tx) {
             const core::SqlParams params{{QStringLiteral("id"), id}};
             const auto stored = tx.queryFirstRow(core::sqlText(kStoredSaleSql), params);
@@ -254,9 +266,7 @@ core::OperationResult deleteSale(core::SqlRunner &db, qint64 id)
             tx.recordCashMovement(kSaleKind, num + QStringLiteral(" (suppression)"), -paid);
         });
         return core::OperationResult::of(true, "vente_ok_supprime");
-    } catch (const core::DatabaseError &) {
-        return core::OperationResult::of(false, "users_err_db");
-    }
+    });
 }
 
 const QString &listSalesStatement()
@@ -274,21 +284,29 @@ const QString &listSalesStatement()
 std::vector<SaleSummary> listSales(core::SqlRunner &db, const std::optional<QString> &du,
                                    const std::optional<QString> &au)
 {
-    const core::TextRows rows = db.selectRows(
-        listSalesStatement(), {{QStringLiteral("du"), du ? QVariant(*du) : QVariant()},
-                               {QStringLiteral("au"), au ? QVariant(*au) : QVariant()}});
+    core::RowReader rows(db, listSalesStatement(),
+                         {{QStringLiteral("du"), du ? QVariant(*du) : QVariant()},
+                          {QStringLiteral("au"), au ? QVariant(*au) : QVariant()}});
+    const int id = rows.column("id");
+    const int num = rows.column("num");
+    const int date = rows.column("date");
+    const int client = rows.column("client");
+    const int nb = rows.column("nb");
+    const int total = rows.column("total");
+    const int versement = rows.column("versement");
+    const int idClient = rows.column("id_client");
+    core::RowReader::SharedTexts clients;
     std::vector<SaleSummary> sales;
-    sales.reserve(rows.size());
-    for (const core::TextRow &row : rows) {
+    while (rows.next()) {
         SaleSummary sale;
-        sale.id = strictId(row, QStringLiteral("id"));
-        sale.num = row.text(QStringLiteral("num"));
-        sale.date = row.text(QStringLiteral("date"));
-        sale.clientName = row.text(QStringLiteral("client"));
-        sale.lineCount = readInteger(row.value(QStringLiteral("nb"))).value_or(0);
-        sale.total = readNumber(row.value(QStringLiteral("total"))).value_or(0);
-        sale.versement = readNumber(row.value(QStringLiteral("versement"))).value_or(0);
-        sale.isWalkIn = readInteger(row.value(QStringLiteral("id_client"))).value_or(0) == 0;
+        sale.id = rows.id(id);
+        sale.num = rows.text(num).value_or(QString());
+        sale.date = rows.text(date).value_or(QString());
+        sale.clientName = rows.sharedText(client, clients).value_or(QString());
+        sale.lineCount = rows.integer(nb).value_or(0);
+        sale.total = rows.number(total).value_or(0);
+        sale.versement = rows.number(versement).value_or(0);
+        sale.isWalkIn = rows.integer(idClient).value_or(0) == 0;
         sales.push_back(std::move(sale));
     }
     return sales;
