@@ -38,25 +38,15 @@ TEST(PartyAccountStatement, TheClientStatementIsTheOneWrittenForIt)
                   "versements ve WHERE ve.id_client = :id ORDER BY 3 DESC, 1 ASC, 2 DESC"));
 }
 
-class SupplierAccountTest : public SalesTest
-{
-protected:
-    qint64 addSupplier(const QString &nom)
-    {
-        return insert("INSERT INTO fournisseurs (nom) VALUES (:nom)",
-                      {{QStringLiteral("nom"), nom}});
-    }
-};
+using SupplierAccountTest = SalesTest;
 
 TEST_F(SupplierAccountTest, TheSameCodeKeepsASupplierAccountWithTheSignsReversed)
 {
-    const qint64 supplier = addSupplier(QStringLiteral("Sonelgaz"));
-    const qint64 purchase = insert("INSERT INTO achats (num, `date`, id_fournisseur, versement) "
-                                   "VALUES ('BA000001', '2025-03-01 10:00:00', :f, 300)",
-                                   {{QStringLiteral("f"), supplier}});
-    insert("INSERT INTO achats_details (id_achat, id_produit, prix_achat, quantite) VALUES (:a, 1, "
-           "250, 4)",
-           {{QStringLiteral("a"), purchase}});
+    const qint64 supplier = shop().addSupplier({.nom = QStringLiteral("Sonelgaz")});
+    shop().addPurchase({.num = QStringLiteral("BA000001"),
+                        .fournisseur = supplier,
+                        .versement = 300,
+                        .lines = {{.produit = 1, .quantite = 4, .prixAchat = 250}}});
     ASSERT_EQ(
         sales::addAccountPayment(db(), kSupplierAccount, supplier, QStringLiteral("200"), QString())
             .key,

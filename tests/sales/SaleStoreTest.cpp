@@ -28,8 +28,14 @@ class SaleStoreTest : public SalesTest
 protected:
     void SetUp() override
     {
-        sugar = addProduct(QStringLiteral("sucre"), 80, 100);
-        oil = addProduct(QStringLiteral("Huile"), 10, 15.5);
+        sugar = shop().addProduct({.code = QStringLiteral("S1"),
+                                   .nom = QStringLiteral("sucre"),
+                                   .prixAchat = 80,
+                                   .prixVente = 100});
+        oil = shop().addProduct({.code = QStringLiteral("H1"),
+                                 .nom = QStringLiteral("Huile"),
+                                 .prixAchat = 10,
+                                 .prixVente = 15.5});
     }
 
     // Saves a new sale and answers its id.
@@ -63,11 +69,17 @@ TEST_F(SaleStoreTest, NextNumberFollowsTheHighestIdPaddedToSixDigitsAndNeverCut)
 
 TEST_F(SaleStoreTest, ProductsForSaleCarryStockAndTheLatestPurchasePrice)
 {
-    const qint64 never = addProduct(QStringLiteral("Beurre"), 42, 60, 55, std::nullopt);
+    const qint64 never = shop().addProduct(
+        {.nom = QStringLiteral("Beurre"), .prixAchat = 42, .prixVente = 60, .prixVente2 = 55});
     // The latest purchase is by its date, then by the line, whatever the order of entry.
-    addPurchase(QStringLiteral("2025-03-02 10:00:00"), sugar, 90, 10);
-    addPurchase(QStringLiteral("2025-01-15 10:00:00"), sugar, 70, 5);
-    addPurchase(QStringLiteral("2025-03-02 10:00:00"), sugar, 95, 1);
+    const auto buy = [&](const char *date, double prixAchat, double quantite) {
+        shop().addPurchase(
+            {.date = QString::fromUtf8(date),
+             .lines = {{.produit = sugar, .quantite = quantite, .prixAchat = prixAchat}}});
+    };
+    buy("2025-03-02 10:00:00", 90, 10);
+    buy("2025-01-15 10:00:00", 70, 5);
+    buy("2025-03-02 10:00:00", 95, 1);
     sales::saveSale(db(), kDay, std::nullopt, 0, {{sugar, 90, 100, 4.5}}, QStringLiteral("BV1"),
                     450);
 
@@ -81,7 +93,7 @@ TEST_F(SaleStoreTest, ProductsForSaleCarryStockAndTheLatestPurchasePrice)
     EXPECT_EQ(products[2].id, sugar);
     EXPECT_DOUBLE_EQ(products[2].stock, 11.5);
     EXPECT_DOUBLE_EQ(products[2].dernierAchat, 95);
-    EXPECT_EQ(products[2].code, QStringLiteral("C-sucre"));
+    EXPECT_EQ(products[2].code, QStringLiteral("S1"));
     EXPECT_EQ(products[2].unite, QStringLiteral("pièce"));
 
     EXPECT_EQ(products[0].id, never);

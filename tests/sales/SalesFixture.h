@@ -2,7 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/db/Database.h"
-#include "support/TempDatabase.h"
+#include "support/Fixtures.h"
 
 #include <QDateTime>
 #include <QString>
@@ -28,82 +28,45 @@ inline void PrintTo(const LedgerRow &row, std::ostream *out)
          << row.montant;
 }
 
-// A fresh migrated database, a fixed clock, and the rows the sales and clients tests build on.
-class SalesTest : public testing::Test
+// A temporary shop on a fixed clock, with the shorthands the sales and clients tests build on.
+class SalesTest : public testsupport::StoreTest
 {
 protected:
     SalesTest() { core::setNowForTesting(QDateTime(QDate(2025, 3, 7), QTime(9, 5), Qt::UTC)); }
     ~SalesTest() override { core::setNowForTesting(std::nullopt); }
 
-    core::SqlRunner &db() { return m_database.runner(); }
-
-    qint64 insert(const char *sql, const core::SqlParams &params)
-    {
-        return db().executeSql(QString::fromUtf8(sql), params).lastInsertId;
-    }
-
-    qint64 addProduct(const QString &nom, double prixAchat = 80, double prixVente = 100,
-                      std::optional<double> prixVente2 = std::nullopt,
-                      std::optional<double> prixVente3 = std::nullopt)
-    {
-        return insert("INSERT INTO produits (code, nom, prix_achat, prix_vente, prix_vente2, "
-                      "prix_vente3, unite) VALUES (:code, :nom, :pa, :pv, :pv2, :pv3, 'pièce')",
-                      {{QStringLiteral("code"), QString(QStringLiteral("C-") + nom)},
-                       {QStringLiteral("nom"), nom},
-                       {QStringLiteral("pa"), prixAchat},
-                       {QStringLiteral("pv"), prixVente},
-                       {QStringLiteral("pv2"), prixVente2 ? QVariant(*prixVente2) : QVariant()},
-                       {QStringLiteral("pv3"), prixVente3 ? QVariant(*prixVente3) : QVariant()}});
-    }
-
     qint64 addClient(const QString &nom, double soldeInitial = 0,
                      std::optional<qint64> rang = std::nullopt)
     {
-        return insert("INSERT INTO clients (nom, telephone, adresse, id_rang, solde_initial) "
-                      "VALUES (:nom, '0550 12 34 56', 'Oran', :rang, :solde)",
-                      {{QStringLiteral("nom"), nom},
-                       {QStringLiteral("rang"), rang ? QVariant(*rang) : QVariant()},
-                       {QStringLiteral("solde"), soldeInitial}});
+        return shop().addClient({.nom = nom,
+                                 .telephone = QStringLiteral("0550 12 34 56"),
+                                 .adresse = QStringLiteral("Oran"),
+                                 .rang = rang,
+                                 .soldeInitial = soldeInitial});
     }
 
-    // One purchase voucher of one line.
-    qint64 addPurchase(const QString &date, qint64 product, double prixAchat, double quantite)
-    {
-        const qint64 id = insert("INSERT INTO achats (num, `date`, id_fournisseur, versement) "
-                                 "VALUES ('BA', :date, 1, 0)",
-                                 {{QStringLiteral("date"), date}});
-        insert("INSERT INTO achats_details (id_achat, id_produit, prix_achat, quantite) VALUES "
-               "(:a, :p, :pa, :q)",
-               {{QStringLiteral("a"), id},
-                {QStringLiteral("p"), product},
-                {QStringLiteral("pa"), prixAchat},
-                {QStringLiteral("q"), quantite}});
-        return id;
-    }
-
-    // One stored sale of one line, written straight, so its date and id are the test's choice.
+    // A stored sale of one line worth total, numbered after its date.
     qint64 addSaleRow(const QString &date, qint64 client, double total, double versement,
-                      std::optional<qint64> product = std::nullopt)
+                      qint64 product = 1)
     {
-        const qint64 id = insert("INSERT INTO ventes (num, `date`, id_client, versement) VALUES "
-                                 "('BV-' || :date, :date, :c, :ve)",
-                                 {{QStringLiteral("date"), date},
-                                  {QStringLiteral("c"), client},
-                                  {QStringLiteral("ve"), versement}});
-        insert("INSERT INTO ventes_details (id_vente, id_produit, prix_achat, prix_vente, "
-               "quantite) VALUES (:v, :p, 1, :pv, 1)",
-               {{QStringLiteral("v"), id},
-                {QStringLiteral("p"), product.value_or(1)},
-                {QStringLiteral("pv"), total}});
-        return id;
+        return shop().addSale(
+            {.num = QStringLiteral("BV-") + date,
+             .date = date,
+             .client = client,
+             .versement = versement,
+             .lines = {{.produit = product, .prixAchat = 1, .prixVente = total}}});
     }
 
+    // A client payment made apart from a sale, as the payment screens store it.
     qint64 addPayment(qint64 client, const QString &date, double montant)
     {
-        return insert("INSERT INTO versements (id_client, `date`, montant) VALUES (:c, :date, :m)",
-                      {{QStringLiteral("c"), client},
-                       {QStringLiteral("date"), date},
-                       {QStringLiteral("m"), montant}});
+        return db()
+            .executeSql(QStringLiteral("INSERT INTO versements (id_client, `date`, montant) "
+                                       "VALUES (:c, :date, :m)"),
+                        {{QStringLiteral("c"), client},
+                         {QStringLiteral("date"), date},
+                         {QStringLiteral("m"), montant}})
+            .lastInsertId;
     }
 
     qint64 count(const char *table)
@@ -132,9 +95,6 @@ protected:
         return {count("ventes"), count("ventes_details"), count("balances"), count("versements"),
                 count("clients")};
     }
-
-private:
-    testsupport::TempDatabase m_database;
 };
 
 } // namespace salestest
