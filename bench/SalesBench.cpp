@@ -144,7 +144,8 @@ void SaveSale(benchmark::State &state)
     core::DatabaseHandle handle = core::openDatabaseFile(writableShop());
     core::SqlRunner db(handle.get(), 1);
     const std::vector<sales::SaleLineValues> lines = tenLines();
-    qint64 n = 0;
+    // Numbers stay unique across repetitions, which share the copy.
+    static qint64 n = 0;
     for (auto _ : state) {
         const auto saved = sales::saveSale(db, QStringLiteral("2025-03-07 09:05:00"), std::nullopt,
                                            17, lines, QStringLiteral("BENCH%1").arg(++n), 500);
@@ -169,7 +170,7 @@ void SaveSaleBare(benchmark::State &state)
         sqlite3_finalize(statement);
     };
     const auto none = [](sqlite3_stmt *) {};
-    qint64 n = 0;
+    static qint64 n = 0;
     for (auto _ : state) {
         const QByteArray num = "BARE" + QByteArray::number(++n);
         run("SELECT COUNT(*) FROM ventes WHERE num = ? AND id <> ?", [&](sqlite3_stmt *s) {
