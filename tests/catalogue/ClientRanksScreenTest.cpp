@@ -256,7 +256,7 @@ TEST_P(ClientRanksScreenTest, TheFormKeepsTheTypedValuesWithTheReasonOfARefusal)
     testsupport::waitForDatabase();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.resultKey(), QStringLiteral("rang_ok_modifie"));
+    EXPECT_EQ(dialog.answer(), QStringLiteral("rang_ok_modifie"));
     EXPECT_EQ(db().queryScalar(
                   QStringLiteral("SELECT nom || ':' || niveau_prix FROM rangs WHERE id = :id"),
                   {{QStringLiteral("id"), id}}),

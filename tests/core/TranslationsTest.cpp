@@ -33,8 +33,9 @@
 namespace {
 
 // The interface's keys: those of every screen plus "erreur_impression" for print failures and
-// "cmd_deja_recue" for an order that a purchase would receive twice.
-constexpr std::size_t kInterfaceKeyCount = 339;
+// "base_deja_ouverte" for a second program on the same shop, and "cmd_deja_recue" for an order that
+// a purchase would receive twice.
+constexpr std::size_t kInterfaceKeyCount = 340;
 
 std::vector<core::TranslationRow> allRows()
 {
