@@ -1,8 +1,8 @@
-// Purchasing on the large generated shop: the purchase voucher's product list, the purchase
-// history, the reorder suggestions and the save of an edited 10-line purchase, each beside the same
+// Purchasing on the large generated shop: the purchase voucher's products, the purchase history,
+// the reorder suggestions and the save of an edited 10-line purchase, each beside the same
 // statements stepped bare through the sqlite3 C API on the same file, so the ratio shows in one
-// run.
-#include "BenchShop.h"
+// run. The saves run on a copy of the shop.
+#include "ShopBench.h"
 #include "catalogue/ProductStore.h"
 #include "core/base/Clock.h"
 #include "core/db/Database.h"
@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +21,15 @@ namespace {
 
 core::SqlRunner &shop()
 {
-    static core::DatabaseHandle handle = core::openDatabaseFile(bench::benchDatabasePath());
+    static core::DatabaseHandle handle = core::openDatabaseFile(benchsupport::shopPath());
     static core::SqlRunner runner(handle.get());
     return runner;
+}
+
+benchsupport::BareShop &bareShop()
+{
+    static benchsupport::BareShop bare;
+    return bare;
 }
 
 // The generated sales end on 31 December 2024: the window of the suggestions ends there, so that it
@@ -32,20 +39,28 @@ void fixTheClockAtTheEndOfTheSales()
     core::setNowForTesting(QDateTime(QDate(2024, 12, 31), QTime(18, 0), Qt::UTC));
 }
 
-// The bare statement of a list, stepped at each iteration.
 void measureBare(benchmark::State &state, const QString &sql, const core::SqlParams &params = {})
 {
-    bench::BareConnection bare;
-    std::size_t count = 0;
-    for (auto _ : state) {
-        count = bare.run(sql, params);
-    }
-    state.counters["rows"] = static_cast<double>(count);
+    const benchsupport::BareStatement bare = benchsupport::bareStatement(sql, params);
+    benchsupport::measureStatement(state, bareShop().handle(), bare.sql, bare.bind);
+}
+
+const core::SqlParams &allDays()
+{
+    static const core::SqlParams params{{QStringLiteral("du"), QVariant()},
+                                        {QStringLiteral("au"), QVariant()}};
+    return params;
+}
+
+core::SqlParams windowOf30Days()
+{
+    fixTheClockAtTheEndOfTheSales();
+    return {{QStringLiteral("depuis"), purchasing::reorderWindowStart(30)}};
 }
 
 void ProductsForPurchase(benchmark::State &state)
 {
-    bench::measureList(state, "rows", [] { return purchasing::productsForPurchase(shop()); });
+    benchsupport::measureList(state, [] { return purchasing::productsForPurchase(shop()); });
 }
 
 void ProductsForPurchaseBare(benchmark::State &state)
@@ -55,31 +70,27 @@ void ProductsForPurchaseBare(benchmark::State &state)
 
 void ListPurchasesAll(benchmark::State &state)
 {
-    bench::measureList(state, "rows", [] {
-        return purchasing::listPurchases(shop(), std::nullopt, std::nullopt);
-    });
+    benchsupport::measureList(
+        state, [] { return purchasing::listPurchases(shop(), std::nullopt, std::nullopt); });
 }
 
 void ListPurchasesAllBare(benchmark::State &state)
 {
-    measureBare(state, purchasing::listPurchasesStatement(),
-                {{QStringLiteral("du"), QVariant()}, {QStringLiteral("au"), QVariant()}});
+    measureBare(state, purchasing::listPurchasesStatement(), allDays());
 }
 
 void ListReorderCandidates30(benchmark::State &state)
 {
     fixTheClockAtTheEndOfTheSales();
-    bench::measureList(state, "rows", [] { return purchasing::listReorderCandidates(shop(), 30); });
+    benchsupport::measureList(state, [] { return purchasing::listReorderCandidates(shop(), 30); });
 }
 
 void ListReorderCandidates30Bare(benchmark::State &state)
 {
-    fixTheClockAtTheEndOfTheSales();
-    measureBare(state, purchasing::reorderCandidatesStatement(),
-                {{QStringLiteral("depuis"), purchasing::reorderWindowStart(30)}});
+    measureBare(state, purchasing::reorderCandidatesStatement(), windowOf30Days());
 }
 
-// One display of the suggestions tab over the whole catalogue, with a search typed: what each
+// One display of the suggestions tab over the whole catalogue with a search typed: what each
 // keystroke costs once the candidates are loaded.
 void VisibleReorderCandidates(benchmark::State &state)
 {
@@ -95,13 +106,12 @@ void VisibleReorderCandidates(benchmark::State &state)
 }
 
 // A purchase of exactly 10 lines, saved again as it is: the edit runs the whole transaction with
-// the stock guard over its products and leaves the shop as it was (no payment change, so no ledger
-// row; only the line ids move on).
-purchasing::PurchaseDraft tenLinePurchase()
+// the stock guard over its products (its payment is unchanged, so no ledger row).
+purchasing::PurchaseDraft tenLinePurchase(core::SqlRunner &db)
 {
-    const auto id = shop().queryScalar(QStringLiteral(
+    const auto id = db.queryScalar(QStringLiteral(
         "SELECT id_achat FROM achats_details GROUP BY id_achat HAVING COUNT(*) = 10 LIMIT 1"));
-    const auto detail = purchasing::loadPurchaseDetail(shop(), id.value_or(QString()).toLongLong());
+    const auto detail = purchasing::loadPurchaseDetail(db, id.value_or(QString()).toLongLong());
     if (!detail) {
         std::fprintf(stderr, "no purchase of 10 lines\n");
         std::exit(1);
@@ -116,9 +126,11 @@ purchasing::PurchaseDraft tenLinePurchase()
 
 void SavePurchaseTenLines(benchmark::State &state)
 {
-    const purchasing::PurchaseDraft draft = tenLinePurchase();
+    core::DatabaseHandle handle = core::openDatabaseFile(benchsupport::writableShop());
+    core::SqlRunner db(handle.get(), 1);
+    const purchasing::PurchaseDraft draft = tenLinePurchase(db);
     for (auto _ : state) {
-        const purchasing::PurchaseOutcome saved = purchasing::savePurchase(shop(), draft);
+        const purchasing::PurchaseOutcome saved = purchasing::savePurchase(db, draft);
         if (!saved.result.ok) {
             state.SkipWithError(qPrintable(saved.result.key));
             break;
@@ -126,46 +138,65 @@ void SavePurchaseTenLines(benchmark::State &state)
     }
 }
 
-// The same statements in the same order through the bare engine.
-void SavePurchaseTenLinesBare(benchmark::State &state)
+// The stock of the voucher's products, as the guard reads it before and after the change.
+QString stocksOf(const purchasing::PurchaseDraft &draft)
 {
-    const purchasing::PurchaseDraft draft = tenLinePurchase();
     QStringList ids;
     for (const purchasing::PurchaseLineValues &line : draft.lines) {
         ids.append(QString::number(line.productId));
     }
-    const QString stocks = QStringLiteral("SELECT p.id, ") + catalogue::stockExpression +
-                           QStringLiteral(" AS stock FROM produits p WHERE p.id IN (") +
-                           ids.join(QLatin1Char(',')) + QLatin1Char(')');
+    return QStringLiteral("SELECT p.id, ") + catalogue::stockExpression +
+           QStringLiteral(" AS stock FROM produits p WHERE p.id IN (") + ids.join(u',') + u')';
+}
+
+// The same statements in the same order, prepared and stepped bare.
+void SavePurchaseTenLinesBare(benchmark::State &state)
+{
+    const purchasing::PurchaseDraft draft = tenLinePurchase(shop());
+    const benchsupport::BareShop bare(benchsupport::writableShop(), SQLITE_OPEN_READWRITE);
     const core::SqlParams byId{{QStringLiteral("id"), *draft.id}};
-    bench::BareConnection bare;
+    const auto run = [&](const QString &sql, const core::SqlParams &params = {}) {
+        const benchsupport::BareStatement statement = benchsupport::bareStatement(sql, params);
+        benchsupport::stepAll(bare.handle(), statement.sql, statement.bind);
+    };
     for (auto _ : state) {
-        bare.run(QStringLiteral("SELECT COUNT(*) FROM achats WHERE num = :num AND id <> :id"),
-                 {{QStringLiteral("num"), draft.num}, {QStringLiteral("id"), *draft.id}});
-        bare.run(QStringLiteral("BEGIN IMMEDIATE"));
-        bare.run(QStringLiteral("SELECT id_produit FROM achats_details WHERE id_achat = :id"),
-                 byId);
-        bare.run(stocks);
-        bare.run(QStringLiteral("SELECT versement FROM achats WHERE id = :id"), byId);
-        bare.run(QStringLiteral("UPDATE achats SET num = :num, `date` = :date, id_fournisseur = "
-                                ":f, versement = :ve WHERE id = :id"),
-                 {{QStringLiteral("num"), draft.num},
-                  {QStringLiteral("date"), draft.date},
-                  {QStringLiteral("f"), draft.supplierId},
-                  {QStringLiteral("ve"), draft.payment},
-                  {QStringLiteral("id"), *draft.id}});
-        bare.run(QStringLiteral("DELETE FROM achats_details WHERE id_achat = :id"), byId);
+        run(QStringLiteral("SELECT COUNT(*) FROM achats WHERE num = :num AND id <> :id"),
+            {{QStringLiteral("num"), draft.num}, {QStringLiteral("id"), *draft.id}});
+        run(QStringLiteral("BEGIN IMMEDIATE"));
+        run(QStringLiteral("SELECT id_produit FROM achats_details WHERE id_achat = :id"), byId);
+        run(stocksOf(draft));
+        run(QStringLiteral("SELECT versement FROM achats WHERE id = :id"), byId);
+        run(QStringLiteral("UPDATE achats SET num = :num, `date` = :date, id_fournisseur = :f, "
+                           "versement = :ve WHERE id = :id"),
+            {{QStringLiteral("num"), draft.num},
+             {QStringLiteral("date"), draft.date},
+             {QStringLiteral("f"), draft.supplierId},
+             {QStringLiteral("ve"), draft.payment},
+             {QStringLiteral("id"), *draft.id}});
+        run(QStringLiteral("DELETE FROM achats_details WHERE id_achat = :id"), byId);
         for (const purchasing::PurchaseLineValues &line : draft.lines) {
-            bare.run(QStringLiteral("INSERT INTO achats_details (id_achat, id_produit, "
-                                    "prix_achat, quantite) VALUES (:a, :p, :prix, :q)"),
-                     {{QStringLiteral("a"), *draft.id},
-                      {QStringLiteral("p"), line.productId},
-                      {QStringLiteral("prix"), line.price},
-                      {QStringLiteral("q"), line.quantity}});
+            run(QStringLiteral("INSERT INTO achats_details (id_achat, id_produit, prix_achat, "
+                               "quantite) VALUES (:a, :p, :prix, :q)"),
+                {{QStringLiteral("a"), *draft.id},
+                 {QStringLiteral("p"), line.productId},
+                 {QStringLiteral("prix"), line.price},
+                 {QStringLiteral("q"), line.quantity}});
         }
-        bare.run(stocks);
-        bare.run(QStringLiteral("COMMIT"));
+        run(stocksOf(draft));
+        run(QStringLiteral("COMMIT"));
     }
+}
+
+void printPlans()
+{
+    sqlite3 *db = bareShop().handle();
+    const auto plan = [db](const char *name, const QString &sql, const core::SqlParams &params) {
+        benchsupport::printQueryPlan(db, name, benchsupport::bareStatement(sql, params).sql);
+    };
+    plan("productsForPurchase", purchasing::productsForPurchaseStatement(), {});
+    plan("listPurchases", purchasing::listPurchasesStatement(), allDays());
+    plan("listReorderCandidates", purchasing::reorderCandidatesStatement(), windowOf30Days());
+    plan("the stock guard", stocksOf(tenLinePurchase(shop())), {});
 }
 
 } // namespace
@@ -177,6 +208,17 @@ BENCHMARK(ListPurchasesAllBare)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(ListReorderCandidates30)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(ListReorderCandidates30Bare)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(VisibleReorderCandidates)->Unit(benchmark::kMillisecond);
-BENCHMARK(SavePurchaseTenLines)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(SavePurchaseTenLinesBare)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_MAIN();
+BENCHMARK(SavePurchaseTenLines)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(SavePurchaseTenLinesBare)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    printPlans();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -49,7 +49,12 @@ protected:
 TEST_P(StockGuard, RefusesOnlyAStockLeftNegativeAndLower)
 {
     const GuardCase &c = GetParam();
-    const qint64 id = savedPurchase(draft(lines(c.bought), 100));
+    std::vector<testsupport::PurchaseLine> bought;
+    for (const PurchaseLineValues &line : lines(c.bought)) {
+        bought.push_back({.produit = line.productId, .quantite = line.quantity});
+    }
+    const qint64 id =
+        shop().addPurchase({.num = QStringLiteral("BA000001"), .versement = 100, .lines = bought});
     for (const auto &[product, quantity] : c.sold) {
         sell(product == 'S' ? m_sucre : m_farine, quantity);
     }
@@ -183,9 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PurchasingTest, NumbersFollowTheHighestId)
 {
     EXPECT_EQ(purchasing::nextPurchaseNumber(db()), QStringLiteral("BA000001"));
-    insert("INSERT INTO achats (id, num, `date`, id_fournisseur) VALUES (41, 'X', '', 1)", {});
+    execute("INSERT INTO achats (id, num, `date`, id_fournisseur) VALUES (41, 'X', '', 1)");
     EXPECT_EQ(purchasing::nextPurchaseNumber(db()), QStringLiteral("BA000042"));
-    insert("INSERT INTO achats (id, num, `date`, id_fournisseur) VALUES (1234566, 'Y', '', 1)", {});
+    execute("INSERT INTO achats (id, num, `date`, id_fournisseur) VALUES (1234566, 'Y', '', 1)");
     EXPECT_EQ(purchasing::nextPurchaseNumber(db()), QStringLiteral("BA1234567"));
     EXPECT_TRUE(purchasing::deletePurchase(db(), 1234566).result.ok);
     EXPECT_EQ(purchasing::nextPurchaseNumber(db()), QStringLiteral("BA000042"));
@@ -241,7 +246,7 @@ TEST_F(PurchasingTest, AnEditedPurchaseThatIsGoneWritesNothing)
 {
     const qint64 product = addProduct(QStringLiteral("Sucre"));
     const qint64 id = savedPurchase(draft({{product, 10, 5}}, 50));
-    insert("DELETE FROM achats WHERE id = :id", {{QStringLiteral("id"), id}});
+    execute("DELETE FROM achats WHERE id = :id", {{QStringLiteral("id"), id}});
     const QString before = snapshot();
 
     const PurchaseOutcome outcome =
@@ -307,8 +312,8 @@ TEST_F(PurchasingTest, DetailHasItsLinesInOrderWithoutTheProductsThatAreGone)
     const qint64 gone = addProduct(QStringLiteral("Sel"));
     const qint64 farine = addProduct(QStringLiteral("Farine"));
     const qint64 id = savedPurchase(draft({{sucre, 70, 2}, {gone, 5, 1}, {farine, 30, 1.5}}, 25));
-    insert("DELETE FROM produits WHERE id = :id", {{QStringLiteral("id"), gone}});
-    insert("DELETE FROM fournisseurs", {});
+    execute("DELETE FROM produits WHERE id = :id", {{QStringLiteral("id"), gone}});
+    execute("DELETE FROM fournisseurs");
 
     const auto detail = purchasing::loadPurchaseDetail(db(), id);
 
@@ -341,7 +346,7 @@ TEST_F(PurchasingTest, TheHistoryIsNewestFirstWithinInclusiveDays)
     at("2025-03-02 08:00:00", "B");
     at("2025-03-02 08:00:00", "C");
     at("2025-03-03 00:00:00", "D");
-    insert("DELETE FROM fournisseurs", {});
+    execute("DELETE FROM fournisseurs");
 
     const auto nums = [&](std::optional<QString> du, std::optional<QString> au) {
         QStringList result;

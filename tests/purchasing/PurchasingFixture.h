@@ -2,7 +2,8 @@
 
 #include "core/db/Database.h"
 #include "purchasing/PurchaseStore.h"
-#include "support/TempDatabase.h"
+#include "support/Fixtures.h"
+#include "support/LedgerRows.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,63 +14,37 @@
 
 namespace purchasingtest {
 
-// One cash-ledger row as the tests compare it.
-struct LedgerRow
-{
-    QString mouvement;
-    QString details;
-    double montant = 0;
-    bool operator==(const LedgerRow &) const = default;
-};
+using testsupport::LedgerRow;
 
-inline void PrintTo(const LedgerRow &row, std::ostream *out)
-{
-    *out << row.mouvement.toStdString() << " \"" << row.details.toStdString() << "\" "
-         << row.montant;
-}
-
-// A fresh migrated database and the rows the purchasing tests build on.
-class PurchasingTest : public testing::Test
+// A temporary shop with the shorthands the purchasing tests build on.
+class PurchasingTest : public testsupport::StoreTest
 {
 protected:
-    core::SqlRunner &db() { return m_database.runner(); }
-
-    qint64 insert(const char *sql, const core::SqlParams &params)
-    {
-        return db().executeSql(QString::fromUtf8(sql), params).lastInsertId;
-    }
-
     qint64 addProduct(const QString &nom, double prixAchat = 50)
     {
-        return insert(
-            "INSERT INTO produits (code, nom, prix_achat, prix_vente, unite) VALUES "
-            "(:code, :nom, :pa, :pv, 'pièce')",
-            {{QStringLiteral("code"), QString(QStringLiteral("P") + nom.left(3).toUpper())},
-             {QStringLiteral("nom"), nom},
-             {QStringLiteral("pa"), prixAchat},
-             {QStringLiteral("pv"), prixAchat * 1.2}});
+        return shop().addProduct({.code = QStringLiteral("P") + nom.left(3).toUpper(),
+                                  .nom = nom,
+                                  .prixAchat = prixAchat});
     }
 
-    qint64 addSupplier(const QString &nom)
-    {
-        return insert("INSERT INTO fournisseurs (nom, telephone, adresse) VALUES (:nom, '', '')",
-                      {{QStringLiteral("nom"), nom}});
-    }
+    qint64 addSupplier(const QString &nom) { return shop().addSupplier({.nom = nom}); }
 
     // A sale of one line, dated as given.
     void sell(qint64 product, double quantity,
               const QString &date = QStringLiteral("2025-03-07 10:00:00"))
     {
-        const qint64 sale = insert("INSERT INTO ventes (num, `date`, id_client, versement) VALUES "
-                                   "('BV', :date, 0, 0)",
-                                   {{QStringLiteral("date"), date}});
-        insert("INSERT INTO ventes_details (id_vente, id_produit, prix_achat, prix_vente, "
-               "quantite) VALUES (:v, :p, 1, 2, :q)",
-               {{QStringLiteral("v"), sale},
-                {QStringLiteral("p"), product},
-                {QStringLiteral("q"), quantity}});
+        shop().addSale({.num = QStringLiteral("BV"),
+                        .date = date,
+                        .lines = {{.produit = product, .quantite = quantity}}});
     }
 
+    // A row written by hand, for what the shop builder does not make (an id chosen, a row gone).
+    void execute(const char *sql, const core::SqlParams &params = {})
+    {
+        db().executeSql(QString::fromUtf8(sql), params);
+    }
+
+    // A purchase as the voucher saves it, from the one supplier of these tests.
     purchasing::PurchaseDraft draft(std::vector<purchasing::PurchaseLineValues> lines,
                                     double payment = 0, std::optional<qint64> id = std::nullopt,
                                     const QString &num = QStringLiteral("BA000001"))
@@ -100,17 +75,7 @@ protected:
         return stocks.empty() ? 0 : stocks.front().second;
     }
 
-    std::vector<LedgerRow> ledger()
-    {
-        std::vector<LedgerRow> rows;
-        for (const core::TextRow &row : db().selectRows(
-                 QStringLiteral("SELECT mouvement, details, montant FROM balances ORDER BY id"))) {
-            rows.push_back({row.text(QStringLiteral("mouvement")),
-                            row.text(QStringLiteral("details")),
-                            row.text(QStringLiteral("montant")).toDouble()});
-        }
-        return rows;
-    }
+    std::vector<LedgerRow> ledger() { return testsupport::ledgerRows(db()); }
 
     // Every row of the tables a purchase or an order writes, to show that a refusal wrote nothing.
     QString snapshot()
@@ -133,7 +98,6 @@ protected:
     QString scalar(const QString &sql) { return db().queryScalar(sql).value_or(QString()); }
 
 private:
-    testsupport::TempDatabase m_database;
     std::optional<qint64> m_supplier;
 };
 

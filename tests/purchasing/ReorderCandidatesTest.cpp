@@ -29,18 +29,12 @@ protected:
 
     void buyOn(qint64 product, const char *date, std::vector<std::pair<double, double>> lines)
     {
-        std::vector<purchasing::PurchaseLineValues> values;
+        std::vector<testsupport::PurchaseLine> rows;
         for (const auto &[price, quantity] : lines) {
-            values.push_back({product, price, quantity});
+            rows.push_back({.produit = product, .quantite = quantity, .prixAchat = price});
         }
-        purchasing::PurchaseDraft d =
-            draft(values, 0, std::nullopt, QStringLiteral("BA%1").arg(++m_purchases));
-        d.date = QString::fromLatin1(date);
-        savedPurchase(d);
+        shop().addPurchase({.date = QString::fromLatin1(date), .lines = rows});
     }
-
-private:
-    int m_purchases = 0;
 };
 
 TEST_F(ReorderCandidates, TheWindowIsTodayAndTheDaysBefore)
@@ -51,9 +45,9 @@ TEST_F(ReorderCandidates, TheWindowIsTodayAndTheDaysBefore)
     sell(product, 4, QStringLiteral("2025-03-31 18:00:00"));
     sell(product, 8, QStringLiteral("2025-04-02 09:00:00")); // after today: in
     // A sale line whose sale is gone counts nowhere in the window.
-    insert("INSERT INTO ventes_details (id_vente, id_produit, prix_achat, prix_vente, quantite) "
-           "VALUES (999, :p, 1, 2, 16)",
-           {{QStringLiteral("p"), product}});
+    execute("INSERT INTO ventes_details (id_vente, id_produit, prix_achat, prix_vente, quantite) "
+            "VALUES (999, :p, 1, 2, 16)",
+            {{QStringLiteral("p"), product}});
 
     EXPECT_EQ(purchasing::reorderWindowStart(30), QStringLiteral("2025-03-02"));
     EXPECT_EQ(only(30).sold, 14);
@@ -92,14 +86,14 @@ TEST_F(ReorderCandidates, OnlyPendingOrdersCountAsOnOrder)
 TEST_F(ReorderCandidates, StoredValuesAreReadAsTheSuggestionsNeedThem)
 {
     const qint64 product = addProduct(QStringLiteral("Sucre"));
-    insert("UPDATE produits SET stock_min = 5.5, delais = '2 semaines', id_rank_produit = 3", {});
+    execute("UPDATE produits SET stock_min = 5.5, delais = '2 semaines', id_rank_produit = 3");
     ReorderCandidate c = only(30);
     EXPECT_EQ(c.id, product);
     EXPECT_FALSE(c.stockMin); // a minimum of 5.5 is no minimum
     EXPECT_EQ(c.rankId, 3);
     EXPECT_EQ(purchasing::deliveryDelayDays(c), 14);
 
-    insert("UPDATE produits SET stock_min = '4', id_rank_produit = 'x'", {});
+    execute("UPDATE produits SET stock_min = '4', id_rank_produit = 'x'");
     c = only(30);
     EXPECT_EQ(c.stockMin, 4);
     EXPECT_EQ(c.rankId, 2);
@@ -107,12 +101,9 @@ TEST_F(ReorderCandidates, StoredValuesAreReadAsTheSuggestionsNeedThem)
 
 TEST_F(ReorderCandidates, ListedByRankThenShortfall)
 {
-    const qint64 urgent = addProduct(QStringLiteral("Urgent"));
-    const qint64 needed = addProduct(QStringLiteral("Nécessaire"));
-    const qint64 calm = addProduct(QStringLiteral("Calme"));
-    insert("UPDATE produits SET stock_min = 10 WHERE id = :id", {{QStringLiteral("id"), urgent}});
-    insert("UPDATE produits SET id_rank_produit = 1 WHERE id = :id",
-           {{QStringLiteral("id"), needed}});
+    const qint64 urgent = shop().addProduct({.nom = QStringLiteral("Urgent"), .stockMin = 10});
+    const qint64 needed = shop().addProduct({.nom = QStringLiteral("Nécessaire"), .rank = 1});
+    const qint64 calm = shop().addProduct({.nom = QStringLiteral("Calme")});
     std::vector<qint64> order;
     for (const ReorderCandidate &c : purchasing::listReorderCandidates(db(), 30)) {
         order.push_back(c.id);

@@ -74,8 +74,8 @@ TEST_F(SupplierOrders, ListedNewestFirstWithTheirSupplierAndLines)
     const qint64 withoutSupplier = create({{sucre, 2, 150}, {gone, 0.5, 40}});
     const qint64 sameDateHigherId = create({{sucre, 1, 10}}, kept);
     const qint64 newest = create({{sucre, 3, 1}}, removed, "2025-03-02 08:00:00");
-    insert("DELETE FROM produits WHERE id = :id", {{QStringLiteral("id"), gone}});
-    insert("DELETE FROM fournisseurs WHERE id = :id", {{QStringLiteral("id"), removed}});
+    execute("DELETE FROM produits WHERE id = :id", {{QStringLiteral("id"), gone}});
+    execute("DELETE FROM fournisseurs WHERE id = :id", {{QStringLiteral("id"), removed}});
 
     const std::vector<SupplierOrder> orders = purchasing::listSupplierOrders(db());
 
