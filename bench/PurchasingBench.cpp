@@ -19,18 +19,8 @@
 
 namespace {
 
-core::SqlRunner &shop()
-{
-    static core::DatabaseHandle handle = core::openDatabaseFile(benchsupport::shopPath());
-    static core::SqlRunner runner(handle.get());
-    return runner;
-}
-
-benchsupport::BareShop &bareShop()
-{
-    static benchsupport::BareShop bare;
-    return bare;
-}
+using benchsupport::bareShop;
+using benchsupport::shop;
 
 // The generated sales end on 31 December 2024: the window of the suggestions ends there, so that it
 // holds a month of sales as in a shop in use.
@@ -213,12 +203,5 @@ BENCHMARK(SavePurchaseTenLinesBare)->Unit(benchmark::kMillisecond)->Iterations(2
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    printPlans();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWithPlans(argc, argv, &printPlans);
 }

@@ -13,18 +13,8 @@
 
 namespace {
 
-core::SqlRunner &shop()
-{
-    static core::DatabaseHandle handle = core::openDatabaseFile(benchsupport::shopPath());
-    static core::SqlRunner runner(handle.get());
-    return runner;
-}
-
-benchsupport::BareShop &bareShop()
-{
-    static benchsupport::BareShop bare;
-    return bare;
-}
+using benchsupport::bareShop;
+using benchsupport::shop;
 
 // The client with the most sales: the longest statement a screen shows.
 qint64 busiestClient()
@@ -223,12 +213,5 @@ BENCHMARK(SaveSaleBare)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    printPlans();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWithPlans(argc, argv, &printPlans);
 }

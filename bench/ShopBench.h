@@ -62,6 +62,20 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
+// The shop opened by our layer, and bare, once per run.
+inline core::SqlRunner &shop()
+{
+    static core::DatabaseHandle handle = core::openDatabaseFile(shopPath());
+    static core::SqlRunner runner(handle.get());
+    return runner;
+}
+
+inline BareShop &bareShop()
+{
+    static BareShop bare;
+    return bare;
+}
+
 // Prepares sql (positional "?" parameters), lets bind set them, steps every row reading each value
 // in its own type, and answers the number of rows.
 inline std::size_t stepAll(sqlite3 *db, const QByteArray &sql,
@@ -178,6 +192,19 @@ inline void printQueryPlan(sqlite3 *db, const char *name, const QByteArray &sql)
                     reinterpret_cast<const char *>(sqlite3_column_text(statement, 3)));
     }
     sqlite3_finalize(statement);
+}
+
+// The main of a benchmark on the shop: the plans of its statements first, then every benchmark.
+inline int runWithPlans(int argc, char **argv, void (*printPlans)())
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    printPlans();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace benchsupport

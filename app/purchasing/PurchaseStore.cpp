@@ -2,8 +2,8 @@
 
 #include "catalogue/ProductStore.h"
 #include "core/db/StoreKit.h"
+#include "core/text/Format.h"
 #include "purchasing/SupplierOrderStore.h"
-#include "purchasing/VoucherNumber.h"
 
 #include <QStringList>
 
@@ -226,7 +226,8 @@ std::vector<PurchaseProduct> productsForPurchase(core::SqlRunner &db)
 
 QString nextPurchaseNumber(core::SqlRunner &db)
 {
-    return voucherNumber("BA", db.queryScalar(core::sqlText(kNextIdSql)));
+    return core::voucherNumber(
+        "BA", core::readInteger(db.queryScalar(core::sqlText(kNextIdSql))).value_or(1));
 }
 
 std::optional<SupplierOrder> findSupplierOrder(core::SqlRunner &db, qint64 orderId)

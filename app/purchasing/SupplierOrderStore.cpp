@@ -1,7 +1,7 @@
 #include "purchasing/SupplierOrderStore.h"
 
 #include "core/db/StoreKit.h"
-#include "purchasing/VoucherNumber.h"
+#include "core/text/Format.h"
 
 #include <QHash>
 
@@ -104,7 +104,8 @@ std::vector<SupplierOrder> listSupplierOrders(core::SqlRunner &db)
 
 QString nextOrderNumber(core::SqlRunner &db)
 {
-    return voucherNumber("BC", db.queryScalar(core::sqlText(kNextIdSql)));
+    return core::voucherNumber(
+        "BC", core::readInteger(db.queryScalar(core::sqlText(kNextIdSql))).value_or(1));
 }
 
 std::pair<core::OperationResult, std::optional<qint64>>
