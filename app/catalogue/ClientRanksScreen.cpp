@@ -4,7 +4,6 @@
 #include "core/i18n/Language.h"
 #include "core/shell/MessageBar.h"
 #include "core/text/Format.h"
-#include "core/ui/CardList.h"
 
 #include <QPointer>
 
@@ -35,11 +34,10 @@ ClientRanksScreen::ClientRanksScreen(QWidget *parent)
     setTitleKey("menu_rank");
     setHeading(QStringLiteral("military_tech"), "rang_titre", QStringLiteral("ranksHeading"));
     setHelpText("rang_aide", QStringLiteral("ranksHelp"));
-    setEmptyTextKey("rang_aucun");
+    setRows(QStringLiteral("ranksList"), "rang_aucun",
+            [this](int index) { return rankCard(index); });
     setAddButton(QStringLiteral("addRankButton"), "rang_ajouter",
                  [this] { openClientRankForm(std::nullopt); });
-    list()->setObjectName(QStringLiteral("ranksList"));
-    list()->setItemBuilder([this](int index) { return rankCard(index); });
     setLoader<std::vector<ClientRank>>(
         [](core::SqlRunner &db) { return listRanks(db); },
         [this](std::vector<ClientRank> ranks) { m_state.ranks = std::move(ranks); });

@@ -119,11 +119,10 @@ ProductsScreen::ProductsScreen(QWidget *parent)
         m_state.alertsOnly = on;
         filterChanged();
     });
-    setEmptyTextKey("prod_aucun");
+    setRows(QStringLiteral("productList"), "prod_aucun",
+            [this](int index) { return productCard(index); });
     setAddButton(QStringLiteral("addProductButton"), "prod_ajouter",
                  [this] { openProductForm(std::nullopt); });
-    list()->setObjectName(QStringLiteral("productList"));
-    list()->setItemBuilder([this](int index) { return productCard(index); });
     setLoader<std::vector<Product>>(
         [](core::SqlRunner &db) {
             // Pictures are found while the rows are drawn only once the folder is known.

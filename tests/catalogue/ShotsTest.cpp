@@ -153,28 +153,24 @@ protected:
     qint64 m_huile = 0;
 };
 
-TEST_P(ScreenShots, ProductsScreenWideAndNarrow)
+TEST_P(ScreenShots, ListScreensWideAndNarrow)
 {
     const QString language = QString::fromLatin1(GetParam());
     for (const QSize size : kSizes) {
-        catalogue::ProductsScreen screen;
-        settleShown(screen, size);
-        save(screen, QStringLiteral("products-%1-%2").arg(language, widthName(size)));
-        if (size.width() > 600) {
-            screen.findChild<QPushButton *>(QStringLiteral("alertChip"))->click();
-            QTest::qWait(20);
-            save(screen, QStringLiteral("products-%1-alerts").arg(language));
+        const QString suffix = language + QLatin1Char('-') + widthName(size);
+        {
+            catalogue::ProductsScreen screen;
+            settleShown(screen, size);
+            save(screen, QStringLiteral("products-") + suffix);
+            if (size.width() > 600) {
+                screen.findChild<QPushButton *>(QStringLiteral("alertChip"))->click();
+                QTest::qWait(20);
+                save(screen, QStringLiteral("products-%1-alerts").arg(language));
+            }
         }
-    }
-}
-
-TEST_P(ScreenShots, RanksScreenWideAndNarrow)
-{
-    const QString language = QString::fromLatin1(GetParam());
-    for (const QSize size : kSizes) {
         catalogue::ClientRanksScreen screen;
         settleShown(screen, size);
-        save(screen, QStringLiteral("ranks-%1-%2").arg(language, widthName(size)));
+        save(screen, QStringLiteral("ranks-") + suffix);
     }
 }
 

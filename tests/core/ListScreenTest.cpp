@@ -32,8 +32,7 @@ public:
     {
         setState(m_state);
         setHeading(QStringLiteral("people"), "menu_clients", QStringLiteral("namesHeading"));
-        setEmptyTextKey("cli_aucun");
-        list()->setItemBuilder([this](int i) {
+        setRows(QStringLiteral("namesList"), "cli_aucun", [this](int i) {
             core::RecordCard card;
             card.title = {core::cardText(m_state.names.at(static_cast<std::size_t>(i)))};
             return card;

@@ -582,6 +582,14 @@ TEST_F(CardListTest, F5AndTheRefreshActionRunTheRefresh)
     EXPECT_EQ(list->refreshAction()->text(), QStringLiteral("Actualiser"));
 }
 
+TEST(ThemeTest, TheStyleSheetNamesOnlyColoursOfThePalette)
+{
+    const QString sheet = core::appStyleSheet();
+    EXPECT_FALSE(sheet.contains(u'@')) << "a colour name the palette does not know";
+    EXPECT_TRUE(sheet.contains(core::palette::kPrimary.name().toUpper()));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("rgba(255, 255, 255, 138)")));
+}
+
 // ---- ResponsiveRow -----------------------------------------------------------------------------
 
 TEST_F(WidgetsTest, ResponsiveRowStacksOnNarrowWindows)

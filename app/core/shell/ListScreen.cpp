@@ -168,9 +168,12 @@ QPushButton *ListScreen::addChip(const QString &objectName)
     return chip;
 }
 
-void ListScreen::setEmptyTextKey(const char *key)
+void ListScreen::setRows(const QString &listName, const char *emptyTextKey,
+                         std::function<RecordCard(int index)> rowAt)
 {
-    m_list->setEmptyTextKey(QString::fromUtf8(key));
+    m_list->setObjectName(listName);
+    m_list->setEmptyTextKey(QString::fromUtf8(emptyTextKey));
+    m_list->setItemBuilder(std::move(rowAt));
 }
 
 QPushButton *ListScreen::setAddButton(const QString &objectName, const char *textKey,

@@ -2,6 +2,7 @@
 
 #include "core/db/DatabaseThread.h"
 #include "core/shell/PageScaffold.h"
+#include "core/ui/RecordCard.h"
 
 #include <QString>
 
@@ -40,10 +41,10 @@ struct ListState
 //         setTitleKey("menu_clients");
 //         setHeading(QStringLiteral("people"), "clients_titre", QStringLiteral("clientsHeading"));
 //         addSearchField("clients_recherche");
-//         setEmptyTextKey("clients_aucun");
 //         setAddButton(QStringLiteral("addClientButton"), "clients_ajouter",
 //                      [this] { openClientForm(std::nullopt); });
-//         list()->setItemBuilder([this](int i) { return clientCard(i); });
+//         setRows(QStringLiteral("clientList"), "clients_aucun",
+//                 [this](int i) { return clientCard(i); });
 //         setLoader<std::vector<Client>>(
 //             [](core::SqlRunner &db) { return listClients(db); },
 //             [this](std::vector<Client> clients) { m_state.clients = std::move(clients); });
@@ -103,8 +104,10 @@ protected:
     // A checkable chip beside the search field (under it on narrow windows); the screen gives it
     // its text and connects it.
     QPushButton *addChip(const QString &objectName);
-    // The text of the list without rows.
-    void setEmptyTextKey(const char *key);
+    // The list's rows: its object name, the text it shows without rows, and the row at an index
+    // as drawn.
+    void setRows(const QString &listName, const char *emptyTextKey,
+                 std::function<RecordCard(int index)> rowAt);
     // The floating add button, its icon a plus.
     QPushButton *setAddButton(const QString &objectName, const char *textKey,
                               std::function<void()> onClick);

@@ -161,8 +161,8 @@ QString appStyleSheet()
                 std::find_if(colours, colours + count, [&name](const NamedColour &c) {
                     return name == QLatin1String(c.name);
                 });
-            Q_ASSERT(found != colours + count);
-            built += found != colours + count ? cssColour(found->colour) : QString();
+            // An unknown name stays as written, which the style sheet's test catches.
+            built += found != colours + count ? cssColour(found->colour) : match.captured(0);
             from = match.capturedEnd();
         }
         built += QStringView(text).mid(from);
