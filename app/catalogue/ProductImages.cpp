@@ -1,5 +1,7 @@
 #include "catalogue/ProductImages.h"
 
+#include "core/db/DataFolder.h"
+
 #include "core/db/Database.h"
 
 #include <QDateTime>
@@ -8,8 +10,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSaveFile>
-
-#include <sqlite3.h>
 
 namespace catalogue {
 namespace {
@@ -36,11 +36,11 @@ QMutex &writeMutex()
 
 QString databaseFolder(core::SqlRunner &db)
 {
-    const char *file = db.handle() ? sqlite3_db_filename(db.handle(), "main") : nullptr;
-    if (!file || !*file) {
+    const QString file = db.databaseFile();
+    if (file.isEmpty()) {
         throw ImageError(QStringLiteral("La base de données n'a pas de fichier."));
     }
-    return QFileInfo(QString::fromUtf8(file)).absolutePath();
+    return QFileInfo(file).absolutePath();
 }
 
 // A stored name is only trusted as a name inside the pictures folder, never as a path.
@@ -57,10 +57,11 @@ QString imagesFolder(core::SqlRunner &db)
     const QString folder = QDir(databaseFolder(db)).absoluteFilePath(QStringLiteral("images"));
     FolderMemory &memory = folderMemory();
     QMutexLocker lock(&memory.mutex);
-    // Made again when someone removed it since.
+    // Made again when someone removed it since; only the shop's own account may read it.
     if (!QDir().mkpath(folder)) {
         throw ImageError(QStringLiteral("Impossible de créer le dossier des images : ") + folder);
     }
+    core::makeOwnerOnlyFolder(folder);
     memory.path = folder;
     return folder;
 }
@@ -112,6 +113,7 @@ QString saveProductImage(core::SqlRunner &db, const QByteArray &bytes,
         file.cancelWriting();
         throw ImageError(reason);
     }
+    core::makeOwnerOnlyFile(folder.filePath(name));
     return name;
 }
 

@@ -172,9 +172,28 @@ TEST_F(ProductStoreTest, StoresTheFormTrimmedWithNullForEmptyOptionalFields)
     EXPECT_EQ(row->text(QStringLiteral("id_rank_produit")), QStringLiteral("2"));
 }
 
+// A name pasted with direction controls would show reversed in every list: they and control
+// characters are not stored, and a name made only of them is no name.
+TEST_F(ProductStoreTest, StoresNamesWithoutControlAndDirectionCharacters)
+{
+    ProductForm f =
+        form(QStringLiteral("\u202EAB\u00002"), QStringLiteral("Huile\u2066 d'olive\u2069\n"));
+    f.unite = QStringLiteral("\u200Flitre");
+    ASSERT_EQ(catalogue::addProduct(db(), f, QString()).key, QStringLiteral("prod_ok_ajoute"));
+    const auto row = db().queryFirstRow(QStringLiteral("SELECT code, nom, unite FROM produits"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(QStringLiteral("code")), QStringLiteral("AB2"));
+    EXPECT_EQ(row->text(QStringLiteral("nom")), QStringLiteral("Huile d'olive"));
+    EXPECT_EQ(row->text(QStringLiteral("unite")), QStringLiteral("\u200Flitre")) << "marks stay";
+
+    EXPECT_EQ(
+        catalogue::validateProductForm(form(QStringLiteral("X1"), QStringLiteral("\u202D\u202C"))),
+        catalogue::validateProductForm(form(QStringLiteral("X1"), QString())));
+}
+
 TEST_F(ProductStoreTest, ListsByNameIgnoringCaseWithCategoryAndDefaults)
 {
-    const qint64 boissons = addCategoryRow(QStringLiteral("Boissons"));
+    const qint64 boissons = shop().addCategory(QStringLiteral("Boissons"));
     ProductForm cerise = form(QStringLiteral("C"), QStringLiteral("cerise"));
     cerise.idCategorie = boissons;
     cerise.prixVente3 = QStringLiteral("7,5");
@@ -224,11 +243,11 @@ TEST_F(ProductStoreTest, ComputesStockFromPurchaseAndSaleLines)
     const qint64 fractional = addProductOk(form(QStringLiteral("F"), QStringLiteral("a")));
     const qint64 negative = addProductOk(form(QStringLiteral("N"), QStringLiteral("b")));
     const qint64 untouched = addProductOk(form(QStringLiteral("U"), QStringLiteral("c")));
-    buy(fractional, 2.5);
-    buy(fractional, 1);
-    sell(fractional, 0.75);
-    buy(negative, 5);
-    sell(negative, 7);
+    shop().buy(fractional, 2.5);
+    shop().buy(fractional, 1);
+    shop().sell(fractional, 0.75);
+    shop().buy(negative, 5);
+    shop().sell(negative, 7);
 
     const std::vector<Product> products = catalogue::listProducts(db());
     ASSERT_EQ(products.size(), 3u);
@@ -238,6 +257,21 @@ TEST_F(ProductStoreTest, ComputesStockFromPurchaseAndSaleLines)
     EXPECT_EQ(products[1].stock, -2);
     EXPECT_EQ(products[2].id, untouched);
     EXPECT_EQ(products[2].stock, 0);
+}
+
+// Bought 0,3 and sold 0,1 + 0,2 sums to -5.55e-17 in binary: the shelf is empty, not in debt.
+TEST_F(ProductStoreTest, AStockThatSumsToBinaryNoiseIsZero)
+{
+    const qint64 id = addProductOk(form(QStringLiteral("Z"), QStringLiteral("z")));
+    shop().buy(id, 0.3);
+    shop().sell(id, 0.1);
+    shop().sell(id, 0.2);
+    const std::vector<Product> products = catalogue::listProducts(db());
+    ASSERT_EQ(products.size(), 1u);
+    EXPECT_EQ(products[0].stock, 0.0);
+    EXPECT_FALSE(std::signbit(products[0].stock));
+    EXPECT_EQ(catalogue::deleteProduct(db(), id).key, QStringLiteral("prod_err_historique"))
+        << "no stock is left, only history";
 }
 
 TEST_F(ProductStoreTest, RefusesACodeThatAnotherProductHasExactly)
@@ -315,10 +349,10 @@ TEST_F(ProductStoreTest, DeletesOnlyAProductWithoutStockOrHistory)
         SCOPED_TRACE(c.behaviour);
         const qint64 id = addProductOk(form(QStringLiteral("D%1").arg(++n)));
         if (c.bought != 0) {
-            buy(id, c.bought);
+            shop().buy(id, c.bought);
         }
         if (c.sold != 0) {
-            sell(id, c.sold);
+            shop().sell(id, c.sold);
         }
         const core::OperationResult deleted = catalogue::deleteProduct(db(), id);
         EXPECT_EQ(deleted.key.toStdString(), c.key);

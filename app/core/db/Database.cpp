@@ -1,7 +1,9 @@
 #include "core/db/Database.h"
 
 #include "core/base/AppPaths.h"
+#include "core/db/DataFolder.h"
 #include "core/db/Migrations.h"
+#include "core/db/Statement.h"
 
 #include <QDebug>
 #include <QDir>
@@ -650,7 +652,37 @@ void noRowHook(sqlite3_stmt *) {}
 
 } // namespace
 
+namespace detail {
+
+sqlite3_stmt *prepareStatement(sqlite3 *db, const QString &sql, const SqlParams &params)
+{
+    const auto [bound, values] = bindNamedParameters(sql, params);
+    const QByteArray utf8 = bound.toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr) !=
+        SQLITE_OK) {
+        throw engineError(db);
+    }
+    StatementPtr statement(raw);
+    if (!statement) {
+        throw DatabaseError(QStringLiteral("Aucune instruction : ") + sql);
+    }
+    const int parameterCount = sqlite3_bind_parameter_count(raw);
+    for (int index = 1; index <= parameterCount; ++index) {
+        bindValue(db, raw, index, index <= values.size() ? values.at(index - 1) : QVariant());
+    }
+    return statement.release();
+}
+
+} // namespace detail
+
 SqlRunner::SqlRunner(sqlite3 *db, std::optional<qint64> userId) : m_db(db), m_userId(userId) {}
+
+QString SqlRunner::databaseFile() const
+{
+    const char *file = m_db ? sqlite3_db_filename(m_db, "main") : nullptr;
+    return file ? QString::fromUtf8(file) : QString();
+}
 
 SqlResult SqlRunner::executeSql(const QString &sql, const SqlParams &params)
 {
@@ -845,6 +877,7 @@ void copyThroughTemporaryFile(const QString &source, const QString &destination)
         throw DatabaseError(QStringLiteral("Impossible d'écrire la base de données %1 : %2")
                                 .arg(destination, out.errorString()));
     }
+    makeOwnerOnlyFile(destination);
 }
 
 } // namespace
@@ -871,12 +904,13 @@ DatabaseHandle openDatabaseFile(const QString &path)
 QString prepareDatabaseFile(const QString &databaseFile, const QString &localSeed,
                             const QString &shippedSeed)
 {
-    if (QFileInfo::exists(databaseFile)) {
+    makeOwnerOnlyFolder(QFileInfo(databaseFile).absolutePath());
+    const QFileInfo existing(databaseFile);
+    // An empty file is what a crash of another tool leaves behind: there is nothing in it to keep,
+    // so it is treated as missing and the blank shop is written over it.
+    if (existing.exists() && !(existing.isFile() && existing.size() == 0)) {
+        makeOwnerOnlyFile(databaseFile);
         return databaseFile;
-    }
-    const QString folder = QFileInfo(databaseFile).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        throw DatabaseError(QStringLiteral("Impossible de créer le dossier %1").arg(folder));
     }
     copyThroughTemporaryFile(QFileInfo::exists(localSeed) ? localSeed : shippedSeed, databaseFile);
     return databaseFile;
@@ -884,12 +918,8 @@ QString prepareDatabaseFile(const QString &databaseFile, const QString &localSee
 
 QString resolveDatabasePath()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (folder.isEmpty()) {
-        throw DatabaseError(QStringLiteral("Aucun dossier de données de l'application."));
-    }
     return prepareDatabaseFile(
-        QDir(folder).filePath(QStringLiteral("database.db")),
+        defaultDatabaseFile(),
         QDir(executableFolder()).filePath(QStringLiteral("base_initiale.db")),
         assetPath(QStringLiteral("assets/base_vierge.db")));
 }
@@ -939,6 +969,10 @@ sqlite3 *sharedDatabase()
 
 SqlRunner openSqlRunner(std::optional<qint64> userId)
 {
+    if (!isDatabaseThread()) {
+        throw DatabaseError(QStringLiteral(
+            "La connexion partagée ne sert que sur le fil de la base de données (runOnDatabase)."));
+    }
     return SqlRunner(sharedDatabase(), userId);
 }
 

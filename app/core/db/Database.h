@@ -121,6 +121,10 @@ public:
 
     // The logged-in user, captured on the UI thread when the operation was asked for.
     std::optional<qint64> userId() const { return m_userId; }
+    // The file of the main database; empty for one held in memory.
+    QString databaseFile() const;
+    // The engine's connection, for the data layer's own files (core/db) and the benchmarks' bare
+    // statements; areas read through RowReader.
     sqlite3 *handle() const { return m_db; }
 
 private:
@@ -174,22 +178,27 @@ using DatabaseHandle = std::unique_ptr<sqlite3, DatabaseCloser>;
 // in one exclusive transaction (a file from a newer program is refused and left untouched).
 DatabaseHandle openDatabaseFile(const QString &path);
 
-// Makes sure databaseFile exists: when it does not, its folder is created and it is written from
-// localSeed when that file exists, else from shippedSeed, through a temporary file renamed at the
-// end so a broken copy never takes its place. Returns databaseFile.
+// Makes sure databaseFile exists: when it does not, or is an empty file, its folder is created and
+// it is written from localSeed when that file exists, else from shippedSeed, through a temporary
+// file renamed at the end so a broken copy never takes its place. The folder and the file are
+// owner-only. Returns databaseFile.
 QString prepareDatabaseFile(const QString &databaseFile, const QString &localSeed,
                             const QString &shippedSeed);
 // "database.db" of the application-support folder, seeded from "base_initiale.db" beside the
 // executable or the shipped "assets/base_vierge.db" when missing.
 QString resolveDatabasePath();
 
-// The process's shared connection, opened lazily; used only on the database thread.
+// The process's shared connection, opened lazily. It is the database thread's own: each of these
+// five fails with a DatabaseError when called from any other thread, before touching it (a screen
+// asks through runOnDatabase, which runs its operation there).
 SqlRunner openSqlRunner(std::optional<qint64> userId = std::nullopt);
 SqlResult runSql(const QString &sql, const SqlParams &params = {});
 TextRows queryRows(const QString &sql, const SqlParams &params = {});
 std::optional<QString> queryScalar(const QString &sql, const SqlParams &params = {});
 std::optional<TextRow> queryFirstRow(const QString &sql, const SqlParams &params = {});
 void closeDatabase();
+// Whether the calling thread is the database thread.
+bool isDatabaseThread();
 // Seam: the shared connection uses this file (seeded when missing) instead of resolving one; an
 // empty path goes back to resolving. Closes the shared connection.
 void setDatabasePathForTesting(const QString &path);

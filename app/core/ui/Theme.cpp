@@ -39,6 +39,8 @@ const NamedColour *namedColours(qsizetype &count)
         {"success", palette::kSuccess},
         {"warning", palette::kWarning},
         {"hover", palette::kHover},
+        {"editAmber", palette::kEditAmber},
+        {"editAmberFaded", palette::kEditAmber.lighter(140)},
         {"lightFaint", palette::light(20)},
         {"lightSoft", palette::light(31)},
         {"lightLine", palette::light(61)},
@@ -104,6 +106,18 @@ QToolButton[look="stepper"]:hover { background: @primaryPale; }
 QDialog[look="confirm"] { background: @surface; border: 1px solid @border; }
 QLabel[look="dialogTitle"] { font-size: 20px; color: @ink; }
 QLabel[look="errorBanner"] { background: @dangerPale; color: @dangerInk; border-radius: 6px; padding: 10px 12px; }
+
+QFrame[look="formHeader"] { background: @primary; border-top-left-radius: 28px; border-top-right-radius: 28px; }
+QFrame[look="formHeader"][edit="true"] { background: @editAmber; }
+QLabel[look="formTitle"] { color: @onPrimary; background: transparent; font-size: 18pt; font-weight: 600; }
+QFrame[look="formHeader"][edit="true"] QLabel[look="formTitle"] { color: @ink; }
+QPushButton[look="formSave"] { background: @primary; color: @onPrimary; border: none; font-weight: 600; min-height: 20px; }
+QPushButton[look="formSave"]:disabled { background: @primaryFaded; }
+QPushButton[look="formSave"][edit="true"] { background: @editAmber; color: @ink; }
+QPushButton[look="formSave"][edit="true"]:disabled { background: @editAmberFaded; }
+QLabel[look="fieldSuffix"] { color: @muted; background: transparent; }
+QLabel[look="fieldNote"] { color: @muted; }
+QToolButton[look="tonal"] { background: @primaryPale; border: none; border-radius: 8px; padding: 6px; }
 
 QToolButton#drawerButton { border: none; border-radius: 20px; background: transparent; }
 QToolButton#drawerButton:hover { background: @pressed; }
