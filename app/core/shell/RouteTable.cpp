@@ -54,13 +54,18 @@ const MenuEntry *findMenuEntry(const QString &route)
     return nullptr;
 }
 
-QString currentRole()
+QString normalisedRole(const QString &stored)
 {
-    const QString role = session().role.trimmed().toLower();
+    const QString role = stored.trimmed().toLower();
     if (role == QLatin1String("admin") || role == QLatin1String("agent")) {
         return role;
     }
     return QStringLiteral("livreur");
+}
+
+QString currentRole()
+{
+    return normalisedRole(session().role);
 }
 
 bool canAccessRoute(const QString &accessKey)
