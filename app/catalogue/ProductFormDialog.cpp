@@ -36,18 +36,6 @@ constexpr int kOpeningFieldsHeight = 460;
 const QColor kNewColour(0x0D, 0x6E, 0xFD);
 const QColor kEditColour(0xFF, 0xC1, 0x07);
 
-ImageFilePicker &imageFilePicker()
-{
-    static ImageFilePicker picker;
-    return picker;
-}
-
-CategoryPrompt &categoryPrompt()
-{
-    static CategoryPrompt prompt;
-    return prompt;
-}
-
 // The small turning ring that stands for the save button's label while saving.
 class BusyRing final : public QWidget
 {
@@ -168,14 +156,16 @@ core::ResponsiveRow *pair(QWidget *first, QWidget *second)
 
 } // namespace
 
-void setImageFilePickerForTesting(ImageFilePicker picker)
+core::PromptSeam<std::optional<QString>> &pictureFileSeam()
 {
-    imageFilePicker() = std::move(picker);
+    static core::PromptSeam<std::optional<QString>> seam;
+    return seam;
 }
 
-void setCategoryPromptForTesting(CategoryPrompt prompt)
+core::PromptSeam<std::optional<QString>> &categoryNameSeam()
 {
-    categoryPrompt() = std::move(prompt);
+    static core::PromptSeam<std::optional<QString>> seam;
+    return seam;
 }
 
 NewCategoryDialog::NewCategoryDialog(QWidget *parent) : QDialog(parent)
@@ -219,8 +209,8 @@ QString NewCategoryDialog::text() const
 
 std::optional<QString> NewCategoryDialog::ask(QWidget *parent)
 {
-    if (categoryPrompt()) {
-        return categoryPrompt()(parent);
+    if (auto answer = categoryNameSeam().take(parent)) {
+        return *answer;
     }
     NewCategoryDialog dialog(parent);
     if (dialog.exec() != QDialog::Accepted) {
@@ -501,8 +491,8 @@ void ProductFormDialog::updatePicture()
 void ProductFormDialog::pickProductImage()
 {
     std::optional<QString> path;
-    if (imageFilePicker()) {
-        path = imageFilePicker()(this);
+    if (auto answer = pictureFileSeam().take(this)) {
+        path = *answer;
     } else {
         const QString chosen = QFileDialog::getOpenFileName(this);
         if (!chosen.isEmpty()) {

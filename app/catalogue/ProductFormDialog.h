@@ -3,6 +3,7 @@
 #include "catalogue/Product.h"
 #include "catalogue/ProductStore.h"
 #include "core/dialogs/FormDialog.h"
+#include "core/dialogs/PromptSeam.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -23,14 +24,11 @@ namespace catalogue {
 class ProductImage;
 
 // The open-file dialog that chooses a product picture: the chosen file's path, none when
-// cancelled. Tests replace it; an empty function restores the system dialog.
-using ImageFilePicker = std::function<std::optional<QString>(QWidget *parent)>;
-void setImageFilePickerForTesting(ImageFilePicker picker);
+// cancelled. Tests answer it here.
+core::PromptSeam<std::optional<QString>> &pictureFileSeam();
 
-// Asks the name of a new category: the text as typed, none when cancelled. Tests replace it; an
-// empty function restores NewCategoryDialog.
-using CategoryPrompt = std::function<std::optional<QString>(QWidget *parent)>;
-void setCategoryPromptForTesting(CategoryPrompt prompt);
+// Asks the name of a new category: the text as typed, none when cancelled. Tests answer it here.
+core::PromptSeam<std::optional<QString>> &categoryNameSeam();
 
 // One field for the name of a new category; Enter or the save button closes it with the text.
 class NewCategoryDialog final : public QDialog

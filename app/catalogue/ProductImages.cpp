@@ -9,8 +9,6 @@
 #include <QMutex>
 #include <QSaveFile>
 
-#include <sqlite3.h>
-
 namespace catalogue {
 namespace {
 
@@ -36,11 +34,11 @@ QMutex &writeMutex()
 
 QString databaseFolder(core::SqlRunner &db)
 {
-    const char *file = db.handle() ? sqlite3_db_filename(db.handle(), "main") : nullptr;
-    if (!file || !*file) {
+    const QString file = db.databaseFile();
+    if (file.isEmpty()) {
         throw ImageError(QStringLiteral("La base de données n'a pas de fichier."));
     }
-    return QFileInfo(QString::fromUtf8(file)).absolutePath();
+    return QFileInfo(file).absolutePath();
 }
 
 // A stored name is only trusted as a name inside the pictures folder, never as a path.

@@ -1,12 +1,10 @@
 #include "catalogue/ProductStore.h"
 
 #include "catalogue/ProductImages.h"
-#include "catalogue/StoredValues.h"
+#include "core/db/StoreKit.h"
 #include "core/text/Format.h"
 
 #include <QHash>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <climits>
@@ -54,138 +52,6 @@ constexpr auto kCategoryExistsSql =
     "SELECT COUNT(*) FROM categories WHERE nom = :nom COLLATE NOCASE";
 constexpr auto kInsertCategorySql = "INSERT INTO categories (nom) VALUES (:nom)";
 
-qint64 strictId(const core::TextRow &row)
-{
-    const auto id = readInteger(row.value(QStringLiteral("id")));
-    if (!id) {
-        throw core::DatabaseError(QStringLiteral("Identifiant illisible : ") +
-                                  row.text(QStringLiteral("id")));
-    }
-    return *id;
-}
-
-// The product list reads every product at once, so its rows go straight from the engine's values
-// into products, without text rows in between: it then costs little more than the statement
-// itself. Each value is read as its canonical text would be: a whole number only from an integer
-// or a text that is one, a number from an integer, a finite real or a text that reads as one.
-class ProductRows
-{
-public:
-    ProductRows(sqlite3 *db, const QString &sql) : m_db(db)
-    {
-        const QByteArray utf8 = sql.toUtf8();
-        sqlite3_stmt *raw = nullptr;
-        if (sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &raw,
-                               nullptr) != SQLITE_OK) {
-            throw core::DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
-        }
-        m_statement.reset(raw);
-        const int count = sqlite3_column_count(raw);
-        for (int i = count - 1; i >= 0; --i) {
-            m_columns.insert(QByteArray(sqlite3_column_name(raw, i)), i);
-        }
-    }
-
-    // The column's index, -1 when the statement has none of that name.
-    int column(const char *name) const { return m_columns.value(QByteArray(name), -1); }
-
-    bool next()
-    {
-        const int stepped = sqlite3_step(m_statement.get());
-        if (stepped == SQLITE_ROW) {
-            return true;
-        }
-        if (stepped != SQLITE_DONE) {
-            throw core::DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        }
-        return false;
-    }
-
-    std::optional<QString> text(int column) const
-    {
-        switch (type(column)) {
-        case SQLITE_INTEGER:
-            return QString::number(sqlite3_column_int64(m_statement.get(), column));
-        case SQLITE_FLOAT:
-            return core::canonicalReal(sqlite3_column_double(m_statement.get(), column));
-        case SQLITE_TEXT:
-        case SQLITE_BLOB:
-            return rawText(column);
-        default:
-            return std::nullopt;
-        }
-    }
-
-    // The same text, for a column where few distinct values repeat (units, delays): each distinct
-    // value is decoded once and then shared between the rows.
-    std::optional<QString> sharedText(int column, QHash<QByteArray, QString> &seen) const
-    {
-        if (type(column) != SQLITE_TEXT) {
-            return text(column);
-        }
-        const auto *data =
-            reinterpret_cast<const char *>(sqlite3_column_text(m_statement.get(), column));
-        const int size = sqlite3_column_bytes(m_statement.get(), column);
-        const auto found = seen.constFind(QByteArray::fromRawData(data, size));
-        if (found != seen.constEnd()) {
-            return *found;
-        }
-        return *seen.insert(QByteArray(data, size), QString::fromUtf8(data, size));
-    }
-
-    std::optional<qint64> integer(int column) const
-    {
-        switch (type(column)) {
-        case SQLITE_INTEGER:
-            return sqlite3_column_int64(m_statement.get(), column);
-        case SQLITE_TEXT:
-        case SQLITE_BLOB:
-            return readInteger(rawText(column));
-        default:
-            return std::nullopt; // a real, even 3.0, is not a whole number
-        }
-    }
-
-    std::optional<double> number(int column) const
-    {
-        switch (type(column)) {
-        case SQLITE_INTEGER:
-            return static_cast<double>(sqlite3_column_int64(m_statement.get(), column));
-        case SQLITE_FLOAT: {
-            const double value = sqlite3_column_double(m_statement.get(), column);
-            return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-        }
-        case SQLITE_TEXT:
-        case SQLITE_BLOB:
-            return readNumber(rawText(column));
-        default:
-            return std::nullopt;
-        }
-    }
-
-private:
-    struct Finalizer
-    {
-        void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
-    };
-
-    int type(int column) const
-    {
-        return column < 0 ? SQLITE_NULL : sqlite3_column_type(m_statement.get(), column);
-    }
-
-    QString rawText(int column) const
-    {
-        const auto *text =
-            reinterpret_cast<const char *>(sqlite3_column_text(m_statement.get(), column));
-        return QString::fromUtf8(text, sqlite3_column_bytes(m_statement.get(), column));
-    }
-
-    sqlite3 *m_db;
-    std::unique_ptr<sqlite3_stmt, Finalizer> m_statement;
-    QHash<QByteArray, int> m_columns;
-};
-
 // An optional price: empty after trimming is no price; otherwise it must read as an amount at or
 // above zero.
 bool optionalPriceValid(const QString &text)
@@ -229,15 +95,6 @@ core::OperationResult writeProduct(core::SqlRunner &db, std::optional<qint64> id
     return core::OperationResult::of(true, "prod_ok_modifie");
 }
 
-core::OperationResult catchingDatabaseErrors(const auto &operation)
-{
-    try {
-        return operation();
-    } catch (const core::DatabaseError &) {
-        return core::OperationResult::of(false, "users_err_db");
-    }
-}
-
 } // namespace
 
 bool isLowStock(const Product &product)
@@ -261,7 +118,7 @@ std::optional<QString> validateProductForm(const ProductForm &form)
         return QStringLiteral("prod_err_prix");
     }
     if (!form.stockMin.trimmed().isEmpty()) {
-        const auto minimum = readInteger(form.stockMin);
+        const auto minimum = core::readInteger(form.stockMin);
         if (!minimum || *minimum < 0) {
             return QStringLiteral("prod_err_stock_min");
         }
@@ -276,7 +133,7 @@ core::SqlParams productFormToMap(const ProductForm &form, const QString &image)
 {
     const QString stockMin = form.stockMin.trimmed();
     const QString delais = form.delais.trimmed();
-    const auto minimum = readInteger(stockMin);
+    const auto minimum = core::readInteger(stockMin);
     return core::SqlParams{
         {QStringLiteral("code"), form.code.trimmed()},
         {QStringLiteral("nom"), form.nom.trimmed()},
@@ -296,7 +153,8 @@ core::SqlParams productFormToMap(const ProductForm &form, const QString &image)
 
 std::vector<Product> listProducts(core::SqlRunner &db)
 {
-    ProductRows rows(db.handle(), listProductsStatement());
+    // The list reads every product at once: straight from the engine's values into products.
+    core::RowReader rows(db, listProductsStatement());
     const int id = rows.column("id");
     const int code = rows.column("code");
     const int nom = rows.column("nom");
@@ -313,21 +171,17 @@ std::vector<Product> listProducts(core::SqlRunner &db)
     const int rank = rows.column("id_rank_produit");
     const int stock = rows.column("stock");
 
-    QHash<QByteArray, QString> units;
-    QHash<QByteArray, QString> delays;
-    QHash<QByteArray, QString> categories;
+    core::RowReader::SharedTexts units;
+    core::RowReader::SharedTexts delays;
+    core::RowReader::SharedTexts categories;
     std::vector<Product> products;
     // Counting first is cheap beside the list, and spares moving every product as it grows.
     products.reserve(static_cast<std::size_t>(
-        readInteger(db.queryScalar(QStringLiteral("SELECT COUNT(*) FROM produits"))).value_or(0)));
+        core::readInteger(db.queryScalar(QStringLiteral("SELECT COUNT(*) FROM produits")))
+            .value_or(0)));
     while (rows.next()) {
         Product p;
-        const auto readId = rows.integer(id);
-        if (!readId) {
-            throw core::DatabaseError(QStringLiteral("Identifiant illisible : ") +
-                                      rows.text(id).value_or(QString()));
-        }
-        p.id = *readId;
+        p.id = rows.id(id);
         p.code = rows.text(code).value_or(QString());
         p.nom = rows.text(nom).value_or(QString());
         p.idCategorie = rows.integer(idCategorie).value_or(0);
@@ -354,33 +208,35 @@ bool productCodeExists(core::SqlRunner &db, const QString &code, qint64 id)
 {
     const auto count = db.queryScalar(core::sqlText(kCodeExistsSql),
                                       {{QStringLiteral("code"), code}, {QStringLiteral("id"), id}});
-    return readInteger(count).value_or(0) > 0;
+    return core::readInteger(count).value_or(0) > 0;
 }
 
 core::OperationResult addProduct(core::SqlRunner &db, const ProductForm &form, const QString &image)
 {
-    return catchingDatabaseErrors([&] { return writeProduct(db, std::nullopt, form, image); });
+    return core::answerDatabaseFailure("users_err_db",
+                                       [&] { return writeProduct(db, std::nullopt, form, image); });
 }
 
 core::OperationResult updateProduct(core::SqlRunner &db, qint64 id, const ProductForm &form,
                                     const QString &image)
 {
-    return catchingDatabaseErrors([&] { return writeProduct(db, id, form, image); });
+    return core::answerDatabaseFailure("users_err_db",
+                                       [&] { return writeProduct(db, id, form, image); });
 }
 
 core::OperationResult deleteProduct(core::SqlRunner &db, qint64 id)
 {
-    return catchingDatabaseErrors([&] {
+    return core::answerDatabaseFailure("users_err_db", [&] {
         const core::SqlParams params{{QStringLiteral("id"), id}};
         const auto row = db.queryFirstRow(deleteGuardSql(), params);
         if (!row) {
             return core::OperationResult::of(false, "prod_err_introuvable");
         }
-        if (readNumber(row->value(QStringLiteral("stock"))).value_or(0) != 0) {
+        if (core::readNumber(row->value(QStringLiteral("stock"))).value_or(0) != 0) {
             return core::OperationResult::of(false, "prod_err_stock");
         }
         // Purchases and sales that cancel out still leave their lines behind.
-        if (readInteger(row->value(QStringLiteral("nb_bons"))).value_or(0) > 0) {
+        if (core::readInteger(row->value(QStringLiteral("nb_bons"))).value_or(0) > 0) {
             return core::OperationResult::of(false, "prod_err_historique");
         }
         db.executeSql(core::sqlText(kDeleteProductSql), params);
@@ -417,7 +273,7 @@ std::vector<Category> listCategories(core::SqlRunner &db)
     std::vector<Category> categories;
     categories.reserve(rows.size());
     for (const core::TextRow &row : rows) {
-        categories.push_back(Category{strictId(row), row.text(QStringLiteral("nom"))});
+        categories.push_back(Category{core::readId(row), row.text(QStringLiteral("nom"))});
     }
     return categories;
 }
@@ -428,17 +284,17 @@ NewCategory addCategory(core::SqlRunner &db, const QString &name)
     if (nom.isEmpty()) {
         return NewCategory{QStringLiteral("cat_err_nom"), std::nullopt};
     }
-    try {
+    std::optional<qint64> id;
+    const core::OperationResult added = core::answerDatabaseFailure("users_err_db", [&] {
         const core::SqlParams params{{QStringLiteral("nom"), nom}};
-        if (readInteger(db.queryScalar(core::sqlText(kCategoryExistsSql), params)).value_or(0) >
-            0) {
-            return NewCategory{QStringLiteral("cat_err_existe"), std::nullopt};
+        if (core::readInteger(db.queryScalar(core::sqlText(kCategoryExistsSql), params))
+                .value_or(0) > 0) {
+            return core::OperationResult::of(false, "cat_err_existe");
         }
-        const core::SqlResult inserted = db.executeSql(core::sqlText(kInsertCategorySql), params);
-        return NewCategory{std::nullopt, inserted.lastInsertId};
-    } catch (const core::DatabaseError &) {
-        return NewCategory{QStringLiteral("users_err_db"), std::nullopt};
-    }
+        id = db.executeSql(core::sqlText(kInsertCategorySql), params).lastInsertId;
+        return core::OperationResult{true, {}};
+    });
+    return added.ok ? NewCategory{std::nullopt, id} : NewCategory{added.key, std::nullopt};
 }
 
 FormCategories settleFormCategories(std::vector<Category> categories, std::optional<qint64> chosen)

@@ -1,7 +1,7 @@
 #include "catalogue/RankStore.h"
 
 #include "catalogue/Product.h"
-#include "catalogue/StoredValues.h"
+#include "core/db/StoreKit.h"
 
 #include <climits>
 
@@ -21,17 +21,12 @@ constexpr auto kDeleteRankSql = "DELETE FROM rangs WHERE id = :id";
 ClientRank rankFromRow(const core::TextRow &row)
 {
     ClientRank rank;
-    const auto id = readInteger(row.value(QStringLiteral("id")));
-    if (!id) {
-        throw core::DatabaseError(QStringLiteral("Identifiant illisible : ") +
-                                  row.text(QStringLiteral("id")));
-    }
-    rank.id = *id;
+    rank.id = core::readId(row);
     rank.nom = row.text(QStringLiteral("nom"));
-    const auto level = readInteger(row.value(QStringLiteral("niveau_prix")));
+    const auto level = core::readInteger(row.value(QStringLiteral("niveau_prix")));
     rank.niveauPrix =
         level && *level >= INT_MIN && *level <= INT_MAX ? static_cast<int>(*level) : 1;
-    rank.clientCount = readInteger(row.value(QStringLiteral("nb"))).value_or(0);
+    rank.clientCount = core::readInteger(row.value(QStringLiteral("nb"))).value_or(0);
     return rank;
 }
 
@@ -52,7 +47,7 @@ bool rankNameExists(core::SqlRunner &db, const QString &name, qint64 id)
 {
     const auto count = db.queryScalar(core::sqlText(kRankNameExistsSql),
                                       {{QStringLiteral("nom"), name}, {QStringLiteral("id"), id}});
-    return readInteger(count).value_or(0) > 0;
+    return core::readInteger(count).value_or(0) > 0;
 }
 
 core::OperationResult saveRank(core::SqlRunner &db, qint64 id, const QString &name, int level)
@@ -64,7 +59,7 @@ core::OperationResult saveRank(core::SqlRunner &db, qint64 id, const QString &na
     if (level < 1 || level > 3) {
         return core::OperationResult::of(false, "rang_err_niveau");
     }
-    try {
+    return core::answerDatabaseFailure("users_err_db", [&] {
         if (rankNameExists(db, nom, id)) {
             return core::OperationResult::of(false, "rang_err_existe");
         }
@@ -78,25 +73,22 @@ core::OperationResult saveRank(core::SqlRunner &db, qint64 id, const QString &na
             return core::OperationResult::of(false, "rang_err_introuvable");
         }
         return core::OperationResult::of(true, "rang_ok_modifie");
-    } catch (const core::DatabaseError &) {
-        return core::OperationResult::of(false, "users_err_db");
-    }
+    });
 }
 
 core::OperationResult deleteRank(core::SqlRunner &db, qint64 id)
 {
-    try {
+    return core::answerDatabaseFailure("users_err_db", [&] {
         const core::SqlParams params{{QStringLiteral("id"), id}};
-        if (readInteger(db.queryScalar(core::sqlText(kRankClientsSql), params)).value_or(0) > 0) {
+        if (core::readInteger(db.queryScalar(core::sqlText(kRankClientsSql), params)).value_or(0) >
+            0) {
             return core::OperationResult::of(false, "rang_err_utilise");
         }
         if (db.executeSql(core::sqlText(kDeleteRankSql), params).changes == 0) {
             return core::OperationResult::of(false, "rang_err_introuvable");
         }
         return core::OperationResult::of(true, "rang_ok_supprime");
-    } catch (const core::DatabaseError &) {
-        return core::OperationResult::of(false, "users_err_db");
-    }
+    });
 }
 
 double levelPrice(double prixVente, std::optional<double> prixVente2,

@@ -73,7 +73,7 @@ protected:
         testsupport::waitForDatabase();
         m_screen.reset();
         core::hideMessage();
-        core::ConfirmDialog::setNextAnswerForTesting(std::nullopt);
+        core::confirmationSeam().reset();
         testsupport::setLanguage(QStringLiteral("fr"));
         testsupport::settle();
     }
@@ -180,12 +180,12 @@ TEST_P(ClientRanksScreenTest, DeletesOnlyAfterYesAndOnlyARankWithoutClients)
     ClientRanksScreen *screen = openScreen();
     testsupport::waitForDatabase();
 
-    core::ConfirmDialog::setNextAnswerForTesting(false);
+    core::confirmationSeam().setNext(false);
     screen->rankCard(rowOf(QStringLiteral("Demi-gros"))).actions[1].onTap();
     testsupport::waitForDatabase();
     EXPECT_EQ(screen->list()->itemCount(), 3) << "no is no";
 
-    core::ConfirmDialog::setNextAnswerForTesting(true);
+    core::confirmationSeam().setNext(true);
     screen->rankCard(rowOf(QStringLiteral("Gros"))).actions[1].onTap();
     testsupport::waitForDatabase();
     ASSERT_NE(core::MessageBar::current(), nullptr);
@@ -197,7 +197,7 @@ TEST_P(ClientRanksScreenTest, DeletesOnlyAfterYesAndOnlyARankWithoutClients)
     // since nothing is reloaded.
     m_database.runner().executeSql(
         QStringLiteral("INSERT INTO rangs (nom, niveau_prix) VALUES ('Ailleurs', 1)"));
-    core::ConfirmDialog::setNextAnswerForTesting(true);
+    core::confirmationSeam().setNext(true);
     screen->rankCard(rowOf(QStringLiteral("Demi-gros"))).actions[1].onTap();
     testsupport::waitForDatabase();
     EXPECT_EQ(core::MessageBar::current()->text(), core::tr("rang_ok_supprime"));

@@ -33,8 +33,8 @@ protected:
 
     void TearDown() override
     {
-        catalogue::setImageFilePickerForTesting({});
-        catalogue::setCategoryPromptForTesting({});
+        catalogue::pictureFileSeam().reset();
+        catalogue::categoryNameSeam().reset();
         ScreenTest::TearDown();
     }
 
@@ -91,7 +91,7 @@ protected:
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(Qt::red);
         EXPECT_TRUE(image.save(path, "PNG"));
-        catalogue::setImageFilePickerForTesting([path](QWidget *) { return path; });
+        catalogue::pictureFileSeam().answerWith([path](QWidget *) { return path; });
         return path;
     }
 
@@ -256,7 +256,7 @@ TEST_P(ProductFormDialogTest, NewCategoryIsCreatedAndChosen)
     EXPECT_EQ(combo->count(), 2);
     EXPECT_EQ(combo->currentIndex(), -1); // two categories: none chosen
 
-    catalogue::setCategoryPromptForTesting([](QWidget *) { return QStringLiteral("  Boissons "); });
+    catalogue::categoryNameSeam().setNext(QStringLiteral("  Boissons "));
     dialog->createCategoryFromForm();
     testsupport::waitForDatabase(); // the insert
     testsupport::waitForDatabase(); // the reload
@@ -264,14 +264,14 @@ TEST_P(ProductFormDialogTest, NewCategoryIsCreatedAndChosen)
     EXPECT_EQ(combo->currentText(), QStringLiteral("Boissons"));
     const std::optional<qint64> chosen = dialog->categoryId();
 
-    catalogue::setCategoryPromptForTesting([](QWidget *) { return QStringLiteral("FRUITS"); });
+    catalogue::categoryNameSeam().setNext(QStringLiteral("FRUITS"));
     dialog->createCategoryFromForm();
     testsupport::waitForDatabase();
     EXPECT_EQ(banner(*dialog), core::tr("cat_err_existe"));
     EXPECT_EQ(dialog->categoryId(), chosen);
     EXPECT_EQ(combo->currentText(), QStringLiteral("Boissons"));
 
-    catalogue::setCategoryPromptForTesting([](QWidget *) { return std::nullopt; });
+    catalogue::categoryNameSeam().setNext(std::nullopt);
     dialog->createCategoryFromForm();
     testsupport::waitForDatabase();
     EXPECT_EQ(combo->count(), 3);

@@ -175,7 +175,7 @@ TEST_P(ProductsScreenTest, DeleteIsConfirmedAndGuarded)
         SCOPED_TRACE(std::string(c.nom) + (c.confirmed ? " confirmed" : " refused"));
         core::hideMessage();
         const Product product = productNamed(*screen, QString::fromUtf8(c.nom));
-        core::ConfirmDialog::setNextAnswerForTesting(c.confirmed);
+        core::confirmationSeam().setNext(c.confirmed);
         screen->confirmAndDeleteProduct(product);
         testsupport::waitForDatabase();
         if (c.messageKey) {

@@ -47,8 +47,8 @@ protected:
 
     void TearDown() override
     {
-        catalogue::setImageFilePickerForTesting({});
-        catalogue::setCategoryPromptForTesting({});
+        catalogue::pictureFileSeam().reset();
+        catalogue::categoryNameSeam().reset();
         core::setPrintServiceForTesting(nullptr);
         core::session() = {};
         core::clearScreensForTesting();
@@ -127,10 +127,10 @@ TEST_P(Walkthrough, AdministratorManagesTheCatalogue)
     QImage image(120, 120, QImage::Format_RGB32);
     image.fill(QColor(0xF4, 0xC4, 0x30));
     ASSERT_TRUE(image.save(picture));
-    catalogue::setImageFilePickerForTesting([picture](QWidget *) { return picture; });
+    catalogue::pictureFileSeam().answerWith([picture](QWidget *) { return picture; });
     const bool arabic = core::isArabic();
     const QString category = arabic ? QStringLiteral("بقالة") : QStringLiteral("Épicerie");
-    catalogue::setCategoryPromptForTesting([category](QWidget *) { return category; });
+    catalogue::categoryNameSeam().answerWith([category](QWidget *) { return category; });
 
     struct NewProduct
     {
@@ -196,7 +196,7 @@ TEST_P(Walkthrough, AdministratorManagesTheCatalogue)
     EXPECT_EQ(message(), core::tr("prod_ok_modifie"));
     snap(root, QStringLiteral("6-edited"));
 
-    core::ConfirmDialog::setNextAnswerForTesting(true);
+    core::confirmationSeam().setNext(true);
     screen->productCard(rowOf(*screen, products[2].nom)).actions[2].onTap();
     testsupport::waitForDatabase();
     EXPECT_EQ(message(), core::tr("prod_ok_supprime"));

@@ -54,7 +54,7 @@ protected:
     void SetUp() override { testsupport::expectQtWarning(QStringLiteral("propagateSizeHints")); }
     void TearDown() override
     {
-        core::setDateRangeAnswerForTesting({});
+        core::dateRangeSeam().reset();
         testsupport::setLanguage(QStringLiteral("fr"));
     }
 
@@ -332,7 +332,7 @@ TEST_F(DateRangeDialogTest, PickDateRangeAnswersNothingWhenItsScreenGoes)
 TEST_F(DateRangeDialogTest, TestsCanAnswerWithoutTheDialog)
 {
     std::vector<core::DateRangeRequest> requests;
-    core::setDateRangeAnswerForTesting([&requests](const core::DateRangeRequest &request) {
+    core::dateRangeSeam().answerWith([&requests](const core::DateRangeRequest &request) {
         requests.push_back(request);
         return std::optional(DateRange{march(2), march(3)});
     });
@@ -341,7 +341,7 @@ TEST_F(DateRangeDialogTest, TestsCanAnswerWithoutTheDialog)
     };
 
     // A next answer is given once, before the standing one.
-    core::setNextDateRangeForTesting(DateRange{march(4), march(5)});
+    core::dateRangeSeam().setNext(DateRange{march(4), march(5)});
     EXPECT_EQ(pick(), describe(DateRange{march(4), march(5)}));
     EXPECT_TRUE(requests.empty());
 
@@ -352,7 +352,7 @@ TEST_F(DateRangeDialogTest, TestsCanAnswerWithoutTheDialog)
     EXPECT_EQ(requests[0].last, m_last);
 
     // A next answer of none is a cancelled dialog.
-    core::setNextDateRangeForTesting(std::nullopt);
+    core::dateRangeSeam().setNext(std::nullopt);
     EXPECT_EQ(pick(), "none");
     EXPECT_EQ(pick(), describe(DateRange{march(2), march(3)}));
 }

@@ -1,6 +1,12 @@
 #include "core/session/Password.h"
+#include "core/db/Worker.h"
+#include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QObject>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -10,6 +16,16 @@ const QString kVector = QStringLiteral("CCCCCCCCCCCCCCCCCCCCC.E5YPO9kmyuRGyh0Xou
 QString hashWith(const char *prefix)
 {
     return QString::fromLatin1(prefix) + QStringLiteral("05$") + kVector;
+}
+
+// What verifyPassword delivers on this thread once the worker is done.
+std::optional<bool> verified(const QString &password, const QString &hash)
+{
+    QObject screen;
+    std::optional<bool> answer;
+    core::verifyPassword(&screen, password, hash, [&](bool matches) { answer = matches; });
+    testsupport::waitForWorkers();
+    return answer;
 }
 
 struct PasswordCase
@@ -49,8 +65,7 @@ TEST(PasswordTest, ChecksBcryptHashesAndRefusesEverythingElse)
     for (const PasswordCase &c : cases) {
         SCOPED_TRACE(c.behaviour);
         EXPECT_EQ(core::checkPassword(c.password, c.hash), c.matches);
-        QFuture<bool> answer = core::verifyPassword(c.password, c.hash);
-        EXPECT_EQ(answer.result(), c.matches);
+        EXPECT_EQ(verified(c.password, c.hash), c.matches);
     }
 }
 
@@ -58,10 +73,26 @@ TEST(PasswordTest, AShortHashAnswersAtOnceWithoutAWorker)
 {
     for (const QString &hash : {QString(), QStringLiteral("$2a$1")}) {
         SCOPED_TRACE(hash.toStdString());
-        const QFuture<bool> answer = core::verifyPassword(QStringLiteral("U*U"), hash);
-        ASSERT_TRUE(answer.isFinished());
-        EXPECT_FALSE(answer.result());
+        QObject screen;
+        std::optional<bool> answer;
+        core::verifyPassword(&screen, QStringLiteral("U*U"), hash,
+                             [&](bool matches) { answer = matches; });
+        EXPECT_EQ(core::pendingWorkerJobs(), 0);
+        EXPECT_EQ(answer, std::nullopt); // delivered like every answer, after the call
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answer, false);
     }
+}
+
+TEST(PasswordTest, AScreenClosedDuringTheCheckHearsNothing)
+{
+    auto screen = std::make_unique<QObject>();
+    bool answered = false;
+    core::verifyPassword(screen.get(), QStringLiteral("U*U"), hashWith("$2a$"),
+                         [&](bool) { answered = true; });
+    screen.reset();
+    testsupport::waitForWorkers();
+    EXPECT_FALSE(answered);
 }
 
 } // namespace

@@ -87,7 +87,7 @@ protected:
     void TearDown() override
     {
         core::hideMessage();
-        core::ConfirmDialog::setNextAnswerForTesting(std::nullopt);
+        core::confirmationSeam().reset();
         testsupport::setLanguage(QStringLiteral("fr"));
         testsupport::settle();
     }
@@ -713,11 +713,11 @@ TEST_F(WidgetsTest, OnlyTheRedButtonAnswersYes)
 
 TEST_F(WidgetsTest, TheTestAnswerIsUsedOnceWithoutShowingTheDialog)
 {
-    core::ConfirmDialog::setNextAnswerForTesting(true);
+    core::confirmationSeam().setNext(true);
     EXPECT_TRUE(core::confirmDelete(nullptr, "cli_confirmer_suppr", QStringLiteral("Ali")));
-    core::ConfirmDialog::setNextAnswerForTesting(false);
+    core::confirmationSeam().setNext(false);
     EXPECT_FALSE(core::confirmDelete(nullptr, "cli_confirmer_suppr", QStringLiteral("Ali")));
-    EXPECT_EQ(core::ConfirmDialog::takeNextAnswerForTesting(), std::nullopt);
+    EXPECT_FALSE(core::confirmationSeam().hasNext());
 }
 
 // ---- FormDialog --------------------------------------------------------------------------------

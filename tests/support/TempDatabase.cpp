@@ -1,14 +1,13 @@
 #include "support/TempDatabase.h"
 
+#include "support/TestSupport.h"
+
 #include "core/base/AppPaths.h"
 #include "core/db/DatabaseThread.h"
 #include "core/db/Migrations.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -72,17 +71,7 @@ QByteArray fileBytes(const QString &path)
 
 void waitForDatabase()
 {
-    // A bound against a hung job, not a measure of speed.
-    QDeadlineTimer deadline(std::chrono::minutes(2));
-    while (core::pendingDatabaseJobs() > 0) {
-        if (deadline.hasExpired()) {
-            ADD_FAILURE() << "the database thread did not finish its jobs";
-            return;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::msleep(1);
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    waitUntilDelivered(core::pendingDatabaseJobs, "the database thread");
 }
 
 } // namespace testsupport

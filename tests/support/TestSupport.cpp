@@ -1,10 +1,14 @@
 #include "support/TestSupport.h"
 
+#include "core/db/Worker.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/LanguageSwitch.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
+#include <QThread>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -24,6 +28,26 @@ void setLanguage(const QString &language)
     if (core::languageNotifier().language() != language) {
         core::toggleLanguage();
     }
+}
+
+void waitUntilDelivered(int (*pending)(), const char *who)
+{
+    // A bound against a hung job, not a measure of speed.
+    QDeadlineTimer deadline(std::chrono::minutes(2));
+    while (pending() > 0) {
+        if (deadline.hasExpired()) {
+            ADD_FAILURE() << who << " did not finish its jobs";
+            return;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void waitForWorkers()
+{
+    waitUntilDelivered(core::pendingWorkerJobs, "the worker pool");
 }
 
 void settle()

@@ -11,6 +11,12 @@ void expectQtWarning(const QString &fragment);
 // Sets the interface language for a test ("fr" or "ar") and applies it to the application.
 void setLanguage(const QString &language);
 
+// Waits until pending() is 0, processing events meanwhile, then processes what is left: for jobs
+// whose results are delivered on this thread. who names the thread in the failure of a hung job.
+void waitUntilDelivered(int (*pending)(), const char *who);
+// Waits until every job asked of the worker pool has run and its result has been delivered.
+void waitForWorkers();
+
 // Runs what widgets queue for after the current event (row actions, closing bars, deletions).
 void settle();
 

@@ -2,6 +2,7 @@
 
 #include "core/base/AppPaths.h"
 #include "core/db/Migrations.h"
+#include "core/db/Statement.h"
 
 #include <QDebug>
 #include <QDir>
@@ -650,7 +651,37 @@ void noRowHook(sqlite3_stmt *) {}
 
 } // namespace
 
+namespace detail {
+
+sqlite3_stmt *prepareStatement(sqlite3 *db, const QString &sql, const SqlParams &params)
+{
+    const auto [bound, values] = bindNamedParameters(sql, params);
+    const QByteArray utf8 = bound.toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr) !=
+        SQLITE_OK) {
+        throw engineError(db);
+    }
+    StatementPtr statement(raw);
+    if (!statement) {
+        throw DatabaseError(QStringLiteral("Aucune instruction : ") + sql);
+    }
+    const int parameterCount = sqlite3_bind_parameter_count(raw);
+    for (int index = 1; index <= parameterCount; ++index) {
+        bindValue(db, raw, index, index <= values.size() ? values.at(index - 1) : QVariant());
+    }
+    return statement.release();
+}
+
+} // namespace detail
+
 SqlRunner::SqlRunner(sqlite3 *db, std::optional<qint64> userId) : m_db(db), m_userId(userId) {}
+
+QString SqlRunner::databaseFile() const
+{
+    const char *file = m_db ? sqlite3_db_filename(m_db, "main") : nullptr;
+    return file ? QString::fromUtf8(file) : QString();
+}
 
 SqlResult SqlRunner::executeSql(const QString &sql, const SqlParams &params)
 {
@@ -939,6 +970,10 @@ sqlite3 *sharedDatabase()
 
 SqlRunner openSqlRunner(std::optional<qint64> userId)
 {
+    if (!isDatabaseThread()) {
+        throw DatabaseError(QStringLiteral(
+            "La connexion partagée ne sert que sur le fil de la base de données (runOnDatabase)."));
+    }
     return SqlRunner(sharedDatabase(), userId);
 }
 

@@ -121,6 +121,10 @@ public:
 
     // The logged-in user, captured on the UI thread when the operation was asked for.
     std::optional<qint64> userId() const { return m_userId; }
+    // The file of the main database; empty for one held in memory.
+    QString databaseFile() const;
+    // The engine's connection, for the data layer's own files (core/db) and the benchmarks' bare
+    // statements; areas read through RowReader.
     sqlite3 *handle() const { return m_db; }
 
 private:
@@ -183,13 +187,17 @@ QString prepareDatabaseFile(const QString &databaseFile, const QString &localSee
 // executable or the shipped "assets/base_vierge.db" when missing.
 QString resolveDatabasePath();
 
-// The process's shared connection, opened lazily; used only on the database thread.
+// The process's shared connection, opened lazily. It is the database thread's own: each of these
+// five fails with a DatabaseError when called from any other thread, before touching it (a screen
+// asks through runOnDatabase, which runs its operation there).
 SqlRunner openSqlRunner(std::optional<qint64> userId = std::nullopt);
 SqlResult runSql(const QString &sql, const SqlParams &params = {});
 TextRows queryRows(const QString &sql, const SqlParams &params = {});
 std::optional<QString> queryScalar(const QString &sql, const SqlParams &params = {});
 std::optional<TextRow> queryFirstRow(const QString &sql, const SqlParams &params = {});
 void closeDatabase();
+// Whether the calling thread is the database thread.
+bool isDatabaseThread();
 // Seam: the shared connection uses this file (seeded when missing) instead of resolving one; an
 // empty path goes back to resolving. Closes the shared connection.
 void setDatabasePathForTesting(const QString &path);

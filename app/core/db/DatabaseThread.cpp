@@ -100,19 +100,6 @@ private:
     bool m_stopping = false;
 };
 
-QString failureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const DatabaseError &error) {
-        return error.message();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("Erreur inconnue");
-    }
-}
-
 } // namespace
 
 namespace detail {
@@ -123,51 +110,23 @@ std::optional<qint64> sessionUserId()
 }
 
 void enqueueDatabaseJob(QObject *context, std::optional<qint64> userId,
-                        std::function<Delivery(SqlRunner &)> job,
-                        std::function<void(const QString &)> failed)
+                        std::function<Delivery(SqlRunner &)> job, FailureHandler failed)
 {
-    Q_ASSERT(QCoreApplication::instance());
-    ++pendingJobs;
-    const bool hasContext = context != nullptr;
-    auto guard = std::make_shared<QPointer<QObject>>(context);
-    DatabaseThread::instance().post([=, job = std::move(job), failed = std::move(failed)] {
-        Delivery delivery;
-        std::exception_ptr failure;
-        try {
+    const Handoff handoff(context, std::move(failed), pendingJobs, "database");
+    DatabaseThread::instance().post([handoff, userId, job = std::move(job)] {
+        handoff.run([&] {
             SqlRunner db = openSqlRunner(userId);
-            delivery = job(db);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // Handed to the UI thread; the context is checked there, where it lives.
-        auto deliver = [=] {
-            struct Done
-            {
-                ~Done() { --pendingJobs; }
-            } done;
-            if (hasContext && guard->isNull()) {
-                return;
-            }
-            try {
-                if (!failure) {
-                    delivery();
-                } else if (failed) {
-                    failed(failureText(failure));
-                }
-            } catch (const std::exception &error) {
-                qWarning() << "A database result handler failed:" << error.what();
-            } catch (...) {
-                qWarning() << "A database result handler failed.";
-            }
-        };
-        if (!QMetaObject::invokeMethod(QCoreApplication::instance(), deliver,
-                                       Qt::QueuedConnection)) {
-            --pendingJobs;
-        }
+            return job(db);
+        });
     });
 }
 
 } // namespace detail
+
+bool isDatabaseThread()
+{
+    return DatabaseThread::instance().isCurrent();
+}
 
 void runOnDatabase(QObject *context, std::function<void(SqlRunner &)> operation,
                    std::function<void()> done, std::function<void(const QString &)> failed)

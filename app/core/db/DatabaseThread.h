@@ -1,36 +1,22 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/db/Handoff.h"
 
 #include <QObject>
 #include <QString>
 
 #include <concepts>
 #include <functional>
-#include <memory>
-#include <type_traits>
 
 namespace core {
 
 namespace detail {
-// The UI-thread half of a finished job: runs only while the job's context object still exists.
-using Delivery = std::function<void()>;
-// Queues job on the database thread with a runner over the shared database carrying userId. The
-// delivery it returns, or failed(message) when it throws, is then run on the UI thread while
-// context exists (a null context: always).
+// Queues job on the database thread with a runner over the shared database carrying userId; its
+// delivery, or failed(message) when it throws, then runs on the UI thread while context exists.
 void enqueueDatabaseJob(QObject *context, std::optional<qint64> userId,
-                        std::function<Delivery(SqlRunner &)> job,
-                        std::function<void(const QString &)> failed);
+                        std::function<Delivery(SqlRunner &)> job, FailureHandler failed);
 std::optional<qint64> sessionUserId();
-// An empty std::function handler is skipped.
-template <typename Handler> bool isSet(const Handler &handler)
-{
-    if constexpr (requires { static_cast<bool>(handler); }) {
-        return static_cast<bool>(handler);
-    } else {
-        return true;
-    }
-}
 } // namespace detail
 
 // Runs operation on the database thread (one thread owning the connection, operations in the
@@ -43,25 +29,8 @@ requires std::invocable<Operation &, SqlRunner &>
 void runOnDatabase(QObject *context, Operation &&operation, Done &&done,
                    std::function<void(const QString &)> failed = {})
 {
-    using Result = std::invoke_result_t<Operation &, SqlRunner &>;
-    auto job = [operation = std::forward<Operation>(operation),
-                done = std::forward<Done>(done)](SqlRunner &db) mutable -> detail::Delivery {
-        if constexpr (std::is_void_v<Result>) {
-            operation(db);
-            return [done]() mutable {
-                if (detail::isSet(done)) {
-                    done();
-                }
-            };
-        } else {
-            auto result = std::make_shared<Result>(operation(db));
-            return [done, result]() mutable {
-                if (detail::isSet(done)) {
-                    done(std::move(*result));
-                }
-            };
-        }
-    };
+    auto job = [operation = std::forward<Operation>(operation), done = std::forward<Done>(done)](
+                   SqlRunner &db) mutable { return detail::deliveryOf(operation, done, db); };
     detail::enqueueDatabaseJob(context, detail::sessionUserId(), std::move(job), std::move(failed));
 }
 

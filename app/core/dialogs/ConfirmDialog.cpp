@@ -13,8 +13,6 @@
 namespace core {
 namespace {
 
-std::optional<bool> g_nextAnswer;
-
 QString buildMessage(const ConfirmRequest &request)
 {
     QString html = core::tr(request.messageKey).toHtmlEscaped();
@@ -108,16 +106,6 @@ bool ConfirmDialog::ask()
     return exec() == QDialog::Accepted;
 }
 
-void ConfirmDialog::setNextAnswerForTesting(std::optional<bool> answer)
-{
-    g_nextAnswer = answer;
-}
-
-std::optional<bool> ConfirmDialog::takeNextAnswerForTesting()
-{
-    return std::exchange(g_nextAnswer, std::nullopt);
-}
-
 void ConfirmDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -129,9 +117,15 @@ void ConfirmDialog::showEvent(QShowEvent *event)
     }
 }
 
+PromptSeam<bool, ConfirmRequest> &confirmationSeam()
+{
+    static PromptSeam<bool, ConfirmRequest> seam;
+    return seam;
+}
+
 bool askConfirmation(QWidget *parent, const ConfirmRequest &request)
 {
-    if (const std::optional<bool> answer = ConfirmDialog::takeNextAnswerForTesting()) {
+    if (const std::optional<bool> answer = confirmationSeam().take(request)) {
         return *answer;
     }
     ConfirmDialog dialog(request, parent);

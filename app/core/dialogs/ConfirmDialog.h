@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/dialogs/PromptSeam.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -38,10 +40,6 @@ public:
     // Shows the dialog and waits: true only when the red button was pressed.
     bool ask();
 
-    // The next question is answered with answer without being shown (tests); consumed by it.
-    static void setNextAnswerForTesting(std::optional<bool> answer);
-    static std::optional<bool> takeNextAnswerForTesting();
-
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -50,7 +48,10 @@ private:
     QLabel *m_message = nullptr;
 };
 
-// The question of request, or the answer set for tests.
+// Tests answer confirmations here instead of the user (true: the red button).
+PromptSeam<bool, ConfirmRequest> &confirmationSeam();
+
+// The question of request, or the seam's answer.
 bool askConfirmation(QWidget *parent, const ConfirmRequest &request);
 // The delete confirmation: tr(key), the name in bold, " ?" or "؟".
 bool confirmDelete(QWidget *parent, const QString &key, const QString &name);

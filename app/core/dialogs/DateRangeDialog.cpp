@@ -26,18 +26,6 @@
 namespace core {
 namespace {
 
-DateRangeAnswer &answerForTesting()
-{
-    static DateRangeAnswer answer;
-    return answer;
-}
-
-std::optional<std::optional<DateRange>> &nextAnswerForTesting()
-{
-    static std::optional<std::optional<DateRange>> next;
-    return next;
-}
-
 // dd/MM/yyyy as the user types it: one or two digits for the day and the month, four for the year.
 std::optional<QDate> readTypedDate(const QString &text)
 {
@@ -95,29 +83,17 @@ void markError(QLineEdit *field, bool error)
 
 } // namespace
 
-void setDateRangeAnswerForTesting(DateRangeAnswer answer)
+PromptSeam<std::optional<DateRange>, DateRangeRequest> &dateRangeSeam()
 {
-    if (!answer) {
-        nextAnswerForTesting().reset();
-    }
-    answerForTesting() = std::move(answer);
-}
-
-void setNextDateRangeForTesting(std::optional<DateRange> answer)
-{
-    nextAnswerForTesting() = answer;
+    static PromptSeam<std::optional<DateRange>, DateRangeRequest> seam;
+    return seam;
 }
 
 std::optional<DateRange> pickDateRange(QWidget *parent, QDate first, const DateRange &initial,
                                        QDate last)
 {
-    if (auto &next = nextAnswerForTesting()) {
-        const std::optional<DateRange> answer = *next;
-        next.reset();
-        return answer;
-    }
-    if (const DateRangeAnswer &answer = answerForTesting()) {
-        return answer(DateRangeRequest{first, initial, last});
+    if (auto answer = dateRangeSeam().take(DateRangeRequest{first, initial, last})) {
+        return *answer;
     }
 
     QPointer<DateRangeDialog> dialog = new DateRangeDialog(parent, first, initial, last);

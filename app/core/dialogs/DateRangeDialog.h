@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/dialogs/PromptSeam.h"
 #include "core/text/Format.h"
 #include "core/text/Period.h"
 
 #include <QDate>
 #include <QDialog>
 
-#include <functional>
 #include <optional>
 
 class QCalendarWidget;
@@ -30,12 +30,8 @@ struct DateRangeRequest
     DateRange initial;
     QDate last;
 };
-using DateRangeAnswer = std::function<std::optional<DateRange>(const DateRangeRequest &)>;
-// While set, pickDateRange shows nothing and returns what answer returns; an empty function shows
-// the dialog again and drops a pending next answer.
-void setDateRangeAnswerForTesting(DateRangeAnswer answer);
-// Answers the next pickDateRange only (a range, or none for a cancelled dialog).
-void setNextDateRangeForTesting(std::optional<DateRange> answer);
+// Tests answer pickDateRange here instead of the user (a range, or none for a cancelled dialog).
+PromptSeam<std::optional<DateRange>, DateRangeRequest> &dateRangeSeam();
 
 class DateRangeDialog final : public QDialog
 {

@@ -1,8 +1,10 @@
 #include "core/session/Password.h"
 
+#include "core/db/Worker.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QRegularExpression>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <crypt.h>
 
@@ -64,18 +66,25 @@ bool checkPassword(const QString &password, const QString &storedHash)
     return matches;
 }
 
-QFuture<bool> verifyPassword(const QString &password, const QString &storedHash)
+void verifyPassword(QObject *context, const QString &password, const QString &storedHash,
+                    std::function<void(bool)> done)
 {
     if (storedHash.size() < kShortestHash) {
-        return QtFuture::makeReadyFuture(false);
+        QMetaObject::invokeMethod(
+            context ? context : QCoreApplication::instance(), [done] { done(false); },
+            Qt::QueuedConnection);
+        return;
     }
-    return QtConcurrent::run([password, storedHash] {
-        try {
-            return checkPassword(password, storedHash);
-        } catch (...) {
-            return false;
-        }
-    });
+    runOnWorker(
+        context,
+        [password, storedHash] {
+            try {
+                return checkPassword(password, storedHash);
+            } catch (...) {
+                return false;
+            }
+        },
+        std::move(done));
 }
 
 } // namespace core

@@ -1,14 +1,19 @@
 #pragma once
 
-#include <QFuture>
 #include <QString>
+
+#include <functional>
+
+class QObject;
 
 namespace core {
 
-// Whether a typed password matches a stored bcrypt hash. The check runs on the worker pool, which
-// receives copies of the two texts and answers one bool; a hash shorter than 7 characters answers
-// false at once without a worker. Never fails: any hash it cannot read is a wrong password.
-QFuture<bool> verifyPassword(const QString &password, const QString &storedHash);
+// Whether a typed password matches a stored bcrypt hash: the check runs on the worker pool
+// (runOnWorker), which receives copies of the two texts, then done(matches) runs on the UI thread
+// while context exists. A hash shorter than 7 characters answers false without a worker (on the
+// UI thread too, after this returns). Never fails: any hash it cannot read is a wrong password.
+void verifyPassword(QObject *context, const QString &password, const QString &storedHash,
+                    std::function<void(bool)> done);
 
 // The check itself, synchronous (what the worker runs). "$2y$" and "$2b$" hashes, written by other
 // bcrypt implementations, are read as "$2a$"; anything that is not a bcrypt hash answers false.

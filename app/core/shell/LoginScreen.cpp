@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QFrame>
-#include <QFutureWatcher>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -339,17 +338,14 @@ void LoginScreen::submitLogin()
 
 void LoginScreen::checkPassword(const StoredLogin &account, const QString &password)
 {
-    // The watcher belongs to the screen: a screen closed meanwhile hears nothing.
-    auto *watcher = new QFutureWatcher<bool>(this);
-    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, account] {
-        watcher->deleteLater();
-        if (watcher->result()) {
+    // A screen closed meanwhile hears nothing.
+    verifyPassword(this, password, account.passwordHash, [this, account](bool matches) {
+        if (matches) {
             logIn(account);
         } else {
             failAfterDelay();
         }
     });
-    watcher->setFuture(verifyPassword(password, account.passwordHash));
 }
 
 void LoginScreen::logIn(const StoredLogin &account)

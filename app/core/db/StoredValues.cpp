@@ -1,8 +1,10 @@
-#include "catalogue/StoredValues.h"
+#include "core/db/StoredValues.h"
+
+#include "core/db/Database.h"
 
 #include <cmath>
 
-namespace catalogue {
+namespace core {
 
 std::optional<qint64> readInteger(const std::optional<QString> &text)
 {
@@ -44,4 +46,18 @@ std::optional<double> readNumber(const std::optional<QString> &text)
     return value;
 }
 
-} // namespace catalogue
+qint64 readId(const std::optional<QString> &text)
+{
+    const auto id = readInteger(text);
+    if (!id) {
+        throw DatabaseError(QStringLiteral("Identifiant illisible : ") + text.value_or(QString()));
+    }
+    return *id;
+}
+
+qint64 readId(const TextRow &row, const QString &column)
+{
+    return readId(row.value(column));
+}
+
+} // namespace core
