@@ -1,6 +1,6 @@
 #include "cashbook/CashBookStore.h"
 
-#include "catalogue/StoredValues.h"
+#include "core/db/StoreKit.h"
 #include "core/i18n/Language.h"
 #include "core/shell/RouteTable.h"
 #include "core/text/Format.h"
@@ -8,17 +8,6 @@
 
 namespace cashbook {
 namespace {
-
-// TEMP until the core's store kit lands.
-inline qint64 storedId(const core::TextRow &row)
-{
-    const auto id = catalogue::readInteger(row.value(QStringLiteral("id")));
-    if (!id) {
-        throw core::DatabaseError(QStringLiteral("Identifiant illisible : ") +
-                                  row.text(QStringLiteral("id")));
-    }
-    return *id;
-}
 
 constexpr auto kBalanceSql = "SELECT COALESCE(SUM(montant), 0) FROM balances "
                              "WHERE (:au IS NULL OR substr(`date`, 1, 10) <= :au)";
@@ -65,21 +54,13 @@ QString translateLeadingWord(const QString &details)
     return details;
 }
 
-// The icon of a menu entry, so that a movement shows the icon of the screen that writes it.
-QString menuIcon(const char *route)
-{
-    const core::MenuEntry *entry = core::findMenuEntry(QString::fromLatin1(route));
-    Q_ASSERT(entry);
-    return entry ? QString::fromLatin1(entry->icon) : QString();
-}
-
 } // namespace
 
 double cashBalance(core::SqlRunner &db, const std::optional<QString> &au)
 {
     const auto sum =
         db.queryScalar(core::sqlText(kBalanceSql), {{QStringLiteral("au"), optionalText(au)}});
-    return roundedToCents(catalogue::readNumber(sum).value_or(0));
+    return roundedToCents(core::readNumber(sum).value_or(0));
 }
 
 const QString &listCashMovementsStatement()
@@ -91,41 +72,48 @@ const QString &listCashMovementsStatement()
 std::vector<CashMovement> listCashMovements(core::SqlRunner &db, const std::optional<QString> &du,
                                             const std::optional<QString> &au)
 {
-    const core::TextRows rows =
-        db.selectRows(listCashMovementsStatement(), {{QStringLiteral("du"), optionalText(du)},
-                                                     {QStringLiteral("au"), optionalText(au)}});
+    std::vector<CashMovement> movements;
+    {
+        core::RowReader rows(
+            db, listCashMovementsStatement(),
+            {{QStringLiteral("du"), optionalText(du)}, {QStringLiteral("au"), optionalText(au)}});
+        const int id = rows.column("id"), date = rows.column("date"),
+                  kind = rows.column("mouvement"), details = rows.column("details"),
+                  montant = rows.column("montant"), username = rows.column("username");
+        // Few distinct kinds and users repeat over many rows.
+        core::RowReader::SharedTexts seen;
+        while (rows.next()) {
+            CashMovement m;
+            m.id = rows.id(id);
+            m.date = rows.text(date).value_or(QString());
+            m.mouvement = rows.sharedText(kind, seen).value_or(QString());
+            m.details = rows.text(details).value_or(QString());
+            m.montant = rows.number(montant).value_or(0);
+            m.username = rows.sharedText(username, seen).value_or(QString());
+            movements.push_back(std::move(m));
+        }
+    }
     // The newest row carries the balance of the ledger up to the end of the period; each older
     // row the newer one's balance less the newer one's amount.
     double running = cashBalance(db, au);
-    std::vector<CashMovement> movements;
-    movements.reserve(rows.size());
-    for (const core::TextRow &row : rows) {
-        CashMovement m;
-        m.id = storedId(row);
-        m.date = row.text(QStringLiteral("date"));
-        m.mouvement = row.text(QStringLiteral("mouvement"));
-        m.details = row.text(QStringLiteral("details"));
-        m.montant = catalogue::readNumber(row.value(QStringLiteral("montant"))).value_or(0);
-        m.username = row.text(QStringLiteral("username"));
+    for (CashMovement &m : movements) {
         m.balanceAfter = roundedToCents(running);
         running -= m.montant;
-        movements.push_back(std::move(m));
     }
     return movements;
 }
 
 core::OperationResult deleteCashMovement(core::SqlRunner &db, qint64 id)
 {
-    try {
+    return core::answerDatabaseFailure("users_err_db", [&] {
         const core::SqlResult deleted =
             db.executeSql(core::sqlText(kDeleteSql), {{QStringLiteral("id"), id},
                                                       {QStringLiteral("c"), kCharge},
                                                       {QStringLiteral("a"), kAdjustment}});
+        // A row of a sale, a purchase or a payment is not deleted here: "no row" as well.
         return deleted.changes > 0 ? core::OperationResult::of(true, "bal_ok_supprime")
                                    : core::OperationResult::of(false, "users_err_db");
-    } catch (const core::DatabaseError &) {
-        return core::OperationResult::of(false, "users_err_db");
-    }
+    });
 }
 
 core::OperationResult addCashCharge(core::SqlRunner &db, const QString &amountText,
@@ -142,14 +130,12 @@ core::OperationResult addCashCharge(core::SqlRunner &db, const QString &amountTe
                                 ? detailsText.trimmed()
                                 : core::joinNote(chargeLabel(type), detailsText);
     const double signedAmount = type == ChargeType::Apport ? *amount : -*amount;
-    try {
+    return core::answerDatabaseFailure("users_err_db", [&] {
         core::runInTransaction(db, [&](core::SqlRunner &tx) {
             tx.recordCashMovement(kCharge, details, signedAmount);
         });
         return core::OperationResult::of(true, "bal_ok_charge");
-    } catch (const core::DatabaseError &) {
-        return core::OperationResult::of(false, "users_err_db");
-    }
+    });
 }
 
 std::optional<double> countDifference(const QString &countedText, double balance)
@@ -168,7 +154,7 @@ core::OperationResult adjustCash(core::SqlRunner &db, const QString &countedText
     if (!counted || core::moneySign(*counted) < 0) {
         return core::OperationResult::of(false, "bal_err_compte");
     }
-    try {
+    return core::answerDatabaseFailure("users_err_db", [&] {
         // Read before the transaction: a movement written meanwhile is not part of the count.
         const double difference = *countDifference(countedText, cashBalance(db));
         if (difference == 0) {
@@ -178,9 +164,7 @@ core::OperationResult adjustCash(core::SqlRunner &db, const QString &countedText
         core::runInTransaction(
             db, [&](core::SqlRunner &tx) { tx.recordCashMovement(kAdjustment, note, difference); });
         return core::OperationResult::of(true, "bal_ok_ajuste");
-    } catch (const core::DatabaseError &) {
-        return core::OperationResult::of(false, "users_err_db");
-    }
+    });
 }
 
 QString describeMovementDetails(const QString &details)
@@ -202,10 +186,10 @@ QString describeMovementDetails(const QString &details)
 QString movementIcon(const QString &kind)
 {
     if (kind == QLatin1String("vente")) {
-        return menuIcon("/bon_vente");
+        return core::menuIcon(QStringLiteral("/bon_vente"));
     }
     if (kind == QLatin1String("achat")) {
-        return menuIcon("/bon_achat");
+        return core::menuIcon(QStringLiteral("/bon_achat"));
     }
     if (kind == QLatin1String("versement_client")) {
         return QStringLiteral("south_west");

@@ -1,25 +1,14 @@
 #include "dashboard/DashboardStore.h"
 
 #include "catalogue/ProductStore.h"
-#include "catalogue/StoredValues.h"
 #include "core/base/Clock.h"
+#include "core/db/StoreKit.h"
 #include "core/i18n/Language.h"
 #include "core/shell/RouteTable.h"
 #include "core/text/Format.h"
 
 namespace dashboard {
 namespace {
-
-// TEMP until the core's store kit lands.
-inline qint64 storedId(const core::TextRow &row)
-{
-    const auto id = catalogue::readInteger(row.value(QStringLiteral("id")));
-    if (!id) {
-        throw core::DatabaseError(QStringLiteral("Identifiant illisible : ") +
-                                  row.text(QStringLiteral("id")));
-    }
-    return *id;
-}
 
 constexpr auto kProductCountSql = "SELECT COUNT(*) FROM produits";
 constexpr auto kClientCountSql = "SELECT COUNT(*) FROM clients";
@@ -56,26 +45,7 @@ QString lowStockSql()
 
 double daySum(core::SqlRunner &db, const QString &sql, const QString &day)
 {
-    return catalogue::readNumber(db.queryScalar(sql, {{QStringLiteral("jour"), day}})).value_or(0);
-}
-
-LatestSale latestSaleFromRow(const core::TextRow &row)
-{
-    LatestSale sale;
-    sale.id = storedId(row);
-    sale.num = row.text(QStringLiteral("num"));
-    sale.date = row.value(QStringLiteral("date"));
-    sale.idClient = row.value(QStringLiteral("id_client"));
-    sale.client = row.value(QStringLiteral("client"));
-    sale.montant = catalogue::readNumber(row.value(QStringLiteral("montant"))).value_or(0);
-    return sale;
-}
-
-QString menuIcon(const char *route)
-{
-    const core::MenuEntry *entry = core::findMenuEntry(QString::fromLatin1(route));
-    Q_ASSERT(entry);
-    return entry ? QString::fromLatin1(entry->icon) : QString();
+    return core::readNumber(db.queryScalar(sql, {{QStringLiteral("jour"), day}})).value_or(0);
 }
 
 } // namespace
@@ -96,7 +66,7 @@ const std::array<DashboardStatement, 7> &dashboardStatements()
 
 qint64 queryCount(core::SqlRunner &db, const QString &sql)
 {
-    return catalogue::readInteger(db.queryScalar(sql)).value_or(0);
+    return core::readInteger(db.queryScalar(sql)).value_or(0);
 }
 
 DashboardStats loadDashboard(core::SqlRunner &db)
@@ -110,8 +80,14 @@ DashboardStats loadDashboard(core::SqlRunner &db)
     const QString day = core::formatDateTime(core::now()).left(10);
     stats.salesToday = daySum(db, sql[SalesToday].sql, day);
     stats.purchasesToday = daySum(db, sql[PurchasesToday].sql, day);
-    for (const core::TextRow &row : db.selectRows(sql[LatestSales].sql)) {
-        stats.latestSales.push_back(latestSaleFromRow(row));
+    core::RowReader rows(db, sql[LatestSales].sql);
+    const int id = rows.column("id"), num = rows.column("num"), date = rows.column("date"),
+              idClient = rows.column("id_client"), client = rows.column("client"),
+              montant = rows.column("montant");
+    while (rows.next()) {
+        stats.latestSales.push_back({rows.id(id), rows.text(num).value_or(QString()),
+                                     rows.text(date), rows.text(idClient), rows.text(client),
+                                     rows.number(montant).value_or(0)});
     }
     return stats;
 }
@@ -136,18 +112,18 @@ std::vector<StatCard> statCards(const QString &role, const DashboardStats &stats
     const auto count = [](qint64 n) { return QString::number(n); };
     if (given == QLatin1String("admin")) {
         cards.push_back({QStringLiteral("stat_produits"), count(stats.productCount),
-                         menuIcon("/produits"), StatTone::Primary});
+                         core::menuIcon(QStringLiteral("/produits")), StatTone::Primary});
         cards.push_back({QStringLiteral("stat_fournisseurs"), count(stats.supplierCount),
-                         menuIcon("/fournisseurs"), StatTone::Accent});
+                         core::menuIcon(QStringLiteral("/fournisseurs")), StatTone::Accent});
         cards.push_back({QStringLiteral("stat_alertes"), count(stats.lowStockCount),
                          QStringLiteral("warning"), StatTone::Danger});
         cards.push_back({QStringLiteral("stat_achats_jour"),
-                         core::formatMoneyDisplay(stats.purchasesToday), menuIcon("/bon_achat"),
-                         StatTone::Warning});
+                         core::formatMoneyDisplay(stats.purchasesToday),
+                         core::menuIcon(QStringLiteral("/bon_achat")), StatTone::Warning});
     }
     if (given != QLatin1String("livreur")) {
         cards.push_back({QStringLiteral("stat_clients"), count(stats.clientCount),
-                         menuIcon("/clients"), StatTone::Info});
+                         core::menuIcon(QStringLiteral("/clients")), StatTone::Info});
         cards.push_back({QStringLiteral("stat_ventes_jour"),
                          core::formatMoneyDisplay(stats.salesToday),
                          QStringLiteral("point_of_sale"), StatTone::Success});

@@ -1,6 +1,6 @@
 #include "users/UserStore.h"
 
-#include "catalogue/StoredValues.h"
+#include "core/db/StoreKit.h"
 #include "core/i18n/Language.h"
 #include "core/session/Session.h"
 #include "core/shell/RouteTable.h"
@@ -15,17 +15,6 @@
 
 namespace users {
 namespace {
-
-// TEMP until the core's store kit lands.
-inline qint64 storedId(const core::TextRow &row)
-{
-    const auto id = catalogue::readInteger(row.value(QStringLiteral("id")));
-    if (!id) {
-        throw core::DatabaseError(QStringLiteral("Identifiant illisible : ") +
-                                  row.text(QStringLiteral("id")));
-    }
-    return *id;
-}
 
 constexpr auto kListSql = "SELECT id, username, `rank` FROM users ORDER BY id ASC";
 constexpr auto kTakenSql = "SELECT COUNT(*) FROM users WHERE username = :username AND id <> :id";
@@ -96,12 +85,13 @@ QString initialUserRole(const std::optional<UserAccount> &edited)
 
 std::vector<UserAccount> listUsers(core::SqlRunner &db)
 {
-    const core::TextRows rows = db.selectRows(core::sqlText(kListSql));
+    core::RowReader rows(db, core::sqlText(kListSql));
+    const int id = rows.column("id"), username = rows.column("username"),
+              role = rows.column("rank");
     std::vector<UserAccount> accounts;
-    accounts.reserve(rows.size());
-    for (const core::TextRow &row : rows) {
-        accounts.push_back({storedId(row), row.text(QStringLiteral("username")),
-                            row.text(QStringLiteral("rank"))});
+    while (rows.next()) {
+        accounts.push_back({rows.id(id), rows.text(username).value_or(QString()),
+                            rows.text(role).value_or(QString())});
     }
     return accounts;
 }
@@ -111,7 +101,7 @@ bool usernameTaken(core::SqlRunner &db, const QString &username, qint64 ignoredI
     const auto count =
         db.queryScalar(core::sqlText(kTakenSql),
                        {{QStringLiteral("username"), username}, {QStringLiteral("id"), ignoredId}});
-    return catalogue::readInteger(count).value_or(0) > 0;
+    return core::readInteger(count).value_or(0) > 0;
 }
 
 QString hashPassword(const QString &password)
@@ -143,7 +133,7 @@ core::OperationResult addUser(core::SqlRunner &db, const UserDraft &draft,
         return {false, *error};
     }
     const QString username = draft.username.trimmed();
-    try {
+    return core::answerDatabaseFailure("users_err_db", [&] {
         if (usernameTaken(db, username, 0)) {
             return core::OperationResult::of(false, "users_err_existe");
         }
@@ -154,9 +144,7 @@ core::OperationResult addUser(core::SqlRunner &db, const UserDraft &draft,
                                                   {QStringLiteral("password"), passwordHash},
                                                   {QStringLiteral("rank"), draft.role}});
         return core::OperationResult::of(true, "users_ok_ajoute");
-    } catch (const core::DatabaseError &) {
-        return core::OperationResult::of(false, "users_err_db");
-    }
+    });
 }
 
 core::OperationResult updateUser(core::SqlRunner &db, qint64 id, const UserDraft &draft,
@@ -166,7 +154,7 @@ core::OperationResult updateUser(core::SqlRunner &db, qint64 id, const UserDraft
         return {false, *error};
     }
     const QString username = draft.username.trimmed();
-    try {
+    return core::answerDatabaseFailure("users_err_db", [&] {
         if (usernameTaken(db, username, id)) {
             return core::OperationResult::of(false, "users_err_existe");
         }
@@ -183,9 +171,7 @@ core::OperationResult updateUser(core::SqlRunner &db, qint64 id, const UserDraft
             db.executeSql(core::sqlText(kUpdateWithPasswordSql), params);
         }
         return core::OperationResult::of(true, "users_ok_modifie");
-    } catch (const core::DatabaseError &) {
-        return core::OperationResult::of(false, "users_err_db");
-    }
+    });
 }
 
 bool followOwnAccountEdit(qint64 id, const UserDraft &draft)
@@ -207,14 +193,12 @@ core::OperationResult deleteUser(core::SqlRunner &db, qint64 id)
     if (db.userId() == id) {
         return core::OperationResult::of(false, "users_err_propre_compte");
     }
-    try {
+    return core::answerDatabaseFailure("users_err_db", [&] {
         const core::SqlResult deleted =
             db.executeSql(core::sqlText(kDeleteSql), {{QStringLiteral("id"), id}});
         return deleted.changes > 0 ? core::OperationResult::of(true, "users_ok_supprime")
                                    : core::OperationResult::of(false, "users_err_introuvable");
-    } catch (const core::DatabaseError &) {
-        return core::OperationResult::of(false, "users_err_db");
-    }
+    });
 }
 
 bool matchesUserSearch(const UserAccount &account, const QString &query)

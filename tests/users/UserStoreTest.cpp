@@ -1,11 +1,11 @@
 #include "users/UserStore.h"
+#include "core/db/Worker.h"
 #include "core/session/Password.h"
 #include "core/session/Session.h"
 #include "support/TempDatabase.h"
 #include "support/TestSupport.h"
 
 #include <QRegularExpression>
-#include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -135,9 +135,12 @@ TEST(HashPassword, MakesAFreshBcryptHashThatTheLoginAccepts)
     EXPECT_TRUE(core::checkPassword(u"secret"_s, hash));
     EXPECT_FALSE(core::checkPassword(u"Secret"_s, hash));
 
-    // Off the window's thread, as the form runs it; a fresh salt each time.
-    const QString blanks =
-        QtConcurrent::run([] { return users::hashPassword(u"    "_s); }).result();
+    // On the worker pool, as the form runs it; a fresh salt each time.
+    QString blanks;
+    core::runOnWorker(
+        nullptr, [] { return users::hashPassword(u"    "_s); },
+        [&blanks](const QString &made) { blanks = made; });
+    testsupport::waitForWorkers();
     EXPECT_TRUE(shape.match(blanks).hasMatch());
     EXPECT_TRUE(core::checkPassword(u"    "_s, blanks));
     EXPECT_FALSE(core::checkPassword(u""_s, blanks));

@@ -54,6 +54,12 @@ const MenuEntry *findMenuEntry(const QString &route)
     return nullptr;
 }
 
+QString menuIcon(const QString &route)
+{
+    const MenuEntry *entry = findMenuEntry(route);
+    return entry ? QString::fromLatin1(entry->icon) : QString();
+}
+
 QString normalisedRole(const QString &stored)
 {
     const QString role = stored.trimmed().toLower();

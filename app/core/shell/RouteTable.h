@@ -28,6 +28,9 @@ extern const std::array<MenuEntry, kMenuEntryCount> kMenuEntries;
 std::optional<QString> detailRouteParent(const QString &route);
 
 const MenuEntry *findMenuEntry(const QString &route);
+// The icon of the entry of route, so that other screens show a screen by its menu icon; "" when
+// no entry has that route.
+QString menuIcon(const QString &route);
 // The role the program gives a stored role text: "admin", "agent" or "livreur", read trimmed and
 // lower-cased; any other text (an unknown or missing role) is "livreur", never more.
 QString normalisedRole(const QString &stored);
