@@ -2,6 +2,7 @@
 // another, on the day of the newest sale so that "today" has rows) beside the same statements
 // stepped bare through the sqlite3 C API on the same file, and each statement bare on its own, so
 // that the slow ones show.
+#include "BareStatement.h"
 #include "core/base/Clock.h"
 #include "core/db/Database.h"
 #include "dashboard/DashboardStore.h"
@@ -10,21 +11,15 @@
 #include <QDateTime>
 #include <QString>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
+
+#include <vector>
 
 namespace {
 
-QString benchDatabasePath()
-{
-    const QByteArray fromEnvironment = qgetenv("VEL_BENCH_DATABASE");
-    return fromEnvironment.isEmpty() ? QStringLiteral(VEL_BENCH_DATABASE)
-                                     : QString::fromLocal8Bit(fromEnvironment);
-}
-
 // The day of the newest sale of the generated shop, so that the day sums have work to do.
-QString busiestDay()
+QString latestSaleDay()
 {
-    core::DatabaseHandle handle = core::openDatabaseFile(benchDatabasePath());
+    core::DatabaseHandle handle = core::openDatabaseFile(bench::benchDatabasePath());
     core::SqlRunner db(handle.get());
     return db.queryScalar(QStringLiteral("SELECT substr(MAX(`date`), 1, 10) FROM ventes"))
         .value_or(QStringLiteral("2025-01-01"));
@@ -32,9 +27,9 @@ QString busiestDay()
 
 void LoadDashboard(benchmark::State &state)
 {
-    const QString day = busiestDay();
+    const QString day = latestSaleDay();
     core::setNowForTesting(QDateTime(QDate::fromString(day, Qt::ISODate), QTime(12, 0)));
-    core::DatabaseHandle handle = core::openDatabaseFile(benchDatabasePath());
+    core::DatabaseHandle handle = core::openDatabaseFile(bench::benchDatabasePath());
     core::SqlRunner db(handle.get());
     for (auto _ : state) {
         const dashboard::DashboardStats stats = dashboard::loadDashboard(db);
@@ -43,19 +38,16 @@ void LoadDashboard(benchmark::State &state)
     core::setNowForTesting(std::nullopt);
 }
 
-// Runs statement number index of the dashboard (all of them for -1) bare, answering its rows.
+// The dashboard's statements, bare, with the day of latestSaleDay() bound where they take one.
 struct BareDashboard
 {
     sqlite3 *db = nullptr;
     std::vector<QByteArray> sql;
     std::vector<bool> bindsDay;
-    QByteArray day;
+    QByteArray day = latestSaleDay().toUtf8();
 
-    BareDashboard()
+    explicit BareDashboard(benchmark::State &state) : db(bench::openBare(state))
     {
-        const QByteArray path = benchDatabasePath().toUtf8();
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        day = busiestDay().toUtf8();
         for (const dashboard::DashboardStatement &s : dashboard::dashboardStatements()) {
             sql.push_back(core::bindNamedParameters(s.sql, {{QStringLiteral("jour"), QString()}})
                               .first.toUtf8());
@@ -64,41 +56,36 @@ struct BareDashboard
     }
     ~BareDashboard() { sqlite3_close(db); }
 
-    double run(std::size_t index)
+    std::size_t run(std::size_t index)
     {
-        sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(db, sql[index].constData(), static_cast<int>(sql[index].size()),
-                           &statement, nullptr);
-        if (bindsDay[index]) {
-            sqlite3_bind_text(statement, 1, day.constData(), static_cast<int>(day.size()),
-                              SQLITE_STATIC);
-        }
-        double sum = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-                sum += sqlite3_column_double(statement, i);
+        return bench::stepEveryValue(db, sql[index], [&](sqlite3_stmt *statement) {
+            if (bindsDay[index]) {
+                sqlite3_bind_text(statement, 1, day.constData(), static_cast<int>(day.size()),
+                                  SQLITE_STATIC);
             }
-        }
-        sqlite3_finalize(statement);
-        return sum;
+        });
     }
 };
 
 void LoadDashboardBare(benchmark::State &state)
 {
-    BareDashboard bare;
+    BareDashboard bare(state);
+    if (!bare.db) {
+        return;
+    }
     for (auto _ : state) {
-        double sum = 0;
         for (std::size_t i = 0; i < bare.sql.size(); ++i) {
-            sum += bare.run(i);
+            bare.run(i);
         }
-        benchmark::DoNotOptimize(sum);
     }
 }
 
 void DashboardStatementBare(benchmark::State &state)
 {
-    BareDashboard bare;
+    BareDashboard bare(state);
+    if (!bare.db) {
+        return;
+    }
     const auto index = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
         benchmark::DoNotOptimize(bare.run(index));

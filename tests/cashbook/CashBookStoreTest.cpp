@@ -27,13 +27,7 @@ protected:
     void TearDown() override { core::setNowForTesting(std::nullopt); }
 
     // The logged-in administrator of the blank seed.
-    core::SqlRunner &db()
-    {
-        if (!m_runner) {
-            m_runner.emplace(m_database.runner().handle(), 1);
-        }
-        return *m_runner;
-    }
+    core::SqlRunner &db() { return m_db; }
 
     qint64 addRow(const QString &date, const QString &kind, const QString &details,
                   const QVariant &amount, const QVariant &user = 1)
@@ -73,7 +67,7 @@ protected:
 
 private:
     testsupport::TempDatabase m_database;
-    std::optional<core::SqlRunner> m_runner;
+    core::SqlRunner m_db{m_database.runner().handle(), 1};
 };
 
 TEST_F(CashBookStoreTest, ChargesAreCheckedInOrderAndSignedByType)

@@ -25,13 +25,7 @@ const QString &hashOfSecret()
 class UserStoreTest : public testing::Test
 {
 protected:
-    core::SqlRunner &db()
-    {
-        if (!m_runner) {
-            m_runner.emplace(m_database.runner().handle(), 1);
-        }
-        return *m_runner;
-    }
+    core::SqlRunner &db() { return m_db; }
 
     qint64 addRow(const QString &name, const QString &role, const QString &hash = u"h"_s)
     {
@@ -55,7 +49,7 @@ protected:
 
 private:
     testsupport::TempDatabase m_database;
-    std::optional<core::SqlRunner> m_runner;
+    core::SqlRunner m_db{m_database.runner().handle(), 1};
 };
 
 TEST(UserForm, ChecksInTheOrderOfTheSave)
