@@ -1,33 +1,23 @@
 #pragma once
 
-#include "StockLines.h"
 #include "catalogue/ProductStore.h"
-#include "support/TempDatabase.h"
+#include "support/Fixtures.h"
 
 #include <QString>
 #include <gtest/gtest.h>
 
 namespace cataloguetest {
 
-// A fresh migrated database with the few rows the catalogue's tests build on.
-class CatalogueTest : public testing::Test
+// The catalogue's store tests: a temporary shop, and products added through the store itself.
+class CatalogueTest : public testsupport::StoreTest
 {
 protected:
-    core::SqlRunner &db() { return m_database.runner(); }
     QString databasePath() const { return m_database.path(); }
-
-    qint64 addCategoryRow(const QString &name)
-    {
-        return db()
-            .executeSql(QStringLiteral("INSERT INTO categories (nom) VALUES (:nom)"),
-                        {{QStringLiteral("nom"), name}})
-            .lastInsertId;
-    }
 
     catalogue::ProductForm form(const QString &code, const QString &nom = QStringLiteral("Article"))
     {
         if (!m_category) {
-            m_category = addCategoryRow(QStringLiteral("Divers"));
+            m_category = shop().addCategory(QStringLiteral("Divers"));
         }
         catalogue::ProductForm f;
         f.code = code;
@@ -56,20 +46,12 @@ protected:
             .toLongLong();
     }
 
-    void buy(qint64 product, double quantity) { cataloguetest::buy(db(), product, quantity, 10); }
-
-    void sell(qint64 product, double quantity)
-    {
-        cataloguetest::sell(db(), product, quantity, 10, 12);
-    }
-
     std::optional<QString> scalar(const QString &sql, const core::SqlParams &params = {})
     {
         return db().queryScalar(sql, params);
     }
 
 private:
-    testsupport::TempDatabase m_database;
     std::optional<qint64> m_category;
 };
 

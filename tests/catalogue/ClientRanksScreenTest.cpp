@@ -5,8 +5,7 @@
 #include "core/shell/MessageBar.h"
 #include "core/ui/CardList.h"
 #include "core/ui/Theme.h"
-#include "support/TempDatabase.h"
-#include "support/TestSupport.h"
+#include "support/Fixtures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -55,17 +54,16 @@ const Language kLanguages[] = {
     {"ar", "رتب الزبائن", "سعر البيع 3  •  \u20661\u2069 زبون", "تمت إضافة الرتبة بنجاح."},
 };
 
-class ClientRanksScreenTest : public testing::TestWithParam<Language>
+class ClientRanksScreenTest : public testsupport::ScreenTest
 {
 protected:
     void SetUp() override
     {
-        for (const char *fragment : {"does not support propagateSizeHints",
-                                     "does not support raise", "does not support grabbing"}) {
+        core::applyAppTheme();
+        ScreenTest::SetUp();
+        for (const char *fragment : {"does not support raise", "does not support grabbing"}) {
             testsupport::expectQtWarning(QLatin1String(fragment));
         }
-        core::applyAppTheme();
-        testsupport::setLanguage(QLatin1String(GetParam().code));
     }
 
     void TearDown() override
@@ -74,8 +72,14 @@ protected:
         m_screen.reset();
         core::hideMessage();
         core::confirmationSeam().reset();
-        testsupport::setLanguage(QStringLiteral("fr"));
+        ScreenTest::TearDown();
         testsupport::settle();
+    }
+
+    // The texts of the test's language.
+    static const Language &texts()
+    {
+        return qstrcmp(GetParam(), kLanguages[0].code) == 0 ? kLanguages[0] : kLanguages[1];
     }
 
     ClientRanksScreen *openScreen()
@@ -92,11 +96,9 @@ protected:
 
     qint64 addClient(const QString &rank)
     {
-        return m_database.runner()
-            .executeSql(QStringLiteral("INSERT INTO clients (nom, telephone, adresse, id_rang) "
-                                       "SELECT 'Client', '', '', id FROM rangs WHERE nom = :nom"),
-                        {{QStringLiteral("nom"), rank}})
-            .lastInsertId;
+        const auto id = db().queryScalar(QStringLiteral("SELECT id FROM rangs WHERE nom = :nom"),
+                                         {{QStringLiteral("nom"), rank}});
+        return shop().addClient({.nom = QStringLiteral("Client"), .rang = id.value().toLongLong()});
     }
 
     QStringList rankNames() const
@@ -119,7 +121,6 @@ protected:
         return -1;
     }
 
-    testsupport::TempDatabase m_database;
     std::unique_ptr<ClientRanksScreen> m_screen;
     bool m_openedLoading = false;
 };
@@ -132,7 +133,7 @@ TEST_P(ClientRanksScreenTest, ShowsItsLoadingStateThenEachRankWithItsLevelAndCli
 
     testsupport::waitForDatabase();
     EXPECT_FALSE(screen->state().loading);
-    EXPECT_EQ(screen->title(), text(GetParam().title));
+    EXPECT_EQ(screen->title(), text(texts().title));
     EXPECT_EQ(screen->list()->itemCount(), 3);
     EXPECT_TRUE(screen->list()->isVisible());
 
@@ -140,7 +141,7 @@ TEST_P(ClientRanksScreenTest, ShowsItsLoadingStateThenEachRankWithItsLevelAndCli
     EXPECT_EQ(cardText(gros.leading), QStringLiteral("3"));
     // The name is isolated so that its own letters decide its order inside the line.
     EXPECT_EQ(cardText(gros.title), text("\u2068Gros\u2069"));
-    EXPECT_EQ(cardText(gros.subtitle), text(GetParam().goldSubtitle));
+    EXPECT_EQ(cardText(gros.subtitle), text(texts().goldSubtitle));
     ASSERT_EQ(gros.actions.size(), 2);
     EXPECT_EQ(gros.actions[0].label, core::tr("modifier"));
     EXPECT_EQ(gros.actions[1].label, core::tr("supprimer"));
@@ -168,7 +169,7 @@ TEST_P(ClientRanksScreenTest, AddsARankThroughTheFormThenShowsTheMessageAndReloa
 
     ASSERT_TRUE(answered);
     ASSERT_NE(core::MessageBar::current(), nullptr);
-    EXPECT_EQ(core::MessageBar::current()->text(), text(GetParam().added));
+    EXPECT_EQ(core::MessageBar::current()->text(), text(texts().added));
     EXPECT_TRUE(core::MessageBar::current()->isOk());
     EXPECT_EQ(rankNames(), (QStringList{text("Détail:1"), QStringLiteral("Demi-gros:2"),
                                         QStringLiteral("Gros:3"), QStringLiteral("VIP:3")}));
@@ -195,8 +196,7 @@ TEST_P(ClientRanksScreenTest, DeletesOnlyAfterYesAndOnlyARankWithoutClients)
 
     // The row goes from the loaded list at once; a rank added meanwhile elsewhere does not appear
     // since nothing is reloaded.
-    m_database.runner().executeSql(
-        QStringLiteral("INSERT INTO rangs (nom, niveau_prix) VALUES ('Ailleurs', 1)"));
+    db().executeSql(QStringLiteral("INSERT INTO rangs (nom, niveau_prix) VALUES ('Ailleurs', 1)"));
     core::confirmationSeam().setNext(true);
     screen->rankCard(rowOf(QStringLiteral("Demi-gros"))).actions[1].onTap();
     testsupport::waitForDatabase();
@@ -207,7 +207,7 @@ TEST_P(ClientRanksScreenTest, DeletesOnlyAfterYesAndOnlyARankWithoutClients)
 
 TEST_P(ClientRanksScreenTest, AFailedLoadShowsTheReasonAndRetries)
 {
-    m_database.runner().executeSql(QStringLiteral("ALTER TABLE rangs RENAME TO rangs_cache"));
+    db().executeSql(QStringLiteral("ALTER TABLE rangs RENAME TO rangs_cache"));
     ClientRanksScreen *screen = openScreen();
     testsupport::waitForDatabase();
 
@@ -216,7 +216,7 @@ TEST_P(ClientRanksScreenTest, AFailedLoadShowsTheReasonAndRetries)
     EXPECT_TRUE(shown.startsWith(core::tr("erreur_db"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("rangs"))) << "the driver's own text follows";
 
-    m_database.runner().executeSql(QStringLiteral("ALTER TABLE rangs_cache RENAME TO rangs"));
+    db().executeSql(QStringLiteral("ALTER TABLE rangs_cache RENAME TO rangs"));
     QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("retryButton")),
                       Qt::LeftButton);
     testsupport::waitForDatabase();
@@ -227,9 +227,8 @@ TEST_P(ClientRanksScreenTest, AFailedLoadShowsTheReasonAndRetries)
 TEST_P(ClientRanksScreenTest, TheFormKeepsTheTypedValuesWithTheReasonOfARefusal)
 {
     const auto gros = std::make_optional(ClientRank{0, QStringLiteral("Gros"), 3, 0});
-    const qint64 id = m_database.runner()
-                          .queryScalar(QStringLiteral("SELECT id FROM rangs WHERE nom = 'Gros'"))
-                          ->toLongLong();
+    const qint64 id =
+        db().queryScalar(QStringLiteral("SELECT id FROM rangs WHERE nom = 'Gros'"))->toLongLong();
     ClientRank editing = *gros;
     editing.id = id;
     ClientRankFormDialog dialog(editing);
@@ -258,15 +257,13 @@ TEST_P(ClientRanksScreenTest, TheFormKeepsTheTypedValuesWithTheReasonOfARefusal)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.resultKey(), QStringLiteral("rang_ok_modifie"));
-    EXPECT_EQ(m_database.runner().queryScalar(
+    EXPECT_EQ(db().queryScalar(
                   QStringLiteral("SELECT nom || ':' || niveau_prix FROM rangs WHERE id = :id"),
                   {{QStringLiteral("id"), id}}),
               QStringLiteral("Gros clients:2"));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, ClientRanksScreenTest, testing::ValuesIn(kLanguages),
-                         [](const testing::TestParamInfo<Language> &language) {
-                             return std::string(language.param.code);
-                         });
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ClientRanksScreenTest, testsupport::bothLanguages(),
+                         testsupport::languageName);
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "catalogue/ProductFormDialog.h"
-#include "ScreenFixture.h"
 #include "catalogue/ProductImages.h"
 #include "catalogue/ProductStore.h"
 #include "core/i18n/Language.h"
+#include "support/Fixtures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,7 +22,7 @@ namespace {
 
 using catalogue::ProductFormDialog;
 
-class ProductFormDialogTest : public cataloguetest::ScreenTest
+class ProductFormDialogTest : public testsupport::ScreenTest
 {
 protected:
     void SetUp() override
@@ -117,7 +117,7 @@ protected:
 
 TEST_P(ProductFormDialogTest, ValidationMessagesKeepTheTypedValues)
 {
-    addCategory(QStringLiteral("Fruits")); // the only category: chosen by itself
+    shop().addCategory(QStringLiteral("Fruits")); // the only category: chosen by itself
     struct Case
     {
         const char *field;
@@ -150,7 +150,7 @@ TEST_P(ProductFormDialogTest, ValidationMessagesKeepTheTypedValues)
 
 TEST_P(ProductFormDialogTest, NewProductSavesItsDefaultsAndPickedPicture)
 {
-    const qint64 category = addCategory(QStringLiteral("Fruits"));
+    const qint64 category = shop().addCategory(QStringLiteral("Fruits"));
     const auto dialog = openForm(std::nullopt);
     QSignalSpy saved(dialog.get(), &ProductFormDialog::saved);
     EXPECT_EQ(field(*dialog, "uniteEdit")->text(), QStringLiteral("pièce"));
@@ -194,10 +194,13 @@ TEST_P(ProductFormDialogTest, NewProductSavesItsDefaultsAndPickedPicture)
 
 TEST_P(ProductFormDialogTest, RemovingAPictureDeletesItsFileOnlyWhenSaved)
 {
-    const qint64 category = addCategory(QStringLiteral("Fruits"));
+    const qint64 category = shop().addCategory(QStringLiteral("Fruits"));
     const QString old = storedPicture();
-    const qint64 id =
-        addProduct(QStringLiteral("P1"), QStringLiteral("Pomme"), category, std::nullopt, 12, old);
+    const qint64 id = shop().addProduct({.code = QStringLiteral("P1"),
+                                         .nom = QStringLiteral("Pomme"),
+                                         .categorie = category,
+                                         .prixVente = 12,
+                                         .image = old});
 
     {
         const auto cancelled = openForm(product(id));
@@ -213,18 +216,23 @@ TEST_P(ProductFormDialogTest, RemovingAPictureDeletesItsFileOnlyWhenSaved)
     const auto dialog = openForm(product(id));
     dialog->removePicture();
     save(*dialog);
-    EXPECT_EQ(storedText(QStringLiteral("SELECT image FROM produits WHERE id = :id"), id),
+    EXPECT_EQ(db().queryScalar(QStringLiteral("SELECT image FROM produits WHERE id = :id"),
+                               {{QStringLiteral("id"), id}}),
               QString());
     EXPECT_FALSE(pictureExists(old));
 }
 
 TEST_P(ProductFormDialogTest, ReplacedPictureFollowsTheSave)
 {
-    const qint64 category = addCategory(QStringLiteral("Fruits"));
-    addProduct(QStringLiteral("TAKEN"), QStringLiteral("Poire"), category, std::nullopt);
+    const qint64 category = shop().addCategory(QStringLiteral("Fruits"));
+    shop().addProduct(
+        {.code = QStringLiteral("TAKEN"), .nom = QStringLiteral("Poire"), .categorie = category});
     const QString old = storedPicture();
-    const qint64 id =
-        addProduct(QStringLiteral("P1"), QStringLiteral("Pomme"), category, std::nullopt, 12, old);
+    const qint64 id = shop().addProduct({.code = QStringLiteral("P1"),
+                                         .nom = QStringLiteral("Pomme"),
+                                         .categorie = category,
+                                         .prixVente = 12,
+                                         .image = old});
     const QDir folder(catalogue::imagesFolder(db()));
 
     // A duplicate code: the new file goes, the old one stays.
@@ -240,16 +248,16 @@ TEST_P(ProductFormDialogTest, ReplacedPictureFollowsTheSave)
     // Saved: the product names the new file and the old one goes.
     type(*refused, "codeEdit", QStringLiteral("P1"));
     save(*refused);
-    const QString stored =
-        *storedText(QStringLiteral("SELECT image FROM produits WHERE id = :id"), id);
+    const QString stored = *db().queryScalar(
+        QStringLiteral("SELECT image FROM produits WHERE id = :id"), {{QStringLiteral("id"), id}});
     EXPECT_NE(stored, old);
     EXPECT_EQ(folder.entryList(QDir::Files), QStringList{stored});
 }
 
 TEST_P(ProductFormDialogTest, NewCategoryIsCreatedAndChosen)
 {
-    addCategory(QStringLiteral("Fruits"));
-    addCategory(QStringLiteral("Légumes"));
+    shop().addCategory(QStringLiteral("Fruits"));
+    shop().addCategory(QStringLiteral("Légumes"));
     const auto dialog = openForm(std::nullopt);
     auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("categoryCombo"));
     ASSERT_TRUE(combo);
@@ -279,13 +287,14 @@ TEST_P(ProductFormDialogTest, NewCategoryIsCreatedAndChosen)
 
 TEST_P(ProductFormDialogTest, VanishedCategoryFallsBackToTheOnlyOne)
 {
-    const qint64 only = addCategory(QStringLiteral("Fruits"));
-    const qint64 id = addProduct(QStringLiteral("P1"), QStringLiteral("Pomme"), 99, std::nullopt);
+    const qint64 only = shop().addCategory(QStringLiteral("Fruits"));
+    const qint64 id = shop().addProduct(
+        {.code = QStringLiteral("P1"), .nom = QStringLiteral("Pomme"), .categorie = 99});
     {
         const auto dialog = openForm(product(id));
         EXPECT_EQ(dialog->categoryId(), only);
     }
-    addCategory(QStringLiteral("Légumes"));
+    shop().addCategory(QStringLiteral("Légumes"));
     const auto dialog = openForm(product(id));
     EXPECT_EQ(dialog->categoryId(), std::nullopt);
     save(*dialog);
@@ -334,7 +343,7 @@ TEST_P(ProductFormDialogTest, NewCategoryDialogAnswersTheTypedName)
     EXPECT_EQ(cancelled.result(), QDialog::Rejected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ProductFormDialogTest, testing::Values("fr", "ar"),
-                         cataloguetest::languageName);
+INSTANTIATE_TEST_SUITE_P(Languages, ProductFormDialogTest, testsupport::bothLanguages(),
+                         testsupport::languageName);
 
 } // namespace

@@ -174,7 +174,7 @@ TEST_F(ProductStoreTest, StoresTheFormTrimmedWithNullForEmptyOptionalFields)
 
 TEST_F(ProductStoreTest, ListsByNameIgnoringCaseWithCategoryAndDefaults)
 {
-    const qint64 boissons = addCategoryRow(QStringLiteral("Boissons"));
+    const qint64 boissons = shop().addCategory(QStringLiteral("Boissons"));
     ProductForm cerise = form(QStringLiteral("C"), QStringLiteral("cerise"));
     cerise.idCategorie = boissons;
     cerise.prixVente3 = QStringLiteral("7,5");
@@ -224,11 +224,11 @@ TEST_F(ProductStoreTest, ComputesStockFromPurchaseAndSaleLines)
     const qint64 fractional = addProductOk(form(QStringLiteral("F"), QStringLiteral("a")));
     const qint64 negative = addProductOk(form(QStringLiteral("N"), QStringLiteral("b")));
     const qint64 untouched = addProductOk(form(QStringLiteral("U"), QStringLiteral("c")));
-    buy(fractional, 2.5);
-    buy(fractional, 1);
-    sell(fractional, 0.75);
-    buy(negative, 5);
-    sell(negative, 7);
+    shop().buy(fractional, 2.5);
+    shop().buy(fractional, 1);
+    shop().sell(fractional, 0.75);
+    shop().buy(negative, 5);
+    shop().sell(negative, 7);
 
     const std::vector<Product> products = catalogue::listProducts(db());
     ASSERT_EQ(products.size(), 3u);
@@ -315,10 +315,10 @@ TEST_F(ProductStoreTest, DeletesOnlyAProductWithoutStockOrHistory)
         SCOPED_TRACE(c.behaviour);
         const qint64 id = addProductOk(form(QStringLiteral("D%1").arg(++n)));
         if (c.bought != 0) {
-            buy(id, c.bought);
+            shop().buy(id, c.bought);
         }
         if (c.sold != 0) {
-            sell(id, c.sold);
+            shop().sell(id, c.sold);
         }
         const core::OperationResult deleted = catalogue::deleteProduct(db(), id);
         EXPECT_EQ(deleted.key.toStdString(), c.key);

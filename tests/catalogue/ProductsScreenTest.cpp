@@ -1,5 +1,4 @@
 #include "catalogue/ProductsScreen.h"
-#include "ScreenFixture.h"
 #include "catalogue/CatalogueScreens.h"
 #include "catalogue/ProductFormDialog.h"
 #include "catalogue/ProductImages.h"
@@ -9,6 +8,7 @@
 #include "core/shell/MessageBar.h"
 #include "core/shell/Router.h"
 #include "core/ui/CardList.h"
+#include "support/Fixtures.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +22,7 @@ namespace {
 using catalogue::Product;
 using catalogue::ProductsScreen;
 
-class ProductsScreenTest : public cataloguetest::ScreenTest
+class ProductsScreenTest : public testsupport::ScreenTest
 {
 protected:
     void SetUp() override
@@ -34,17 +34,26 @@ protected:
     // A shop with a low, an empty, a healthy and an uncategorised product.
     void stockShop()
     {
-        const qint64 epicerie = addCategory(QStringLiteral("Épicerie"));
-        const qint64 boissons = addCategory(QStringLiteral("Boissons"));
-        m_sucre = addProduct(QStringLiteral("SUC1"), QStringLiteral("Sucre 1 kg"), epicerie, 5);
-        buy(m_sucre, 8);
-        sell(m_sucre, 5); // 3 left, minimum 5: low
-        m_eau = addProduct(QStringLiteral("EAU15"), QStringLiteral("Eau minérale"), boissons, 0);
+        const qint64 epicerie = shop().addCategory(QStringLiteral("Épicerie"));
+        const qint64 boissons = shop().addCategory(QStringLiteral("Boissons"));
+        m_sucre = shop().addProduct({.code = QStringLiteral("SUC1"),
+                                     .nom = QStringLiteral("Sucre 1 kg"),
+                                     .categorie = epicerie,
+                                     .stockMin = 5});
+        shop().buy(m_sucre, 8);
+        shop().sell(m_sucre, 5); // 3 left, minimum 5: low
+        m_eau = shop().addProduct({.code = QStringLiteral("EAU15"),
+                                   .nom = QStringLiteral("Eau minérale"),
+                                   .categorie = boissons,
+                                   .stockMin = 0});
         // never bought: stock 0, minimum 0: low
-        m_the = addProduct(QStringLiteral("THE"), QStringLiteral("Thé vert"), epicerie, 2);
-        buy(m_the, 10);
+        m_the = shop().addProduct({.code = QStringLiteral("THE"),
+                                   .nom = QStringLiteral("Thé vert"),
+                                   .categorie = epicerie,
+                                   .stockMin = 2});
+        shop().buy(m_the, 10);
         m_clou =
-            addProduct(QStringLiteral("CL-9"), QStringLiteral("Clous"), std::nullopt, std::nullopt);
+            shop().addProduct({.code = QStringLiteral("CL-9"), .nom = QStringLiteral("Clous")});
     }
 
     std::unique_ptr<ProductsScreen> openScreen()
@@ -146,15 +155,16 @@ TEST_P(ProductsScreenTest, AlertChipKeepsLowStockThatMatchesTheSearch)
 
 TEST_P(ProductsScreenTest, DeleteIsConfirmedAndGuarded)
 {
-    const qint64 category = addCategory(QStringLiteral("Divers"));
-    const qint64 inStock =
-        addProduct(QStringLiteral("A1"), QStringLiteral("Avec stock"), category, std::nullopt);
-    buy(inStock, 2);
-    const qint64 traded =
-        addProduct(QStringLiteral("B1"), QStringLiteral("Vendu"), category, std::nullopt);
-    buy(traded, 2);
-    sell(traded, 2);
-    addProduct(QStringLiteral("C1"), QStringLiteral("Neuf"), category, std::nullopt);
+    const qint64 category = shop().addCategory(QStringLiteral("Divers"));
+    const qint64 inStock = shop().addProduct(
+        {.code = QStringLiteral("A1"), .nom = QStringLiteral("Avec stock"), .categorie = category});
+    shop().buy(inStock, 2);
+    const qint64 traded = shop().addProduct(
+        {.code = QStringLiteral("B1"), .nom = QStringLiteral("Vendu"), .categorie = category});
+    shop().buy(traded, 2);
+    shop().sell(traded, 2);
+    shop().addProduct(
+        {.code = QStringLiteral("C1"), .nom = QStringLiteral("Neuf"), .categorie = category});
     const auto screen = openScreen();
 
     struct Case
@@ -186,16 +196,20 @@ TEST_P(ProductsScreenTest, DeleteIsConfirmedAndGuarded)
             EXPECT_FALSE(core::MessageBar::current());
         }
         EXPECT_EQ(shownNames(*screen).contains(QString::fromUtf8(c.nom)), !c.removed);
-        EXPECT_EQ(
-            storedText(QStringLiteral("SELECT COUNT(*) FROM produits WHERE id = :id"), product.id),
-            c.removed ? QStringLiteral("0") : QStringLiteral("1"));
+        EXPECT_EQ(db().queryScalar(QStringLiteral("SELECT COUNT(*) FROM produits WHERE id = :id"),
+                                   {{QStringLiteral("id"), product.id}}),
+                  c.removed ? QStringLiteral("0") : QStringLiteral("1"));
     }
 }
 
 TEST_P(ProductsScreenTest, EditRoundTripThroughTheForm)
 {
-    const qint64 category = addCategory(QStringLiteral("Divers"));
-    const qint64 id = addProduct(QStringLiteral("R1"), QStringLiteral("Riz"), category, 4, 150);
+    const qint64 category = shop().addCategory(QStringLiteral("Divers"));
+    const qint64 id = shop().addProduct({.code = QStringLiteral("R1"),
+                                         .nom = QStringLiteral("Riz"),
+                                         .categorie = category,
+                                         .prixVente = 150,
+                                         .stockMin = 4});
     const auto screen = openScreen();
     const core::RecordCard card = screen->productCard(0);
     ASSERT_EQ(card.actions.size(), 3);
@@ -223,7 +237,8 @@ TEST_P(ProductsScreenTest, EditRoundTripThroughTheForm)
 
     ASSERT_TRUE(core::MessageBar::current());
     EXPECT_EQ(core::MessageBar::current()->text(), core::tr("prod_ok_modifie"));
-    EXPECT_EQ(storedText(QStringLiteral("SELECT nom FROM produits WHERE id = :id"), id),
+    EXPECT_EQ(db().queryScalar(QStringLiteral("SELECT nom FROM produits WHERE id = :id"),
+                               {{QStringLiteral("id"), id}}),
               QStringLiteral("Riz basmati"));
     ASSERT_EQ(screen->shownProducts().size(), 1u);
     EXPECT_EQ(screen->shownProducts()[0].nom, QStringLiteral("Riz basmati"));
@@ -269,8 +284,8 @@ TEST_P(ProductsScreenTest, RouteOpensItForAdministratorsOnly)
     core::clearScreensForTesting();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ProductsScreenTest, testing::Values("fr", "ar"),
-                         cataloguetest::languageName);
+INSTANTIATE_TEST_SUITE_P(Languages, ProductsScreenTest, testsupport::bothLanguages(),
+                         testsupport::languageName);
 
 TEST(ProductRow, StockBadgeColourFollowsStockAndMinimum)
 {

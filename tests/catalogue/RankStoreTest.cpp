@@ -42,15 +42,6 @@ TEST(LevelPrice, TakesTheLevelsPriceElseTheFirst)
 class RankStoreTest : public CatalogueTest
 {
 protected:
-    qint64 addClient(std::optional<qint64> rank)
-    {
-        return db()
-            .executeSql(QStringLiteral("INSERT INTO clients (nom, telephone, adresse, id_rang) "
-                                       "VALUES ('Client', '', '', :rang)"),
-                        {{QStringLiteral("rang"), rank ? QVariant(*rank) : QVariant()}})
-            .lastInsertId;
-    }
-
     qint64 rankId(const QString &name)
     {
         return scalar(QStringLiteral("SELECT id FROM rangs WHERE nom = :nom"),
@@ -74,9 +65,9 @@ TEST_F(RankStoreTest, ListsByLevelThenNameWithTheirClients)
     ASSERT_TRUE(catalogue::saveRank(db(), 0, QStringLiteral("amis"), 2).ok);
     ASSERT_TRUE(catalogue::saveRank(db(), 0, QStringLiteral("Zèbre"), 1).ok);
     const qint64 gros = rankId(QStringLiteral("Gros"));
-    addClient(gros);
-    addClient(gros);
-    addClient(std::nullopt);
+    shop().addClient({.nom = QStringLiteral("Client"), .rang = gros});
+    shop().addClient({.nom = QStringLiteral("Client"), .rang = gros});
+    shop().addClient({.nom = QStringLiteral("Client")});
 
     EXPECT_EQ(rankRows(), (QStringList{QStringLiteral("Détail:1:0"), QStringLiteral("Zèbre:1:0"),
                                        QStringLiteral("amis:2:0"), QStringLiteral("Demi-gros:2:0"),
@@ -164,7 +155,7 @@ TEST_F(RankStoreTest, KeepsARankThatClientsHave)
 {
     const qint64 gros = rankId(QStringLiteral("Gros"));
     const qint64 detail = rankId(QStringLiteral("Détail"));
-    addClient(gros);
+    shop().addClient({.nom = QStringLiteral("Client"), .rang = gros});
 
     EXPECT_EQ(catalogue::deleteRank(db(), gros).key, QStringLiteral("rang_err_utilise"));
     EXPECT_EQ(rankId(QStringLiteral("Gros")), gros);

@@ -1,11 +1,11 @@
 #include "PrintReading.h"
-#include "ScreenFixture.h"
 #include "catalogue/ProductFormDialog.h"
 #include "catalogue/ProductImages.h"
 #include "catalogue/ProductLabel.h"
 #include "catalogue/ProductStore.h"
 #include "catalogue/ProductsScreen.h"
 #include "core/ui/Theme.h"
+#include "support/Fixtures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -67,7 +67,7 @@ TEST(Shots, Labels)
     }
 }
 
-class ScreenShots : public cataloguetest::ScreenTest
+class ScreenShots : public testsupport::ScreenTest
 {
 protected:
     void SetUp() override
@@ -78,15 +78,15 @@ protected:
         ScreenTest::SetUp();
         catalogue::forgetImagesFolderForTesting();
         core::applyAppTheme();
-        shop();
+        fillShop();
     }
 
     // A small shop: three categories, products in every stock state, one with a picture.
-    void shop()
+    void fillShop()
     {
-        const qint64 epicerie = addCategory(QStringLiteral("Épicerie"));
-        const qint64 boissons = addCategory(QStringLiteral("Boissons"));
-        const qint64 entretien = addCategory(QStringLiteral("Entretien"));
+        const qint64 epicerie = shop().addCategory(QStringLiteral("Épicerie"));
+        const qint64 boissons = shop().addCategory(QStringLiteral("Boissons"));
+        const qint64 entretien = shop().addCategory(QStringLiteral("Entretien"));
         QImage picture(96, 96, QImage::Format_RGB32);
         picture.fill(QColor(0xF4, 0xC4, 0x30));
         QPainter painter(&picture);
@@ -99,29 +99,44 @@ protected:
         picture.save(&buffer, "PNG");
         const QString image = catalogue::saveProductImage(db(), png, QStringLiteral("png"));
 
-        m_huile = addProduct(QStringLiteral("6130000012345"),
-                             QStringLiteral("Huile de tournesol 5 L"), epicerie, 10, 1250, image);
-        buy(m_huile, 40);
-        sell(m_huile, 34);
-        const qint64 sucre = addProduct(QStringLiteral("SUC-1KG"),
-                                        QStringLiteral("Sucre blanc 1 kg"), epicerie, 20, 135);
-        buy(sucre, 120);
-        sell(sucre, 45);
+        m_huile = shop().addProduct({.code = QStringLiteral("6130000012345"),
+                                     .nom = QStringLiteral("Huile de tournesol 5 L"),
+                                     .categorie = epicerie,
+                                     .prixVente = 1250,
+                                     .image = image,
+                                     .stockMin = 10});
+        shop().buy(m_huile, 40);
+        shop().sell(m_huile, 34);
+        const qint64 sucre = shop().addProduct({.code = QStringLiteral("SUC-1KG"),
+                                                .nom = QStringLiteral("Sucre blanc 1 kg"),
+                                                .categorie = epicerie,
+                                                .prixVente = 135,
+                                                .stockMin = 20});
+        shop().buy(sucre, 120);
+        shop().sell(sucre, 45);
         db().executeSql(QStringLiteral("UPDATE produits SET prix_vente2 = 130, prix_vente3 = 125, "
                                        "delais = '7 jours', id_rank_produit = 1 WHERE id = :id"),
                         {{QStringLiteral("id"), sucre}});
-        const qint64 eau = addProduct(QStringLiteral("EAU-15"),
-                                      QStringLiteral("Eau minérale 1,5 L"), boissons, 24, 45);
-        buy(eau, 12);
-        sell(eau, 12);
-        const qint64 lessive =
-            addProduct(QStringLiteral("LES-10KG"), QStringLiteral("Lessive en poudre 10 kg"),
-                       entretien, std::nullopt, 2399.99);
-        buy(lessive, 8.5);
+        const qint64 eau = shop().addProduct({.code = QStringLiteral("EAU-15"),
+                                              .nom = QStringLiteral("Eau minérale 1,5 L"),
+                                              .categorie = boissons,
+                                              .prixVente = 45,
+                                              .stockMin = 24});
+        shop().buy(eau, 12);
+        shop().sell(eau, 12);
+        const qint64 lessive = shop().addProduct({.code = QStringLiteral("LES-10KG"),
+                                                  .nom = QStringLiteral("Lessive en poudre 10 kg"),
+                                                  .categorie = entretien,
+                                                  .prixVente = 2399.99});
+        shop().buy(lessive, 8.5);
         db().executeSql(QStringLiteral("UPDATE produits SET id_rank_produit = 3, unite = 'kg' "
                                        "WHERE id = :id"),
                         {{QStringLiteral("id"), lessive}});
-        addProduct(QStringLiteral("JUS-1L"), QStringLiteral("Jus d'orange 1 L"), boissons, 6, 180);
+        shop().addProduct({.code = QStringLiteral("JUS-1L"),
+                           .nom = QStringLiteral("Jus d'orange 1 L"),
+                           .categorie = boissons,
+                           .prixVente = 180,
+                           .stockMin = 6});
     }
 
     void save(QWidget &widget, const QString &name)
@@ -194,7 +209,7 @@ TEST_P(ScreenShots, ProductForm)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ScreenShots, testing::Values("fr", "ar"),
-                         cataloguetest::languageName);
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenShots, testsupport::bothLanguages(),
+                         testsupport::languageName);
 
 } // namespace

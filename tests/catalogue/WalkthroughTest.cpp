@@ -1,5 +1,4 @@
 #include "PrintReading.h"
-#include "ScreenFixture.h"
 #include "catalogue/CatalogueScreens.h"
 #include "catalogue/ProductFormDialog.h"
 #include "catalogue/ProductImages.h"
@@ -12,6 +11,7 @@
 #include "core/shell/MessageBar.h"
 #include "core/shell/Router.h"
 #include "core/ui/CardList.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
 #include <QImage>
@@ -28,7 +28,7 @@
 // without it they go to a temporary folder and the walk is checked all the same.
 namespace {
 
-class Walkthrough : public cataloguetest::ScreenTest
+class Walkthrough : public testsupport::ScreenTest
 {
 protected:
     void SetUp() override
@@ -212,7 +212,7 @@ TEST_P(Walkthrough, AdministratorManagesTheCatalogue)
     EXPECT_EQ(testsupport::readBarcodes(png), QStringList{products[0].code});
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, Walkthrough, testing::Values("fr", "ar"),
-                         cataloguetest::languageName);
+INSTANTIATE_TEST_SUITE_P(Languages, Walkthrough, testsupport::bothLanguages(),
+                         testsupport::languageName);
 
 } // namespace

@@ -9,8 +9,7 @@
 #include "core/shell/Router.h"
 #include "core/shell/SideMenu.h"
 #include "core/text/Format.h"
-#include "support/TempDatabase.h"
-#include "support/TestSupport.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,14 +54,12 @@ int openHandlesOn(const QString &path)
     return count;
 }
 
-class LoginTest : public testing::TestWithParam<const char *>
+class LoginTest : public testsupport::LanguageTest
 {
 protected:
     void SetUp() override
     {
-        // The offscreen platform cannot pass a window's size limits on; nothing to see here.
-        testsupport::expectQtWarning(QStringLiteral("propagateSizeHints"));
-        testsupport::setLanguage(QString::fromLatin1(GetParam()));
+        LanguageTest::SetUp();
         core::clearSession();
         core::setNowForTesting(QDateTime(QDate(2031, 3, 14), QTime(9, 30), Qt::UTC));
     }
@@ -74,7 +71,7 @@ protected:
         core::clearSession();
         core::resetSaleTabs();
         core::setNowForTesting(std::nullopt);
-        testsupport::setLanguage(QStringLiteral("fr"));
+        LanguageTest::TearDown();
     }
 
     // The window as the program opens it: nobody logged in, so the login screen.
@@ -301,6 +298,7 @@ TEST_P(LoginTest, LogoutEmptiesTheSessionAndTheOpenSalesAndClosesTheDatabase)
     EXPECT_EQ(core::languageNotifier().language(), language);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, LoginTest, testing::Values("fr", "ar"));
+INSTANTIATE_TEST_SUITE_P(Languages, LoginTest, testsupport::bothLanguages(),
+                         testsupport::languageName);
 
 } // namespace

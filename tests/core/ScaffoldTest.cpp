@@ -4,7 +4,7 @@
 #include "core/shell/PageScaffold.h"
 #include "core/shell/Router.h"
 #include "core/shell/SideMenu.h"
-#include "support/TestSupport.h"
+#include "support/Fixtures.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,14 +21,12 @@ using core::SideMenu;
 namespace {
 
 // Every test runs in French and in Arabic.
-class ScaffoldTest : public testing::TestWithParam<const char *>
+class ScaffoldTest : public testsupport::LanguageTest
 {
 protected:
     void SetUp() override
     {
-        // The offscreen platform cannot pass a window's size limits on; nothing to see here.
-        testsupport::expectQtWarning(QStringLiteral("propagateSizeHints"));
-        testsupport::setLanguage(QString::fromLatin1(GetParam()));
+        LanguageTest::SetUp();
         logInAs(QStringLiteral("admin"));
     }
 
@@ -37,7 +35,7 @@ protected:
         core::clearScreensForTesting();
         core::clearSession();
         core::sidebarCollapsed().set(false);
-        testsupport::setLanguage(QStringLiteral("fr"));
+        LanguageTest::TearDown();
     }
 
     static void logInAs(const QString &role)
@@ -309,7 +307,9 @@ TEST_P(MenuTapTest, TheLanguageRowClosesTheDrawerAndSwitchesLanguageKeepingTheSc
               core::tr("menu_clients"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ScaffoldTest, testing::Values("fr", "ar"));
-INSTANTIATE_TEST_SUITE_P(Languages, MenuTapTest, testing::Values("fr", "ar"));
+INSTANTIATE_TEST_SUITE_P(Languages, ScaffoldTest, testsupport::bothLanguages(),
+                         testsupport::languageName);
+INSTANTIATE_TEST_SUITE_P(Languages, MenuTapTest, testsupport::bothLanguages(),
+                         testsupport::languageName);
 
 } // namespace

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "support/ShopRows.h"
+#include "support/TempDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace testsupport {
+
+// A temporary migrated shop that the shared database points at (see TempDatabase), and the rows
+// builder over it.
+class TempShop
+{
+protected:
+    core::SqlRunner &db() { return m_database.runner(); }
+    ShopRows &shop() { return m_shop; }
+
+    TempDatabase m_database;
+    ShopRows m_shop{m_database.runner()};
+};
+
+// A store test on a temporary shop.
+class StoreTest : public testing::Test, protected TempShop
+{};
+
+// A test run once per interface language ("fr", then "ar"):
+//
+//     class LoginTest : public testsupport::LanguageTest {};
+//     INSTANTIATE_TEST_SUITE_P(Languages, LoginTest, testsupport::bothLanguages(),
+//                              testsupport::languageName);
+//
+// A fixture that overrides SetUp or TearDown calls these first (SetUp) or last (TearDown), so its
+// screens are gone before the jobs are waited for and the language goes back to French.
+class LanguageTest : public testing::TestWithParam<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        // The offscreen platform says so whenever a shown window has size limits.
+        expectQtWarning(QStringLiteral("propagateSizeHints"));
+        setLanguage(QString::fromLatin1(GetParam()));
+    }
+    void TearDown() override
+    {
+        waitForWorkers();
+        waitForDatabase();
+        setLanguage(QStringLiteral("fr"));
+    }
+};
+
+// A screen test in each language on a temporary shop of its own:
+//
+//     class ClientsScreenTest : public testsupport::ScreenTest {};
+//     TEST_P(ClientsScreenTest, ...) { shop().addClient({.nom = u"Ali"_s}); ... }
+class ScreenTest : public LanguageTest, protected TempShop
+{};
+
+// The parameters of every screen test: French, then Arabic.
+inline auto bothLanguages()
+{
+    return testing::Values("fr", "ar");
+}
+
+// Names each instance by its language ("…/fr", "…/ar").
+inline std::string languageName(const testing::TestParamInfo<const char *> &info)
+{
+    return info.param;
+}
+
+} // namespace testsupport
