@@ -1,8 +1,7 @@
 #include "cashbook/CashBookStore.h"
 #include "core/base/Clock.h"
 #include "core/text/Format.h"
-#include "support/TempDatabase.h"
-#include "support/TestSupport.h"
+#include "support/Fixtures.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -17,7 +16,7 @@ using cashbook::ChargeType;
 namespace {
 
 // A ledger written by hand, as the sales, purchases and payments would have left it.
-class CashBookStoreTest : public testing::Test
+class CashBookStoreTest : public testsupport::StoreTest
 {
 protected:
     void SetUp() override
@@ -26,21 +25,13 @@ protected:
     }
     void TearDown() override { core::setNowForTesting(std::nullopt); }
 
-    // The logged-in administrator of the blank seed.
-    core::SqlRunner &db() { return m_db; }
+    // The blank seed's administrator is logged in: the rows the store writes name them.
+    core::SqlRunner &db() { return m_admin; }
 
-    qint64 addRow(const QString &date, const QString &kind, const QString &details,
-                  const QVariant &amount, const QVariant &user = 1)
+    qint64 addRow(const QString &date, const QString &kind, const QString &details, double amount,
+                  std::optional<qint64> user = 1)
     {
-        return db()
-            .executeSql(u"INSERT INTO balances (`date`, mouvement, details, montant, id_user) "
-                        "VALUES (:d, :m, :details, :montant, :u)"_s,
-                        {{u"d"_s, date},
-                         {u"m"_s, kind},
-                         {u"details"_s, details},
-                         {u"montant"_s, amount},
-                         {u"u"_s, user}})
-            .lastInsertId;
+        return shop().addLedgerRow({date, kind, details, amount, user});
     }
 
     // "kind|details|amount" of every row, oldest first.
@@ -66,8 +57,7 @@ protected:
     }
 
 private:
-    testsupport::TempDatabase m_database;
-    core::SqlRunner m_db{m_database.runner().handle(), 1};
+    core::SqlRunner m_admin{m_database.runner().handle(), 1};
 };
 
 TEST_F(CashBookStoreTest, ChargesAreCheckedInOrderAndSignedByType)
@@ -269,12 +259,13 @@ TEST_F(CashBookStoreTest, StoredValuesAreReadLeniently)
     EXPECT_EQ(cashbook::cashBalance(db()), 0) << "an empty ledger";
     EXPECT_TRUE(cashbook::listCashMovements(db(), std::nullopt, std::nullopt).empty());
 
-    const qint64 gone = db().executeSql(u"INSERT INTO users (username, password, `rank`) "
-                                        "VALUES ('parti', '', 'agent')"_s)
-                            .lastInsertId;
+    const qint64 gone = shop().addUser({.username = u"parti"_s});
     addRow(u"2025-03-07 08:00:00"_s, u"vente"_s, u"BV000001"_s, 1500);
     addRow(u"2025-03-07 08:00:01"_s, u"vente"_s, u"BV000002"_s, 12.5, gone);
-    addRow(u"2025-03-07 08:00:02"_s, u"vente"_s, u"BV000003"_s, u"douze"_s, QVariant());
+    const qint64 unreadable =
+        addRow(u"2025-03-07 08:00:02"_s, u"vente"_s, u"BV000003"_s, 0, std::nullopt);
+    db().executeSql(u"UPDATE balances SET montant = 'douze' WHERE id = :id"_s,
+                    {{u"id"_s, unreadable}});
     db().executeSql(u"DELETE FROM users WHERE id = :id"_s, {{u"id"_s, gone}});
 
     const auto rows = cashbook::listCashMovements(db(), std::nullopt, std::nullopt);

@@ -1,8 +1,7 @@
 #include "dashboard/DashboardStore.h"
 #include "core/base/Clock.h"
 #include "core/text/Format.h"
-#include "support/TempDatabase.h"
-#include "support/TestSupport.h"
+#include "support/Fixtures.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -13,7 +12,8 @@ using dashboard::LatestSale;
 
 namespace {
 
-class DashboardStoreTest : public testing::Test
+// "Today" is 2025-03-07, five minutes after midnight on the shop's clock.
+class DashboardStoreTest : public testsupport::StoreTest
 {
 protected:
     void SetUp() override
@@ -21,43 +21,6 @@ protected:
         core::setNowForTesting(QDateTime(QDate(2025, 3, 7), QTime(0, 5), Qt::UTC));
     }
     void TearDown() override { core::setNowForTesting(std::nullopt); }
-
-    core::SqlRunner &db() { return m_database.runner(); }
-
-    qint64 insert(const QString &sql, const core::SqlParams &params = {})
-    {
-        return db().executeSql(sql, params).lastInsertId;
-    }
-
-    qint64 product(const QVariant &stockMin)
-    {
-        return insert(u"INSERT INTO produits (code, nom, prix_achat, prix_vente, stock_min) "
-                      "VALUES ('c', 'p', 10, 20, :min)"_s,
-                      {{u"min"_s, stockMin}});
-    }
-
-    void buy(qint64 purchase, qint64 productId, double quantity, double price = 10)
-    {
-        insert(u"INSERT INTO achats_details (id_achat, id_produit, prix_achat, quantite) "
-               "VALUES (:a, :p, :pa, :q)"_s,
-               {{u"a"_s, purchase}, {u"p"_s, productId}, {u"pa"_s, price}, {u"q"_s, quantity}});
-    }
-
-    qint64 sale(const QString &num, const QVariant &date, const QVariant &client)
-    {
-        return insert(u"INSERT INTO ventes (num, `date`, id_client) VALUES (:n, :d, :c)"_s,
-                      {{u"n"_s, num}, {u"d"_s, date}, {u"c"_s, client}});
-    }
-
-    void sell(qint64 saleId, qint64 productId, double quantity, double price)
-    {
-        insert(u"INSERT INTO ventes_details (id_vente, id_produit, prix_achat, prix_vente, "
-               "quantite) VALUES (:v, :p, 10, :pv, :q)"_s,
-               {{u"v"_s, saleId}, {u"p"_s, productId}, {u"pv"_s, price}, {u"q"_s, quantity}});
-    }
-
-private:
-    testsupport::TempDatabase m_database;
 };
 
 TEST_F(DashboardStoreTest, AFreshShopIsAllZeros)
@@ -74,31 +37,24 @@ TEST_F(DashboardStoreTest, AFreshShopIsAllZeros)
 
 TEST_F(DashboardStoreTest, CountsTodaysLinesAndTheProductsInAlert)
 {
-    const qint64 atMinimum = product(5);
-    const qint64 below = product(5);
-    const qint64 above = product(5);
-    const qint64 withoutMinimum = product(QVariant());
-    const qint64 neverBought = product(0);
-    buy(999, atMinimum, 8);    // lines of an older purchase move stock only
-    sell(99, atMinimum, 3, 1); // an older sale's line moves stock, not today's sum
-    buy(999, below, 4);
-    buy(999, above, 6);
-    Q_UNUSED(withoutMinimum);
-    Q_UNUSED(neverBought);
-    insert(u"INSERT INTO clients (nom) VALUES ('Ali'), ('Sara')"_s);
-    insert(u"INSERT INTO fournisseurs (nom) VALUES ('Ets Amine')"_s);
+    const qint64 atMinimum = shop().addProduct({.stockMin = 5});
+    const qint64 below = shop().addProduct({.stockMin = 5});
+    const qint64 above = shop().addProduct({.stockMin = 5});
+    shop().addProduct({});              // without a minimum: never in alert
+    shop().addProduct({.stockMin = 0}); // never bought: 0 is at its minimum
+    shop().addClient({.nom = u"Ali"_s});
+    shop().addClient({.nom = u"Sara"_s});
+    shop().addSupplier({.nom = u"Ets Amine"_s});
+    // Older vouchers move stock, not today's sums.
+    shop().addPurchase(
+        {.date = u"2025-03-01 10:00:00"_s, .lines = {{atMinimum, 8}, {below, 4}, {above, 6}}});
+    shop().addSale({.date = u"2025-03-01 11:00:00"_s, .lines = {{atMinimum, 3}}});
+    shop().addPurchase({.date = u"2025-03-06 23:59:59"_s, .lines = {{above, 100, 1}}});
+    shop().addSale({.date = u"2025-03-06 23:59:00"_s, .lines = {{above, 1, 10, 1000}}});
 
-    const qint64 today = insert(u"INSERT INTO achats (num, `date`) VALUES ('BA000001', "
-                                "'2025-03-07 00:01:00')"_s);
-    buy(today, above, 2, 12.5);
-    const qint64 yesterday = insert(u"INSERT INTO achats (num, `date`) VALUES ('BA000002', "
-                                    "'2025-03-06 23:59:59')"_s);
-    buy(yesterday, above, 100, 1);
-    const qint64 saleToday = sale(u"BV000001"_s, u"2025-03-07 00:04:00"_s, 0);
-    sell(saleToday, above, 2, 20);
-    sell(saleToday, above, 0.5, 3);
-    const qint64 saleYesterday = sale(u"BV000002"_s, u"2025-03-06 23:59:00"_s, 1);
-    sell(saleYesterday, above, 1, 1000);
+    shop().addPurchase({.date = u"2025-03-07 00:01:00"_s, .lines = {{above, 2, 12.5}}});
+    shop().addSale(
+        {.date = u"2025-03-07 00:04:00"_s, .lines = {{above, 2, 10, 20}, {above, 0.5, 10, 3}}});
 
     const DashboardStats stats = dashboard::loadDashboard(db());
     EXPECT_EQ(stats.productCount, 5);
@@ -111,19 +67,24 @@ TEST_F(DashboardStoreTest, CountsTodaysLinesAndTheProductsInAlert)
 
 TEST_F(DashboardStoreTest, ListsTheFiveLatestSalesWithTheirValue)
 {
-    insert(u"INSERT INTO clients (id, nom) VALUES (3, 'Ali')"_s);
-    const qint64 walkIn = sale(u"BV000001"_s, u"2025-03-07 09:00:00"_s, 0);
-    sell(walkIn, 1, 2, 12.5);
-    const qint64 ali = sale(u"BV000002"_s, u"2025-03-07 09:00:00"_s, 3);
-    const qint64 gone = sale(u"BV000003"_s, u"2025-03-06 09:00:00"_s, 8);
-    sale(u"BV000004"_s, u"2025-03-01 09:00:00"_s, 0);
-    const qint64 undated = sale(QString(), QVariant(), QVariant());
-    sale(u"BV000006"_s, u"2025-02-01 09:00:00"_s, 0);
-    sell(ali, 1, 1, 7);
+    const qint64 product = shop().addProduct({});
+    const qint64 ali = shop().addClient({.nom = u"Ali"_s});
+    const qint64 walkIn = shop().addSale({.num = u"BV000001"_s,
+                                          .date = u"2025-03-07 09:00:00"_s,
+                                          .lines = {{product, 2, 10, 12.5}}});
+    const qint64 ofAli = shop().addSale({.num = u"BV000002"_s,
+                                         .date = u"2025-03-07 09:00:00"_s,
+                                         .client = ali,
+                                         .lines = {{product, 1, 10, 7}}});
+    const qint64 ofGone =
+        shop().addSale({.num = u"BV000003"_s, .date = u"2025-03-06 09:00:00"_s, .client = 8});
+    shop().addSale({.num = u"BV000004"_s, .date = u"2025-03-01 09:00:00"_s});
+    const qint64 undated = shop().addSale({.num = u"BV000005"_s, .date = u""_s});
+    shop().addSale({.num = u"BV000006"_s, .date = u"2025-02-01 09:00:00"_s});
 
     const std::vector<LatestSale> latest = dashboard::loadDashboard(db()).latestSales;
     ASSERT_EQ(latest.size(), 5u);
-    EXPECT_EQ(latest[0].id, ali) << "the higher id first on the same date";
+    EXPECT_EQ(latest[0].id, ofAli) << "the higher id first on the same date";
     EXPECT_EQ(latest[0].client, u"Ali"_s);
     EXPECT_EQ(latest[0].montant, 7);
     EXPECT_EQ(latest[1].id, walkIn);
@@ -131,7 +92,8 @@ TEST_F(DashboardStoreTest, ListsTheFiveLatestSalesWithTheirValue)
     EXPECT_EQ(latest[1].idClient, u"0"_s);
     EXPECT_EQ(latest[1].client, std::nullopt);
     EXPECT_EQ(latest[1].date, u"2025-03-07 09:00:00"_s);
-    EXPECT_EQ(latest[2].id, gone);
+    EXPECT_EQ(latest[2].id, ofGone);
+    EXPECT_EQ(latest[2].client, std::nullopt);
     EXPECT_EQ(latest[2].montant, 0) << "no lines";
     EXPECT_EQ(latest[4].num, u"BV000006"_s) << "a sale without a date is the oldest";
     EXPECT_NE(latest[4].id, undated);

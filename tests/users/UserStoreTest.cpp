@@ -2,8 +2,7 @@
 #include "core/db/Worker.h"
 #include "core/session/Password.h"
 #include "core/session/Session.h"
-#include "support/TempDatabase.h"
-#include "support/TestSupport.h"
+#include "support/Fixtures.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -22,18 +21,10 @@ const QString &hashOfSecret()
 }
 
 // The blank seed's administrator (id 1) is logged in.
-class UserStoreTest : public testing::Test
+class UserStoreTest : public testsupport::StoreTest
 {
 protected:
-    core::SqlRunner &db() { return m_db; }
-
-    qint64 addRow(const QString &name, const QString &role, const QString &hash = u"h"_s)
-    {
-        return db()
-            .executeSql(u"INSERT INTO users (username, password, `rank`) VALUES (:u, :p, :r)"_s,
-                        {{u"u"_s, name}, {u"p"_s, hash}, {u"r"_s, role}})
-            .lastInsertId;
-    }
+    core::SqlRunner &db() { return m_admin; }
 
     // "id:username:role:password" of one account, "" when it is gone.
     QString stored(qint64 id)
@@ -48,8 +39,7 @@ protected:
     qint64 count() { return db().queryScalar(u"SELECT COUNT(*) FROM users"_s)->toLongLong(); }
 
 private:
-    testsupport::TempDatabase m_database;
-    core::SqlRunner m_db{m_database.runner().handle(), 1};
+    core::SqlRunner m_admin{m_database.runner().handle(), 1};
 };
 
 TEST(UserForm, ChecksInTheOrderOfTheSave)
@@ -160,7 +150,7 @@ TEST(HashPassword, OnlyASuccessfulHashMayBeStored)
 
 TEST_F(UserStoreTest, AddsTrimmedAccountsWithTheirHash)
 {
-    addRow(u"karim"_s, u"livreur"_s);
+    shop().addUser({.username = u"karim"_s, .role = u"livreur"_s});
     struct Case
     {
         const char *behaviour;
@@ -217,8 +207,9 @@ TEST_F(UserStoreTest, AddsTrimmedAccountsWithTheirHash)
 
 TEST_F(UserStoreTest, EditsKeepOrReplaceTheHash)
 {
-    const qint64 karim = addRow(u"karim"_s, u"livreur"_s, u"old-hash"_s);
-    addRow(u"nadia"_s, u"agent"_s);
+    const qint64 karim =
+        shop().addUser({.username = u"karim"_s, .password = u"old-hash"_s, .role = u"livreur"_s});
+    shop().addUser({.username = u"nadia"_s, .role = u"agent"_s});
     const QString admin = stored(1);
     const QString adminHash = *db().queryScalar(u"SELECT password FROM users WHERE id = 1"_s);
     struct Case
@@ -290,7 +281,7 @@ TEST(FollowOwnAccountEdit, RenamesTheSessionOnlyForOnesOwnAccount)
 
 TEST_F(UserStoreTest, DeletesAnyAccountButOnesOwn)
 {
-    const qint64 karim = addRow(u"karim"_s, u"livreur"_s);
+    const qint64 karim = shop().addUser({.username = u"karim"_s, .role = u"livreur"_s});
     struct Case
     {
         const char *behaviour;
@@ -312,8 +303,8 @@ TEST_F(UserStoreTest, DeletesAnyAccountButOnesOwn)
 
 TEST_F(UserStoreTest, ListsByIdAndTellsTakenNames)
 {
-    const qint64 zed = addRow(u"zed"_s, u"fournisseur"_s);
-    addRow(u"amel"_s, u"agent"_s);
+    const qint64 zed = shop().addUser({.username = u"zed"_s, .role = u"fournisseur"_s});
+    shop().addUser({.username = u"amel"_s, .role = u"agent"_s});
     const std::vector<UserAccount> accounts = users::listUsers(db());
     ASSERT_EQ(accounts.size(), 3u);
     EXPECT_EQ(accounts[0].id, 1);
