@@ -19,15 +19,6 @@ namespace {
 class CashBookStoreTest : public testsupport::StoreTest
 {
 protected:
-    void SetUp() override
-    {
-        core::setNowForTesting(QDateTime(QDate(2025, 3, 7), QTime(10, 30), Qt::UTC));
-    }
-    void TearDown() override { core::setNowForTesting(std::nullopt); }
-
-    // The blank seed's administrator is logged in: the rows the store writes name them.
-    core::SqlRunner &db() { return m_admin; }
-
     qint64 addRow(const QString &date, const QString &kind, const QString &details, double amount,
                   std::optional<qint64> user = 1)
     {
@@ -38,8 +29,8 @@ protected:
     QStringList ledger()
     {
         QStringList rows;
-        for (const core::TextRow &r :
-             db().selectRows(u"SELECT mouvement, details, montant FROM balances ORDER BY id"_s)) {
+        for (const core::TextRow &r : admin().selectRows(
+                 u"SELECT mouvement, details, montant FROM balances ORDER BY id"_s)) {
             rows << r.text(u"mouvement"_s) + u'|' + r.text(u"details"_s) + u'|' +
                         r.text(u"montant"_s);
         }
@@ -57,7 +48,7 @@ protected:
     }
 
 private:
-    core::SqlRunner m_admin{m_database.runner().handle(), 1};
+    testsupport::FixedClock m_clock{QDateTime(QDate(2025, 3, 7), QTime(10, 30), Qt::UTC)};
 };
 
 TEST_F(CashBookStoreTest, ChargesAreCheckedInOrderAndSignedByType)
@@ -124,9 +115,9 @@ TEST_F(CashBookStoreTest, ChargesAreCheckedInOrderAndSignedByType)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
-        db().executeSql(u"DELETE FROM balances"_s);
+        admin().executeSql(u"DELETE FROM balances"_s);
         const core::OperationResult result =
-            cashbook::addCashCharge(db(), c.amount, c.details, c.type);
+            cashbook::addCashCharge(admin(), c.amount, c.details, c.type);
         EXPECT_EQ(result.key, QLatin1String(c.key));
         EXPECT_EQ(result.ok, c.written.size() == 1);
         EXPECT_EQ(ledger(), c.written);
@@ -179,12 +170,12 @@ TEST_F(CashBookStoreTest, ACountWritesTheDifferenceToTheCent)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
-        db().executeSql(u"DELETE FROM balances"_s);
+        admin().executeSql(u"DELETE FROM balances"_s);
         for (const double amount : c.before) {
             addRow(u"2025-03-06 09:00:00"_s, u"vente"_s, u"BV000001"_s, amount);
         }
         const QStringList before = ledger();
-        const core::OperationResult result = cashbook::adjustCash(db(), c.counted, c.note);
+        const core::OperationResult result = cashbook::adjustCash(admin(), c.counted, c.note);
         EXPECT_EQ(result.key, QLatin1String(c.key));
         EXPECT_EQ(result.ok, QLatin1String(c.key) != QLatin1String("bal_err_compte"));
         EXPECT_EQ(ledger(), before + c.added);
@@ -193,14 +184,14 @@ TEST_F(CashBookStoreTest, ACountWritesTheDifferenceToTheCent)
 
 TEST_F(CashBookStoreTest, TheNewcomersDayReadsAsThePartsExample)
 {
-    ASSERT_TRUE(cashbook::adjustCash(db(), u"350"_s, u""_s).ok);
-    ASSERT_TRUE(cashbook::addCashCharge(db(), u"100"_s, u"Loyer"_s, ChargeType::Charge).ok);
-    ASSERT_TRUE(cashbook::addCashCharge(db(), u"50"_s, u""_s, ChargeType::Apport).ok);
-    ASSERT_TRUE(cashbook::addCashCharge(db(), u"20"_s, u"banque"_s, ChargeType::Retrait).ok);
-    EXPECT_EQ(cashbook::adjustCash(db(), u"280"_s, u""_s).key, u"bal_ok_juste"_s);
+    ASSERT_TRUE(cashbook::adjustCash(admin(), u"350"_s, u""_s).ok);
+    ASSERT_TRUE(cashbook::addCashCharge(admin(), u"100"_s, u"Loyer"_s, ChargeType::Charge).ok);
+    ASSERT_TRUE(cashbook::addCashCharge(admin(), u"50"_s, u""_s, ChargeType::Apport).ok);
+    ASSERT_TRUE(cashbook::addCashCharge(admin(), u"20"_s, u"banque"_s, ChargeType::Retrait).ok);
+    EXPECT_EQ(cashbook::adjustCash(admin(), u"280"_s, u""_s).key, u"bal_ok_juste"_s);
 
     const std::vector<CashMovement> today =
-        cashbook::listCashMovements(db(), u"2025-03-07"_s, u"2025-03-07"_s);
+        cashbook::listCashMovements(admin(), u"2025-03-07"_s, u"2025-03-07"_s);
     EXPECT_EQ(shown(today), (QStringList{u"Retrait : banque:-20:280"_s, u"Apport:50:300"_s,
                                          u"Loyer:-100:250"_s, u":350:350"_s}));
     EXPECT_EQ(today.front().mouvement, u"charge"_s);
@@ -210,7 +201,7 @@ TEST_F(CashBookStoreTest, TheNewcomersDayReadsAsThePartsExample)
     const std::vector<std::size_t> all{0, 1, 2, 3};
     EXPECT_EQ(cashbook::cashInflowTotal(today, all), 400);
     EXPECT_EQ(cashbook::cashOutflowTotal(today, all), 120);
-    EXPECT_EQ(cashbook::cashBalance(db()), 280);
+    EXPECT_EQ(cashbook::cashBalance(admin()), 280);
 }
 
 TEST_F(CashBookStoreTest, RunningBalancesCountRowsBeforeThePeriod)
@@ -242,33 +233,33 @@ TEST_F(CashBookStoreTest, RunningBalancesCountRowsBeforeThePeriod)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
-        EXPECT_EQ(shown(cashbook::listCashMovements(db(), c.du, c.au)), c.rows);
+        EXPECT_EQ(shown(cashbook::listCashMovements(admin(), c.du, c.au)), c.rows);
     }
     // On the same date text the higher id is the newer row.
-    const auto sameDate = cashbook::listCashMovements(db(), u"2025-03-07"_s, u"2025-03-07"_s);
+    const auto sameDate = cashbook::listCashMovements(admin(), u"2025-03-07"_s, u"2025-03-07"_s);
     EXPECT_EQ(sameDate.at(0).id, newer);
     EXPECT_EQ(sameDate.at(1).id, older);
 
-    EXPECT_EQ(cashbook::cashBalance(db(), u"2025-03-07"_s), 750) << "the whole day, any time";
-    EXPECT_EQ(cashbook::cashBalance(db(), u"2025-03-05"_s), 0);
-    EXPECT_EQ(cashbook::cashBalance(db()), 780);
+    EXPECT_EQ(cashbook::cashBalance(admin(), u"2025-03-07"_s), 750) << "the whole day, any time";
+    EXPECT_EQ(cashbook::cashBalance(admin(), u"2025-03-05"_s), 0);
+    EXPECT_EQ(cashbook::cashBalance(admin()), 780);
 }
 
 TEST_F(CashBookStoreTest, StoredValuesAreReadLeniently)
 {
-    EXPECT_EQ(cashbook::cashBalance(db()), 0) << "an empty ledger";
-    EXPECT_TRUE(cashbook::listCashMovements(db(), std::nullopt, std::nullopt).empty());
+    EXPECT_EQ(cashbook::cashBalance(admin()), 0) << "an empty ledger";
+    EXPECT_TRUE(cashbook::listCashMovements(admin(), std::nullopt, std::nullopt).empty());
 
     const qint64 gone = shop().addUser({.username = u"parti"_s});
     addRow(u"2025-03-07 08:00:00"_s, u"vente"_s, u"BV000001"_s, 1500);
     addRow(u"2025-03-07 08:00:01"_s, u"vente"_s, u"BV000002"_s, 12.5, gone);
     const qint64 unreadable =
         addRow(u"2025-03-07 08:00:02"_s, u"vente"_s, u"BV000003"_s, 0, std::nullopt);
-    db().executeSql(u"UPDATE balances SET montant = 'douze' WHERE id = :id"_s,
-                    {{u"id"_s, unreadable}});
-    db().executeSql(u"DELETE FROM users WHERE id = :id"_s, {{u"id"_s, gone}});
+    admin().executeSql(u"UPDATE balances SET montant = 'douze' WHERE id = :id"_s,
+                       {{u"id"_s, unreadable}});
+    admin().executeSql(u"DELETE FROM users WHERE id = :id"_s, {{u"id"_s, gone}});
 
-    const auto rows = cashbook::listCashMovements(db(), std::nullopt, std::nullopt);
+    const auto rows = cashbook::listCashMovements(admin(), std::nullopt, std::nullopt);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(shown(rows), (QStringList{u"BV000003:0:1512.5"_s, u"BV000002:12.5:1512.5"_s,
                                         u"BV000001:1500:1500"_s}));
@@ -285,10 +276,10 @@ TEST_F(CashBookStoreTest, BalancesThatSettleShowNoNegativeZero)
     addRow(u"2025-03-07 08:00:04"_s, u"charge"_s, u"e"_s, -0.1);
     addRow(u"2025-03-07 08:00:05"_s, u"charge"_s, u"f"_s, -0.2);
 
-    const double balance = cashbook::cashBalance(db());
+    const double balance = cashbook::cashBalance(admin());
     EXPECT_EQ(core::formatMoney(balance), u"0,00\u00a0DA"_s);
     EXPECT_FALSE(std::signbit(balance));
-    for (const CashMovement &m : cashbook::listCashMovements(db(), std::nullopt, std::nullopt)) {
+    for (const CashMovement &m : cashbook::listCashMovements(admin(), std::nullopt, std::nullopt)) {
         SCOPED_TRACE(m.details.toStdString());
         EXPECT_FALSE(core::formatMoney(m.balanceAfter).startsWith(u'-'));
     }
@@ -313,14 +304,14 @@ TEST_F(CashBookStoreTest, OnlyChargesAndAdjustmentsCanBeDeleted)
         SCOPED_TRACE(c.kind);
         const qint64 id =
             addRow(u"2025-03-07 08:00:00"_s, QString::fromLatin1(c.kind), u"x"_s, -10);
-        const core::OperationResult result = cashbook::deleteCashMovement(db(), id);
+        const core::OperationResult result = cashbook::deleteCashMovement(admin(), id);
         EXPECT_EQ(result.ok, c.deleted);
         EXPECT_EQ(result.key, c.deleted ? u"bal_ok_supprime"_s : u"users_err_db"_s);
         EXPECT_EQ(
-            db().queryScalar(u"SELECT COUNT(*) FROM balances WHERE id = :id"_s, {{u"id"_s, id}}),
+            admin().queryScalar(u"SELECT COUNT(*) FROM balances WHERE id = :id"_s, {{u"id"_s, id}}),
             c.deleted ? u"0"_s : u"1"_s);
     }
-    EXPECT_EQ(cashbook::deleteCashMovement(db(), 9999).key, u"users_err_db"_s) << "no such row";
+    EXPECT_EQ(cashbook::deleteCashMovement(admin(), 9999).key, u"users_err_db"_s) << "no such row";
 }
 
 TEST(CountDifference, IsTheLiveEcartToTheCent)

@@ -15,12 +15,7 @@ namespace {
 // "Today" is 2025-03-07, five minutes after midnight on the shop's clock.
 class DashboardStoreTest : public testsupport::StoreTest
 {
-protected:
-    void SetUp() override
-    {
-        core::setNowForTesting(QDateTime(QDate(2025, 3, 7), QTime(0, 5), Qt::UTC));
-    }
-    void TearDown() override { core::setNowForTesting(std::nullopt); }
+    testsupport::FixedClock m_clock{QDateTime(QDate(2025, 3, 7), QTime(0, 5), Qt::UTC)};
 };
 
 TEST_F(DashboardStoreTest, AFreshShopIsAllZeros)

@@ -20,26 +20,21 @@ const QString &hashOfSecret()
     return hash;
 }
 
-// The blank seed's administrator (id 1) is logged in.
+// Accounts beside the blank seed's administrator (id 1), who is logged in (admin()).
 class UserStoreTest : public testsupport::StoreTest
 {
 protected:
-    core::SqlRunner &db() { return m_admin; }
-
     // "id:username:role:password" of one account, "" when it is gone.
     QString stored(qint64 id)
     {
-        const auto row = db().queryFirstRow(
+        const auto row = admin().queryFirstRow(
             u"SELECT id, username, `rank`, password FROM users WHERE id = :id"_s, {{u"id"_s, id}});
         return row ? u"%1:%2:%3:%4"_s.arg(row->text(u"id"_s), row->text(u"username"_s),
                                           row->text(u"rank"_s), row->text(u"password"_s))
                    : QString();
     }
 
-    qint64 count() { return db().queryScalar(u"SELECT COUNT(*) FROM users"_s)->toLongLong(); }
-
-private:
-    core::SqlRunner m_admin{m_database.runner().handle(), 1};
+    qint64 count() { return admin().queryScalar(u"SELECT COUNT(*) FROM users"_s)->toLongLong(); }
 };
 
 TEST(UserForm, ChecksInTheOrderOfTheSave)
@@ -194,12 +189,12 @@ TEST_F(UserStoreTest, AddsTrimmedAccountsWithTheirHash)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
         const qint64 before = count();
-        const core::OperationResult result = users::addUser(db(), c.draft, c.hash);
+        const core::OperationResult result = users::addUser(admin(), c.draft, c.hash);
         EXPECT_EQ(result.key, QLatin1String(c.key));
         EXPECT_EQ(result.ok, !c.username.isEmpty());
         EXPECT_EQ(count(), before + (result.ok ? 1 : 0));
         if (result.ok) {
-            const auto id = db().queryScalar(u"SELECT MAX(id) FROM users"_s)->toLongLong();
+            const auto id = admin().queryScalar(u"SELECT MAX(id) FROM users"_s)->toLongLong();
             EXPECT_EQ(stored(id), u"%1:%2:%3:%4"_s.arg(id).arg(c.username, c.draft.role, c.hash));
         }
     }
@@ -210,8 +205,8 @@ TEST_F(UserStoreTest, EditsKeepOrReplaceTheHash)
     const qint64 karim =
         shop().addUser({.username = u"karim"_s, .password = u"old-hash"_s, .role = u"livreur"_s});
     shop().addUser({.username = u"nadia"_s, .role = u"agent"_s});
-    const QString admin = stored(1);
-    const QString adminHash = *db().queryScalar(u"SELECT password FROM users WHERE id = 1"_s);
+    const QString ownAccount = stored(1);
+    const QString adminHash = *admin().queryScalar(u"SELECT password FROM users WHERE id = 1"_s);
     struct Case
     {
         const char *behaviour;
@@ -251,7 +246,7 @@ TEST_F(UserStoreTest, EditsKeepOrReplaceTheHash)
          {u"admin"_s, u""_s, u"agent"_s},
          {},
          "users_err_propre_role",
-         admin},
+         ownAccount},
         {"one's own account renamed",
          1,
          {u"patron"_s, u""_s, u"admin"_s},
@@ -261,7 +256,7 @@ TEST_F(UserStoreTest, EditsKeepOrReplaceTheHash)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
-        const core::OperationResult result = users::updateUser(db(), c.id, c.draft, c.hash);
+        const core::OperationResult result = users::updateUser(admin(), c.id, c.draft, c.hash);
         EXPECT_EQ(result.key, QLatin1String(c.key));
         EXPECT_EQ(stored(c.id), c.after);
     }
@@ -296,7 +291,7 @@ TEST_F(UserStoreTest, DeletesAnyAccountButOnesOwn)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
-        EXPECT_EQ(users::deleteUser(db(), c.id).key, QLatin1String(c.key));
+        EXPECT_EQ(users::deleteUser(admin(), c.id).key, QLatin1String(c.key));
     }
     EXPECT_EQ(count(), 1);
 }
@@ -305,17 +300,17 @@ TEST_F(UserStoreTest, ListsByIdAndTellsTakenNames)
 {
     const qint64 zed = shop().addUser({.username = u"zed"_s, .role = u"fournisseur"_s});
     shop().addUser({.username = u"amel"_s, .role = u"agent"_s});
-    const std::vector<UserAccount> accounts = users::listUsers(db());
+    const std::vector<UserAccount> accounts = users::listUsers(admin());
     ASSERT_EQ(accounts.size(), 3u);
     EXPECT_EQ(accounts[0].id, 1);
     EXPECT_EQ(accounts[1].id, zed);
     EXPECT_EQ(accounts[1].role, u"fournisseur"_s);
     EXPECT_EQ(accounts[2].username, u"amel"_s);
 
-    EXPECT_TRUE(users::usernameTaken(db(), u"zed"_s, 0));
-    EXPECT_FALSE(users::usernameTaken(db(), u"zed"_s, zed)) << "its own name";
-    EXPECT_FALSE(users::usernameTaken(db(), u"Zed"_s, 0)) << "plain equality";
-    EXPECT_TRUE(users::usernameTaken(db(), u"amel"_s, zed));
+    EXPECT_TRUE(users::usernameTaken(admin(), u"zed"_s, 0));
+    EXPECT_FALSE(users::usernameTaken(admin(), u"zed"_s, zed)) << "its own name";
+    EXPECT_FALSE(users::usernameTaken(admin(), u"Zed"_s, 0)) << "plain equality";
+    EXPECT_TRUE(users::usernameTaken(admin(), u"amel"_s, zed));
 }
 
 TEST(UserSearch, FindsTheIdTheNameAndTheRoleInBothLanguages)
