@@ -2,15 +2,18 @@
 
 #include "catalogue/CatalogueScreens.h"
 #include "core/base/AppPaths.h"
+#include "core/db/DataFolder.h"
+#include "core/db/Database.h"
 #include "core/print/PrintServiceLookup.h"
 #include "core/shell/AppRoot.h"
 #include "core/shell/CoreScreens.h"
+#include "core/shell/ShopClaim.h"
 
 #include <QLayout>
 #include <QWidget>
 
-// The application starts its root and nothing else: no database is opened and no setting is read
-// until the first data operation.
+// The application claims its shop, then starts its root and nothing else: no database is opened
+// and no setting is read until the first data operation.
 extern "C" VEL_EXPORT int velmoran_app_main(const VelAppLaunch *launch)
 {
     if (!launch || !launch->view) {
@@ -21,6 +24,15 @@ extern "C" VEL_EXPORT int velmoran_app_main(const VelAppLaunch *launch)
         [engine = launch->engine, lookup = launch->lookup_service](const char *name) {
             return lookup ? lookup(engine, name) : nullptr;
         });
+
+    // Two copies on one shop would undo each other's edits: the second one leaves at once.
+    try {
+        if (!core::claimShop(core::defaultDatabaseFile())) {
+            return 1;
+        }
+    } catch (const core::DatabaseError &) {
+        // No data folder at all: the database's opening reports it at the first data operation.
+    }
 
     core::registerCoreScreens();
     catalogue::registerScreens();

@@ -1,7 +1,7 @@
 // The cash book on the large generated shop: listCashMovements over "Tout" (every ledger row)
-// beside its statement stepped bare through the sqlite3 C API on the same file, and one keystroke
-// of the search over the loaded rows.
-#include "BareStatement.h"
+// beside its two statements stepped bare through the sqlite3 C API on the same file, and one
+// keystroke of the search over the loaded rows with the totals of the rows it keeps.
+#include "ShopBench.h"
 #include "cashbook/CashBookStore.h"
 #include "core/db/Database.h"
 
@@ -11,53 +11,43 @@
 
 namespace {
 
-void ListAllMovements(benchmark::State &state)
+core::SqlRunner &shop()
 {
-    core::DatabaseHandle handle = core::openDatabaseFile(bench::benchDatabasePath());
-    core::SqlRunner db(handle.get());
-    std::size_t count = 0;
-    for (auto _ : state) {
-        std::vector<cashbook::CashMovement> movements =
-            cashbook::listCashMovements(db, std::nullopt, std::nullopt);
-        count = movements.size();
-        benchmark::DoNotOptimize(movements.data());
-        state.PauseTiming();
-        movements = {};
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = static_cast<double>(count);
+    static core::DatabaseHandle handle = core::openDatabaseFile(benchsupport::shopPath());
+    static core::SqlRunner runner(handle.get());
+    return runner;
 }
 
-// The two statements of listCashMovements, bare: the rows, then the balance they start from.
+void ListAllMovements(benchmark::State &state)
+{
+    benchsupport::measureList(
+        state, [] { return cashbook::listCashMovements(shop(), std::nullopt, std::nullopt); });
+}
+
+// The rows, then the balance they start from. The layer binds ":du" and ":au" as NULL for "Tout";
+// an unbound "?" is NULL too.
 void ListAllMovementsBare(benchmark::State &state)
 {
-    sqlite3 *db = bench::openBare(state);
-    if (!db) {
-        return;
-    }
-    // The layer binds ":du" and ":au" as NULL for "Tout"; an unbound "?" is NULL too.
+    const benchsupport::BareShop bare;
     const QByteArray list = core::bindNamedParameters(cashbook::listCashMovementsStatement(),
                                                       {{QStringLiteral("du"), QVariant()},
                                                        {QStringLiteral("au"), QVariant()}})
                                 .first.toUtf8();
     const QByteArray balance = "SELECT COALESCE(SUM(montant), 0) FROM balances "
                                "WHERE (?1 IS NULL OR substr(`date`, 1, 10) <= ?1)";
-    std::size_t count = 0;
+    std::size_t rows = 0;
     for (auto _ : state) {
-        count = bench::stepEveryValue(db, list);
-        bench::stepEveryValue(db, balance);
+        rows = benchsupport::stepAll(bare.handle(), list);
+        benchsupport::stepAll(bare.handle(), balance);
     }
-    state.counters["rows"] = static_cast<double>(count);
-    sqlite3_close(db);
+    state.counters["rows"] = static_cast<double>(rows);
 }
 
 // One keystroke: the keys are made once per load (and per language switch), the query per key.
 void SearchKeystroke(benchmark::State &state)
 {
-    core::DatabaseHandle handle = core::openDatabaseFile(bench::benchDatabasePath());
-    core::SqlRunner db(handle.get());
     const std::vector<cashbook::CashMovement> movements =
-        cashbook::listCashMovements(db, std::nullopt, std::nullopt);
+        cashbook::listCashMovements(shop(), std::nullopt, std::nullopt);
     std::vector<QString> keys;
     keys.reserve(movements.size());
     for (const cashbook::CashMovement &m : movements) {
@@ -67,9 +57,8 @@ void SearchKeystroke(benchmark::State &state)
     for (auto _ : state) {
         const std::vector<std::size_t> positions =
             cashbook::filterCashMovements(keys, QStringLiteral("loyer"));
-        const double in = cashbook::cashInflowTotal(movements, positions);
-        const double out = cashbook::cashOutflowTotal(movements, positions);
-        benchmark::DoNotOptimize(in + out);
+        benchmark::DoNotOptimize(cashbook::cashInflowTotal(movements, positions) +
+                                 cashbook::cashOutflowTotal(movements, positions));
         shown = positions.size();
     }
     state.counters["rows"] = static_cast<double>(movements.size());
@@ -81,5 +70,4 @@ void SearchKeystroke(benchmark::State &state)
 BENCHMARK(ListAllMovements)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(ListAllMovementsBare)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(SearchKeystroke)->Unit(benchmark::kMillisecond)->MinTime(2);
-
 BENCHMARK_MAIN();

@@ -1,8 +1,8 @@
 // The home screen's load on the large generated shop: loadDashboard (its statements one after
 // another, on the day of the newest sale so that "today" has rows) beside the same statements
-// stepped bare through the sqlite3 C API on the same file, and each statement bare on its own, so
-// that the slow ones show.
-#include "BareStatement.h"
+// stepped bare through the sqlite3 C API on the same file, together and one by one, so that the
+// slow ones show, with the engine's plan of each.
+#include "ShopBench.h"
 #include "core/base/Clock.h"
 #include "core/db/Database.h"
 #include "dashboard/DashboardStore.h"
@@ -16,79 +16,81 @@
 
 namespace {
 
-// The day of the newest sale of the generated shop, so that the day sums have work to do.
-QString latestSaleDay()
+core::SqlRunner &shop()
 {
-    core::DatabaseHandle handle = core::openDatabaseFile(bench::benchDatabasePath());
-    core::SqlRunner db(handle.get());
-    return db.queryScalar(QStringLiteral("SELECT substr(MAX(`date`), 1, 10) FROM ventes"))
-        .value_or(QStringLiteral("2025-01-01"));
+    static core::DatabaseHandle handle = core::openDatabaseFile(benchsupport::shopPath());
+    static core::SqlRunner runner(handle.get());
+    return runner;
+}
+
+// The day of the newest sale of the generated shop, so that the day sums have work to do.
+const QByteArray &latestSaleDay()
+{
+    static const QByteArray day =
+        shop()
+            .queryScalar(QStringLiteral("SELECT substr(MAX(`date`), 1, 10) FROM ventes"))
+            .value_or(QStringLiteral("2025-01-01"))
+            .toUtf8();
+    return day;
 }
 
 void LoadDashboard(benchmark::State &state)
 {
-    const QString day = latestSaleDay();
-    core::setNowForTesting(QDateTime(QDate::fromString(day, Qt::ISODate), QTime(12, 0)));
-    core::DatabaseHandle handle = core::openDatabaseFile(bench::benchDatabasePath());
-    core::SqlRunner db(handle.get());
+    core::setNowForTesting(QDateTime(
+        QDate::fromString(QString::fromUtf8(latestSaleDay()), Qt::ISODate), QTime(12, 0)));
     for (auto _ : state) {
-        const dashboard::DashboardStats stats = dashboard::loadDashboard(db);
+        const dashboard::DashboardStats stats = dashboard::loadDashboard(shop());
         benchmark::DoNotOptimize(stats.salesToday);
     }
     core::setNowForTesting(std::nullopt);
 }
 
-// The dashboard's statements, bare, with the day of latestSaleDay() bound where they take one.
-struct BareDashboard
+// The statements with their named parameters made positional, for the bare engine.
+std::vector<QByteArray> bareStatements()
 {
-    sqlite3 *db = nullptr;
     std::vector<QByteArray> sql;
-    std::vector<bool> bindsDay;
-    QByteArray day = latestSaleDay().toUtf8();
+    for (const dashboard::DashboardStatement &s : dashboard::dashboardStatements()) {
+        sql.push_back(
+            core::bindNamedParameters(s.sql, {{QStringLiteral("jour"), QString()}}).first.toUtf8());
+    }
+    return sql;
+}
 
-    explicit BareDashboard(benchmark::State &state) : db(bench::openBare(state))
-    {
-        for (const dashboard::DashboardStatement &s : dashboard::dashboardStatements()) {
-            sql.push_back(core::bindNamedParameters(s.sql, {{QStringLiteral("jour"), QString()}})
-                              .first.toUtf8());
-            bindsDay.push_back(s.bindsDay);
+std::size_t runBare(sqlite3 *db, const std::vector<QByteArray> &sql, std::size_t index)
+{
+    const bool bindsDay = dashboard::dashboardStatements()[index].bindsDay;
+    return benchsupport::stepAll(db, sql[index], [bindsDay](sqlite3_stmt *statement) {
+        if (bindsDay) {
+            sqlite3_bind_text(statement, 1, latestSaleDay().constData(),
+                              static_cast<int>(latestSaleDay().size()), SQLITE_STATIC);
         }
-    }
-    ~BareDashboard() { sqlite3_close(db); }
-
-    std::size_t run(std::size_t index)
-    {
-        return bench::stepEveryValue(db, sql[index], [&](sqlite3_stmt *statement) {
-            if (bindsDay[index]) {
-                sqlite3_bind_text(statement, 1, day.constData(), static_cast<int>(day.size()),
-                                  SQLITE_STATIC);
-            }
-        });
-    }
-};
+    });
+}
 
 void LoadDashboardBare(benchmark::State &state)
 {
-    BareDashboard bare(state);
-    if (!bare.db) {
-        return;
+    const benchsupport::BareShop bare;
+    const std::vector<QByteArray> sql = bareStatements();
+    static bool plansShown = false;
+    for (std::size_t i = 0; !plansShown && i < sql.size(); ++i) {
+        benchsupport::printQueryPlan(bare.handle(), std::to_string(i).c_str(), sql[i]);
     }
+    plansShown = true;
     for (auto _ : state) {
-        for (std::size_t i = 0; i < bare.sql.size(); ++i) {
-            bare.run(i);
+        for (std::size_t i = 0; i < sql.size(); ++i) {
+            runBare(bare.handle(), sql, i);
         }
     }
 }
 
+// 0 products, 1 clients, 2 suppliers, 3 low stock, 4 sales today, 5 purchases today, 6 latest.
 void DashboardStatementBare(benchmark::State &state)
 {
-    BareDashboard bare(state);
-    if (!bare.db) {
-        return;
-    }
+    const benchsupport::BareShop bare;
+    const std::vector<QByteArray> sql = bareStatements();
     const auto index = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(bare.run(index));
+        runBare(bare.handle(), sql, index);
     }
 }
 
@@ -96,6 +98,5 @@ void DashboardStatementBare(benchmark::State &state)
 
 BENCHMARK(LoadDashboard)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(LoadDashboardBare)->Unit(benchmark::kMillisecond)->MinTime(3);
-// 0 products, 1 clients, 2 suppliers, 3 low stock, 4 sales today, 5 purchases today, 6 latest.
 BENCHMARK(DashboardStatementBare)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK_MAIN();

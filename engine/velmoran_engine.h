@@ -7,6 +7,10 @@
 #ifndef VELMORAN_ENGINE_H
 #define VELMORAN_ENGINE_H
 
+#if defined(_WIN32)
+#include <stdint.h>
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -67,6 +71,23 @@ typedef struct VelAppLaunch
     VelEngine *engine;
     void *(*lookup_service)(VelEngine *engine, const char *service_name);
 } VelAppLaunch;
+
+#if defined(_WIN32)
+/* Windows hosts. The view is a child window that the host makes the only child of its top-level
+ * window; this is its window handle (an HWND). */
+VEL_EXPORT void *VelViewGetWindowHandle(void *view);
+/* The host lets the engine see every message of its top-level window first: 1 when the engine
+ * handled it, its answer then in *result; 0 when the host goes on with the message. */
+VEL_EXPORT int VelViewControllerHandleTopLevelWindowMessage(VelViewController *controller,
+                                                            void *window, unsigned int message,
+                                                            uintptr_t wparam, intptr_t lparam,
+                                                            intptr_t *result);
+/* The DPI of a monitor (an HMONITOR). */
+VEL_EXPORT unsigned int VelGetDpiForMonitor(void *monitor);
+/* Points the engine's own output streams at the process's standard handles again, after the host
+ * opened a console. */
+VEL_EXPORT void VelResyncOutputStreams(void);
+#endif
 
 /* The application library's entry point: 0 when the application started. */
 typedef int (*VelAppEntry)(const VelAppLaunch *launch);

@@ -141,7 +141,7 @@ void writeAccountFile(const QString &path, const QByteArray &name,
     if (generated) {
         text += "Mot de passe : " + *generated + '\n';
     } else {
-        text += "Mot de passe : celui donné à la configuration (VEL_ADMIN_PASSWORD)\n";
+        text += "Mot de passe : celui donné à la configuration\n";
     }
     file.write(text);
     if (!file.commit()) {

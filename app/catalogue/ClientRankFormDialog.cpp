@@ -5,37 +5,22 @@
 #include "core/i18n/Retranslate.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace catalogue {
-namespace {
-
-QLabel *fieldLabel(const char *key, QWidget *buddy, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    core::bindText(label, key);
-    label->setBuddy(buddy);
-    return label;
-}
-
-} // namespace
 
 ClientRankFormDialog::ClientRankFormDialog(const std::optional<ClientRank> &rank, QWidget *parent)
     : core::FormDialog(rank.has_value(), parent), m_rank(rank)
 {
     setObjectName(QStringLiteral("clientRankFormDialog"));
     setTitleKeys("rang_ajouter", "rang_modifier_titre");
-    setFixedWidth(400);
+    setFormWidth(400);
 
-    m_name = new QLineEdit(this);
-    m_name->setObjectName(QStringLiteral("nameField"));
-    m_name->setMaxLength(255);
+    m_name = core::textField("nameField", 255);
     m_name->setText(rank ? rank->nom : QString());
 
-    m_level = new QComboBox(this);
+    m_level = new QComboBox;
     m_level->setObjectName(QStringLiteral("levelField"));
     for (int level = 1; level <= 3; ++level) {
         m_level->addItem(QString(), level);
@@ -49,12 +34,8 @@ ClientRankFormDialog::ClientRankFormDialog(const std::optional<ClientRank> &rank
     // A stored level outside 1 to 3 shows as level 1, the price such a rank's clients pay.
     m_level->setCurrentIndex(qMax(0, m_level->findData(rank ? rank->niveauPrix : 1)));
 
-    QVBoxLayout *fields = fieldsLayout();
-    fields->addWidget(fieldLabel("rang_nom", m_name, this));
-    fields->addWidget(m_name);
-    fields->addSpacing(4);
-    fields->addWidget(fieldLabel("rang_niveau", m_level, this));
-    fields->addWidget(m_level);
+    fieldsLayout()->addWidget(core::labelledField("rang_nom", m_name));
+    fieldsLayout()->addWidget(core::labelledField("rang_niveau", m_level));
 
     connect(this, &core::FormDialog::saveRequested, this,
             &ClientRankFormDialog::submitClientRankForm);
@@ -64,14 +45,7 @@ ClientRankFormDialog::ClientRankFormDialog(const std::optional<ClientRank> &rank
 std::optional<QString> ClientRankFormDialog::ask(QWidget *parent,
                                                  const std::optional<ClientRank> &rank)
 {
-    QPointer<ClientRankFormDialog> dialog = new ClientRankFormDialog(rank, parent);
-    dialog->exec();
-    if (!dialog) {
-        return std::nullopt; // closed with its window
-    }
-    const std::optional<QString> key = dialog->resultKey();
-    delete dialog;
-    return key;
+    return FormDialog::ask(new ClientRankFormDialog(rank, parent));
 }
 
 void ClientRankFormDialog::submitClientRankForm()
@@ -88,9 +62,7 @@ void ClientRankFormDialog::submitClientRankForm()
         this, [id, name, level](core::SqlRunner &db) { return saveRank(db, id, name, level); },
         [this](const core::OperationResult &saved) {
             if (saved.ok) {
-                m_resultKey = saved.key;
-                setSaving(false);
-                accept();
+                finish(saved.key);
                 return;
             }
             setSaving(false);

@@ -24,8 +24,6 @@ public:
 
     // The save: saveRank with the name as typed and the chosen level.
     void submitClientRankForm();
-    // Set once a save succeeded, just before the dialog closes.
-    std::optional<QString> resultKey() const { return m_resultKey; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -34,7 +32,6 @@ private:
     std::optional<ClientRank> m_rank;
     QLineEdit *m_name = nullptr;
     QComboBox *m_level = nullptr;
-    std::optional<QString> m_resultKey;
 };
 
 } // namespace catalogue

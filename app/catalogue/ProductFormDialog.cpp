@@ -8,21 +8,16 @@
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
 #include "core/ui/Icons.h"
-#include "core/ui/NarrowLayout.h"
+#include "core/ui/Palette.h"
 #include "core/ui/ResponsiveRow.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -30,120 +25,12 @@
 namespace catalogue {
 namespace {
 
+using core::labelledField;
+using core::priceField;
+using core::textField;
+
 constexpr int kDialogWidth = 520;
 constexpr int kTextLimit = 255;
-constexpr int kOpeningFieldsHeight = 460;
-const QColor kNewColour(0x0D, 0x6E, 0xFD);
-const QColor kEditColour(0xFF, 0xC1, 0x07);
-
-// The small turning ring that stands for the save button's label while saving.
-class BusyRing final : public QWidget
-{
-public:
-    explicit BusyRing(const QColor &colour, QWidget *parent = nullptr)
-        : QWidget(parent), m_colour(colour)
-    {
-        setFixedSize(18, 18);
-        m_timer.setInterval(60);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 30) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent *) override { m_timer.start(); }
-    void hideEvent(QHideEvent *) override { m_timer.stop(); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_colour, 2.5, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(2, 2, 14, 14), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    QColor m_colour;
-    QTimer m_timer;
-    int m_angle = 0;
-};
-
-QLineEdit *textField(const char *objectName, int maxLength = 0)
-{
-    auto *edit = new QLineEdit;
-    edit->setObjectName(QString::fromLatin1(objectName));
-    if (maxLength > 0) {
-        edit->setMaxLength(maxLength);
-    }
-    return edit;
-}
-
-// A price field: a decimal keyboard and the grey "DA" at its end, on the side where the
-// interface's direction ends.
-class PriceEdit final : public QLineEdit
-{
-public:
-    PriceEdit()
-    {
-        setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        auto *suffix = new QLabel(QStringLiteral("DA"));
-        suffix->setStyleSheet(QStringLiteral("color: #6C757D; background: transparent;"));
-        auto *inside = new QHBoxLayout(this);
-        inside->setContentsMargins(10, 0, 10, 0);
-        inside->addStretch();
-        inside->addWidget(suffix);
-        reserveRoom();
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        QLineEdit::changeEvent(event);
-        if (event->type() == QEvent::LayoutDirectionChange) {
-            reserveRoom();
-        }
-    }
-
-private:
-    // Text margins are absolute: the room for the suffix moves with the direction.
-    void reserveRoom()
-    {
-        constexpr int kRoom = 28;
-        setTextMargins(layoutDirection() == Qt::RightToLeft ? QMargins(kRoom, 0, 0, 0)
-                                                            : QMargins(0, 0, kRoom, 0));
-    }
-};
-
-QLineEdit *priceField(const char *objectName)
-{
-    auto *edit = new PriceEdit;
-    edit->setObjectName(QString::fromLatin1(objectName));
-    return edit;
-}
-
-// A field under its label, with an optional note under it.
-QWidget *labelledField(const char *labelKey, QWidget *field, const char *noteKey = nullptr)
-{
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto *label = new QLabel;
-    core::bindText(label, labelKey);
-    column->addWidget(label);
-    column->addWidget(field);
-    if (noteKey) {
-        auto *note = new QLabel;
-        note->setWordWrap(true);
-        note->setStyleSheet(QStringLiteral("color: #6C757D;"));
-        QFont small = note->font();
-        small.setPointSizeF(small.pointSizeF() * 0.85);
-        note->setFont(small);
-        core::bindText(note, noteKey);
-        column->addWidget(note);
-    }
-    return box;
-}
 
 core::ResponsiveRow *pair(QWidget *first, QWidget *second)
 {
@@ -162,91 +49,13 @@ core::PromptSeam<std::optional<QString>> &pictureFileSeam()
     return seam;
 }
 
-core::PromptSeam<std::optional<QString>> &categoryNameSeam()
-{
-    static core::PromptSeam<std::optional<QString>> seam;
-    return seam;
-}
-
-NewCategoryDialog::NewCategoryDialog(QWidget *parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("newCategoryDialog"));
-    core::bindWindowTitle(this, "prod_nouvelle_categorie");
-    setMinimumWidth(360);
-    auto *column = new QVBoxLayout(this);
-    auto *title = new QLabel;
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
-    core::bindText(title, "prod_nouvelle_categorie");
-    column->addWidget(title);
-    m_name = textField("categoryNameEdit", kTextLimit);
-    column->addWidget(labelledField("prod_categorie", m_name));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *cancel = new QPushButton;
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setProperty("look", QStringLiteral("text"));
-    core::bindText(cancel, "annuler");
-    auto *save = new QPushButton;
-    save->setObjectName(QStringLiteral("saveButton"));
-    save->setProperty("look", QStringLiteral("primary"));
-    core::bindText(save, "enregistrer");
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(save, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_name, &QLineEdit::returnPressed, this, &QDialog::accept);
-    m_name->setFocus();
-}
-
-QString NewCategoryDialog::text() const
-{
-    return m_name->text();
-}
-
-std::optional<QString> NewCategoryDialog::ask(QWidget *parent)
-{
-    if (auto answer = categoryNameSeam().take(parent)) {
-        return *answer;
-    }
-    NewCategoryDialog dialog(parent);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.text();
-}
-
 ProductFormDialog::ProductFormDialog(const std::optional<Product> &product, QWidget *parent)
     : core::FormDialog(product.has_value(), parent), m_product(product)
 {
     setObjectName(QStringLiteral("productFormDialog"));
     setTitleKeys("prod_ajouter", "prod_modifier_titre");
-    // A window narrower than the form gets the form at its own width, so no field is cut off.
-    const int windowWidth = parent ? core::layoutWindow(parent)->width() : 0;
-    setFixedWidth(windowWidth > 0 ? std::min(kDialogWidth, windowWidth) : kDialogWidth);
-
-    // The coloured band heads the dialog edge to edge; the fields scroll under it.
-    auto *column = static_cast<QVBoxLayout *>(layout());
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->insertWidget(0, buildHeader());
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QWidget *body = buildBody();
-    scroll->setWidget(body);
-    // The form opens tall enough to show most fields; the rest scrolls.
-    scroll->setMinimumHeight(std::min(body->sizeHint().height(), kOpeningFieldsHeight));
-    fieldsLayout()->addWidget(scroll, 1);
-    column->setStretchFactor(fieldsLayout(), 1);
-    if (QLayout *buttons = column->itemAt(column->count() - 1)->layout()) {
-        buttons->setContentsMargins(24, 12, 24, 18);
-    }
-    styleButtons();
+    setFormWidth(kDialogWidth);
+    buildFields();
     connect(this, &core::FormDialog::saveRequested, this, [this] { submitProductForm(); });
 
     if (m_product) {
@@ -276,31 +85,10 @@ ProductFormDialog::ProductFormDialog(const std::optional<Product> &product, QWid
     loadCategories();
 }
 
-QWidget *ProductFormDialog::buildHeader()
+std::optional<QString> ProductFormDialog::ask(QWidget *parent,
+                                              const std::optional<Product> &product)
 {
-    const bool edit = m_product.has_value();
-    auto *band = new QFrame;
-    band->setObjectName(QStringLiteral("formHeader"));
-    band->setStyleSheet(
-        QStringLiteral("QFrame#formHeader { background: %1; border-top-left-radius: 28px; "
-                       "border-top-right-radius: 28px; }")
-            .arg((edit ? kEditColour : kNewColour).name()));
-    const QColor ink = edit ? QColor(Qt::black) : QColor(Qt::white);
-    auto *row = new QHBoxLayout(band);
-    row->setContentsMargins(24, 18, 24, 18);
-    row->setSpacing(12);
-    row->addWidget(
-        core::iconLabel(edit ? QStringLiteral("edit") : QStringLiteral("add_box"), ink, 26));
-    auto *title = new QLabel;
-    title->setObjectName(QStringLiteral("formTitle"));
-    QFont font = title->font();
-    font.setPointSizeF(18);
-    font.setWeight(QFont::DemiBold);
-    title->setFont(font);
-    title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ink.name()));
-    core::bindText(title, edit ? "prod_modifier_titre" : "prod_ajouter");
-    row->addWidget(title, 1);
-    return band;
+    return FormDialog::ask(new ProductFormDialog(product, parent));
 }
 
 QWidget *ProductFormDialog::buildPictureLine()
@@ -315,8 +103,7 @@ QWidget *ProductFormDialog::buildPictureLine()
     m_pickButton = new QPushButton;
     m_pickButton->setObjectName(QStringLiteral("pickImageButton"));
     m_pickButton->setProperty("look", QStringLiteral("outlined"));
-    m_pickButton->setIcon(
-        core::materialIcon(QStringLiteral("photo"), QColor(0x0D, 0x6E, 0xFD), 18));
+    m_pickButton->setIcon(core::materialIcon(QStringLiteral("photo"), core::palette::kPrimary, 18));
     core::bindText(m_pickButton, "prod_choisir_image");
     connect(m_pickButton, &QPushButton::clicked, this, [this] { pickProductImage(); });
     row->addWidget(m_pickButton);
@@ -330,18 +117,9 @@ QWidget *ProductFormDialog::buildPictureLine()
     return line;
 }
 
-QWidget *ProductFormDialog::buildBody()
+void ProductFormDialog::buildFields()
 {
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(24, 16, 24, 16);
-    column->setSpacing(14);
-
-    // The error banner stands at the top of the fields, inside the scrolling part.
-    if (auto *banner = findChild<QLabel *>(QStringLiteral("errorBanner"))) {
-        column->addWidget(banner);
-    }
-
+    QVBoxLayout *column = fieldsLayout();
     column->addWidget(buildPictureLine());
 
     m_code = textField("codeEdit", kTextLimit);
@@ -354,9 +132,8 @@ QWidget *ProductFormDialog::buildBody()
             [this](int index) { m_categoryId = m_category->itemData(index).toLongLong(); });
     m_newCategory = new QToolButton;
     m_newCategory->setObjectName(QStringLiteral("newCategoryButton"));
-    m_newCategory->setIcon(core::materialIcon(QStringLiteral("add"), QColor(0x0D, 0x6E, 0xFD)));
-    m_newCategory->setStyleSheet(QStringLiteral(
-        "QToolButton { background: #E7F1FF; border: none; border-radius: 8px; padding: 6px; }"));
+    m_newCategory->setProperty("look", QStringLiteral("tonal"));
+    m_newCategory->setIcon(core::materialIcon(QStringLiteral("add"), core::palette::kPrimary));
     core::bindToolTip(m_newCategory, "prod_nouvelle_categorie");
     connect(m_newCategory, &QToolButton::clicked, this, [this] { createCategoryFromForm(); });
     auto *categoryLine = new QWidget;
@@ -402,27 +179,6 @@ QWidget *ProductFormDialog::buildBody()
     m_delais = textField("delaisEdit", kTextLimit);
     column->addWidget(pair(labelledField("prod_rank", m_importanceBox),
                            labelledField("prod_delais", m_delais, "prod_delais_aide")));
-    column->addStretch();
-    return body;
-}
-
-void ProductFormDialog::styleButtons()
-{
-    const bool edit = m_product.has_value();
-    const QColor ink = edit ? QColor(Qt::black) : QColor(Qt::white);
-    QPushButton *save = saveButton();
-    save->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; font-weight: 600; "
-                       "border-radius: 6px; padding: 8px 16px; min-height: 20px; }"
-                       "QPushButton:disabled { background: %3; }")
-            .arg((edit ? kEditColour : kNewColour).name(), ink.name(),
-                 (edit ? kEditColour : kNewColour).lighter(140).name()));
-    auto *inside = new QHBoxLayout(save);
-    inside->setContentsMargins(0, 0, 0, 0);
-    m_busy = new BusyRing(ink);
-    m_busy->setObjectName(QStringLiteral("savingIndicator"));
-    m_busy->hide();
-    inside->addWidget(m_busy, 0, Qt::AlignCenter);
 }
 
 ProductForm ProductFormDialog::form() const
@@ -449,10 +205,6 @@ void ProductFormDialog::setBusy(bool busy)
          std::initializer_list<QWidget *>{m_pickButton, m_removeButton, m_newCategory}) {
         button->setEnabled(!busy);
     }
-    // The ring stands in the label's place; the label's key is kept for a language switch.
-    QPushButton *save = saveButton();
-    save->setText(busy ? QString() : core::tr(m_product ? "enregistrer_modifs" : "enregistrer"));
-    m_busy->setVisible(busy);
 }
 
 void ProductFormDialog::loadCategories()
@@ -543,8 +295,7 @@ void ProductFormDialog::submitProductForm()
         },
         [this](core::OperationResult result) {
             if (result.ok) {
-                Q_EMIT saved(result.key);
-                accept();
+                finish(result.key);
                 return;
             }
             setBusy(false);

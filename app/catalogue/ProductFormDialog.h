@@ -1,12 +1,12 @@
 #pragma once
 
+#include "catalogue/NewCategoryDialog.h"
 #include "catalogue/Product.h"
 #include "catalogue/ProductStore.h"
 #include "core/dialogs/FormDialog.h"
 #include "core/dialogs/PromptSeam.h"
 
 #include <QByteArray>
-#include <QDialog>
 #include <QString>
 
 #include <functional>
@@ -27,31 +27,18 @@ class ProductImage;
 // cancelled. Tests answer it here.
 core::PromptSeam<std::optional<QString>> &pictureFileSeam();
 
-// Asks the name of a new category: the text as typed, none when cancelled. Tests answer it here.
-core::PromptSeam<std::optional<QString>> &categoryNameSeam();
-
-// One field for the name of a new category; Enter or the save button closes it with the text.
-class NewCategoryDialog final : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit NewCategoryDialog(QWidget *parent = nullptr);
-    QString text() const;
-    // Shows it modally (or asks the test prompt): the typed text, none when cancelled.
-    static std::optional<QString> ask(QWidget *parent);
-
-private:
-    QLineEdit *m_name = nullptr;
-};
-
 // Adds a product (none given) or edits one. Categories load when it opens; saving validates the
 // form, writes a picked picture, saves the product and keeps the pictures folder in step with what
-// was saved. A successful save emits saved(key) and closes the dialog; errors stay in its banner.
+// was saved. A successful save answers its key (saved(key)) and closes the dialog; errors stay in
+// its banner.
 class ProductFormDialog final : public core::FormDialog
 {
     Q_OBJECT
 public:
     explicit ProductFormDialog(const std::optional<Product> &product, QWidget *parent = nullptr);
+
+    // Shows the dialog and waits: the success key of the save, or none when cancelled.
+    static std::optional<QString> ask(QWidget *parent, const std::optional<Product> &product);
 
     // The form's values as typed.
     ProductForm form() const;
@@ -68,13 +55,8 @@ public:
     // The unit suggestions: one action per usual unit; choosing one writes the unit's own word.
     QList<QAction *> buildUnitMenuItems(QObject *parent);
 
-Q_SIGNALS:
-    void saved(const QString &key);
-
 private:
-    QWidget *buildHeader();
-    QWidget *buildBody();
-    void styleButtons();
+    void buildFields();
     QWidget *buildPictureLine();
     void loadCategories();
     void setCategories(std::vector<Category> categories, std::optional<qint64> chosen);
@@ -104,7 +86,6 @@ private:
     QLineEdit *m_stockMin = nullptr;
     QComboBox *m_importanceBox = nullptr;
     QLineEdit *m_delais = nullptr;
-    QWidget *m_busy = nullptr;
     QMenu *m_unitMenu = nullptr;
 };
 

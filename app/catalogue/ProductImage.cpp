@@ -4,6 +4,7 @@
 #include "core/ui/Icons.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
@@ -13,6 +14,8 @@ namespace {
 
 const QColor kPlaceholderBackground{0xE9, 0xEC, 0xEF};
 constexpr qreal kCornerRadius = 8;
+// The shorter side of a decoded picture: the largest square a picture fills, in device pixels.
+constexpr int kLargestShownSide = 512;
 
 QString cacheKey(const QString &path)
 {
@@ -75,7 +78,19 @@ QPixmap ProductImage::storedPicture(const QString &imageName)
     if (QPixmapCache::find(key, &picture)) {
         return picture;
     }
-    if (picture.load(*path)) {
+    // A phone photo decodes to tens of megabytes, more than the whole pixmap cache holds: it would
+    // be decoded again at every repaint of a list. Pictures are shown at most a few hundred pixels
+    // wide, so they are decoded once at that size (the reader scales while decoding) and cached.
+    QImageReader reader(*path);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    if (full.isValid() && qMin(full.width(), full.height()) > kLargestShownSide) {
+        reader.setScaledSize(
+            full.scaled(kLargestShownSide, kLargestShownSide, Qt::KeepAspectRatioByExpanding));
+    }
+    const QImage image = reader.read();
+    if (!image.isNull()) {
+        picture = QPixmap::fromImage(image);
         QPixmapCache::insert(key, picture);
     }
     return picture;

@@ -31,7 +31,7 @@ public:
     // The same drawing for list delegates: picture (null for the placeholder) into rect.
     static void paint(QPainter &painter, const QRectF &rect, const QPixmap &picture, bool fill);
     // The decoded picture of a stored name, shared through the pixmap cache; null when there is
-    // none to show.
+    // none to show. A large photo is decoded once, its shorter side brought down to 512 pixels.
     static QPixmap storedPicture(const QString &imageName);
 
 protected:

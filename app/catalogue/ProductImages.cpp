@@ -1,5 +1,7 @@
 #include "catalogue/ProductImages.h"
 
+#include "core/db/DataFolder.h"
+
 #include "core/db/Database.h"
 
 #include <QDateTime>
@@ -55,10 +57,11 @@ QString imagesFolder(core::SqlRunner &db)
     const QString folder = QDir(databaseFolder(db)).absoluteFilePath(QStringLiteral("images"));
     FolderMemory &memory = folderMemory();
     QMutexLocker lock(&memory.mutex);
-    // Made again when someone removed it since.
+    // Made again when someone removed it since; only the shop's own account may read it.
     if (!QDir().mkpath(folder)) {
         throw ImageError(QStringLiteral("Impossible de créer le dossier des images : ") + folder);
     }
+    core::makeOwnerOnlyFolder(folder);
     memory.path = folder;
     return folder;
 }
@@ -110,6 +113,7 @@ QString saveProductImage(core::SqlRunner &db, const QByteArray &bytes,
         file.cancelWriting();
         throw ImageError(reason);
     }
+    core::makeOwnerOnlyFile(folder.filePath(name));
     return name;
 }
 

@@ -3,6 +3,7 @@
 #include "catalogue/ProductImages.h"
 #include "core/db/StoreKit.h"
 #include "core/text/Format.h"
+#include "core/text/TextInput.h"
 
 #include <QHash>
 
@@ -78,7 +79,7 @@ core::OperationResult writeProduct(core::SqlRunner &db, std::optional<qint64> id
     if (const auto error = validateProductForm(form)) {
         return core::OperationResult{false, *error};
     }
-    if (productCodeExists(db, form.code.trimmed(), id.value_or(0))) {
+    if (productCodeExists(db, core::cleanLineText(form.code), id.value_or(0))) {
         return core::OperationResult::of(false, "prod_err_existe");
     }
     core::SqlParams params = productFormToMap(form, image);
@@ -97,6 +98,12 @@ core::OperationResult writeProduct(core::SqlRunner &db, std::optional<qint64> id
 
 } // namespace
 
+double roundStock(double stock)
+{
+    const double rounded = std::round(stock * 1e9) / 1e9;
+    return rounded == 0 ? 0.0 : rounded; // no "-0"
+}
+
 bool isLowStock(const Product &product)
 {
     return product.stockMin && product.stock <= static_cast<double>(*product.stockMin);
@@ -104,8 +111,8 @@ bool isLowStock(const Product &product)
 
 std::optional<QString> validateProductForm(const ProductForm &form)
 {
-    if (form.code.trimmed().isEmpty() || form.nom.trimmed().isEmpty() ||
-        form.unite.trimmed().isEmpty()) {
+    if (core::cleanLineText(form.code).isEmpty() || core::cleanLineText(form.nom).isEmpty() ||
+        core::cleanLineText(form.unite).isEmpty()) {
         return QStringLiteral("prod_err_obligatoires");
     }
     if (!form.idCategorie) {
@@ -132,18 +139,18 @@ std::optional<QString> validateProductForm(const ProductForm &form)
 core::SqlParams productFormToMap(const ProductForm &form, const QString &image)
 {
     const QString stockMin = form.stockMin.trimmed();
-    const QString delais = form.delais.trimmed();
+    const QString delais = core::cleanLineText(form.delais);
     const auto minimum = core::readInteger(stockMin);
     return core::SqlParams{
-        {QStringLiteral("code"), form.code.trimmed()},
-        {QStringLiteral("nom"), form.nom.trimmed()},
+        {QStringLiteral("code"), core::cleanLineText(form.code)},
+        {QStringLiteral("nom"), core::cleanLineText(form.nom)},
         {QStringLiteral("id_categorie"),
          form.idCategorie ? QVariant(*form.idCategorie) : QVariant()},
         {QStringLiteral("prix_achat"), core::parseAmount(form.prixAchat).value_or(0)},
         {QStringLiteral("prix_vente"), core::parseAmount(form.prixVente).value_or(0)},
         {QStringLiteral("prix_vente2"), optionalPrice(form.prixVente2)},
         {QStringLiteral("prix_vente3"), optionalPrice(form.prixVente3)},
-        {QStringLiteral("unite"), form.unite.trimmed()},
+        {QStringLiteral("unite"), core::cleanLineText(form.unite)},
         {QStringLiteral("image"), image},
         {QStringLiteral("stock_min"), minimum ? QVariant(*minimum) : QVariant()},
         {QStringLiteral("delais"), delais.isEmpty() ? QVariant() : QVariant(delais)},
@@ -198,7 +205,7 @@ std::vector<Product> listProducts(core::SqlRunner &db)
         p.idRankProduit = importance && *importance >= INT_MIN && *importance <= INT_MAX
                               ? static_cast<int>(*importance)
                               : 2;
-        p.stock = rows.number(stock).value_or(0);
+        p.stock = roundStock(rows.number(stock).value_or(0));
         products.push_back(std::move(p));
     }
     return products;
@@ -232,7 +239,7 @@ core::OperationResult deleteProduct(core::SqlRunner &db, qint64 id)
         if (!row) {
             return core::OperationResult::of(false, "prod_err_introuvable");
         }
-        if (core::readNumber(row->value(QStringLiteral("stock"))).value_or(0) != 0) {
+        if (roundStock(core::readNumber(row->value(QStringLiteral("stock"))).value_or(0)) != 0) {
             return core::OperationResult::of(false, "prod_err_stock");
         }
         // Purchases and sales that cancel out still leave their lines behind.
@@ -280,7 +287,7 @@ std::vector<Category> listCategories(core::SqlRunner &db)
 
 NewCategory addCategory(core::SqlRunner &db, const QString &name)
 {
-    const QString nom = name.trimmed();
+    const QString nom = core::cleanLineText(name);
     if (nom.isEmpty()) {
         return NewCategory{QStringLiteral("cat_err_nom"), std::nullopt};
     }

@@ -20,6 +20,11 @@ inline constexpr QLatin1String stockExpression{
     "      - COALESCE((SELECT SUM(vd.quantite) FROM ventes_details vd WHERE vd.id_produit = p.id), "
     "0))"};
 
+// The stock that stockExpression computed, rounded to 1e-9. Quantities such as 0,1 and 0,2 are not
+// exact in binary, so bought 0,3 and sold 0,1 + 0,2 sums to -5.55e-17: that is 0, not a shortage.
+// Every stock is rounded so before it is shown or compared with 0 or with a minimum.
+double roundStock(double stock);
+
 // The values of the product form exactly as typed; only validateProductForm judges them.
 struct ProductForm
 {

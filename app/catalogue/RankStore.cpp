@@ -2,6 +2,7 @@
 
 #include "catalogue/Product.h"
 #include "core/db/StoreKit.h"
+#include "core/text/TextInput.h"
 
 #include <climits>
 
@@ -52,7 +53,7 @@ bool rankNameExists(core::SqlRunner &db, const QString &name, qint64 id)
 
 core::OperationResult saveRank(core::SqlRunner &db, qint64 id, const QString &name, int level)
 {
-    const QString nom = name.trimmed();
+    const QString nom = core::cleanLineText(name);
     if (nom.isEmpty()) {
         return core::OperationResult::of(false, "rang_err_nom");
     }

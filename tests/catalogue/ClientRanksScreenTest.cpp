@@ -161,6 +161,7 @@ TEST_P(ClientRanksScreenTest, AddsARankThroughTheFormThenShowsTheMessageAndReloa
         EXPECT_EQ(dialog->focusWidget(), name);
         QTest::keyClicks(name, QStringLiteral("  VIP "));
         auto *level = dialog->findChild<QComboBox *>(QStringLiteral("levelField"));
+        EXPECT_EQ(level->currentData().toInt(), 1) << "a new rank starts at the first level";
         level->setCurrentIndex(level->findData(3));
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     });
@@ -256,7 +257,7 @@ TEST_P(ClientRanksScreenTest, TheFormKeepsTheTypedValuesWithTheReasonOfARefusal)
     testsupport::waitForDatabase();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.resultKey(), QStringLiteral("rang_ok_modifie"));
+    EXPECT_EQ(dialog.answer(), QStringLiteral("rang_ok_modifie"));
     EXPECT_EQ(db().queryScalar(
                   QStringLiteral("SELECT nom || ':' || niveau_prix FROM rangs WHERE id = :id"),
                   {{QStringLiteral("id"), id}}),

@@ -122,6 +122,12 @@ TEST_F(PicturesTest, WritesTheBytesUnderATimeStampedNameBesideTheDatabase)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArrayLiteral("picture"));
     EXPECT_EQ(catalogue::productImageFile(QString()), std::nullopt);
+
+    // The shop's pictures are the owner's only, like its database.
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(expectedFolder).permissions() & others, QFile::Permissions());
+    EXPECT_EQ(file.permissions() & others, QFile::Permissions());
 }
 
 TEST_F(PicturesTest, PicturesSavedWithinOneMillisecondKeepTheirOwnFiles)
@@ -215,6 +221,44 @@ TEST_F(PicturesTest, ReplacingAPictureRemovesTheOldFile)
     expectNoOrphanFile();
 }
 
+// When nothing about the picture changes, no path may touch its file: an ordinary edit, an edit
+// refused by a guard and a delete refused by a guard all leave it where it is.
+TEST_F(PicturesTest, AnUnchangedPictureStaysWhateverTheSaveOrDeleteAnswers)
+{
+    struct Case
+    {
+        const char *behaviour;
+        const char *expectedKey;
+    };
+    const Case cases[] = {
+        {"an ordinary edit", "prod_ok_modifie"},
+        {"an edit refused for a code another product has", "prod_err_existe"},
+        {"a delete refused for the stock left", "prod_err_stock"},
+    };
+    productWithPicture(QStringLiteral("TAKEN"));
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const QString code = QStringLiteral("K%1").arg(++n);
+        const qint64 id = productWithPicture(code);
+        const QString picture = storedImage(id);
+        core::OperationResult answer;
+        if (QByteArray(c.expectedKey) == "prod_err_stock") {
+            shop().buy(id, 3);
+            answer = catalogue::deleteProduct(db(), id);
+        } else {
+            const QString typedCode =
+                QByteArray(c.expectedKey) == "prod_err_existe" ? QStringLiteral("TAKEN") : code;
+            answer = catalogue::saveProductWithPicture(db(), id, picture, form(typedCode),
+                                                       PictureChoice{picture, {}, {}});
+        }
+        EXPECT_EQ(answer.key.toStdString(), c.expectedKey);
+        EXPECT_EQ(storedImage(id), picture);
+        EXPECT_TRUE(files().contains(picture));
+        expectNoOrphanFile();
+    }
+}
+
 TEST_F(PicturesTest, RemovingAPictureStoresNoNameAndRemovesTheFile)
 {
     const qint64 id = productWithPicture(QStringLiteral("P"));
@@ -291,6 +335,30 @@ TEST_F(PicturesTest, ShowsThePlaceholderUntilThereIsAPictureToShow)
     EXPECT_FALSE(picked.showsPlaceholder()) << "picked bytes come before the stored name";
     const QImage shown = picked.grab().toImage();
     EXPECT_EQ(shown.pixelColor(shown.rect().center()), QColor(Qt::blue));
+}
+
+// A phone photo is decoded once at the size a list or a form shows, not at its full size at every
+// repaint: its shorter side comes down to 512 pixels, its proportions and colours kept.
+TEST_F(PicturesTest, ALargePhotoIsDecodedAtTheSizeItIsShown)
+{
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    photo.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPG");
+    const QString name = catalogue::saveProductImage(db(), bytes, QStringLiteral("jpg"));
+
+    const QPixmap decoded = catalogue::ProductImage::storedPicture(name);
+    EXPECT_EQ(decoded.height(), 512);
+    EXPECT_NEAR(decoded.width(), 4000 * 512 / 3000, 1);
+    const QColor centre = decoded.toImage().pixelColor(decoded.rect().center());
+    EXPECT_GT(centre.green(), 200);
+    EXPECT_LT(centre.red(), 40);
+
+    const QPixmap small = catalogue::ProductImage::storedPicture(
+        catalogue::saveProductImage(db(), pngBytes(Qt::red), std::nullopt));
+    EXPECT_EQ(small.size(), QSize(8, 8)) << "a small picture is never enlarged";
 }
 
 } // namespace

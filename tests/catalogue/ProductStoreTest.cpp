@@ -172,6 +172,25 @@ TEST_F(ProductStoreTest, StoresTheFormTrimmedWithNullForEmptyOptionalFields)
     EXPECT_EQ(row->text(QStringLiteral("id_rank_produit")), QStringLiteral("2"));
 }
 
+// A name pasted with direction controls would show reversed in every list: they and control
+// characters are not stored, and a name made only of them is no name.
+TEST_F(ProductStoreTest, StoresNamesWithoutControlAndDirectionCharacters)
+{
+    ProductForm f =
+        form(QStringLiteral("\u202EAB\u00002"), QStringLiteral("Huile\u2066 d'olive\u2069\n"));
+    f.unite = QStringLiteral("\u200Flitre");
+    ASSERT_EQ(catalogue::addProduct(db(), f, QString()).key, QStringLiteral("prod_ok_ajoute"));
+    const auto row = db().queryFirstRow(QStringLiteral("SELECT code, nom, unite FROM produits"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(QStringLiteral("code")), QStringLiteral("AB2"));
+    EXPECT_EQ(row->text(QStringLiteral("nom")), QStringLiteral("Huile d'olive"));
+    EXPECT_EQ(row->text(QStringLiteral("unite")), QStringLiteral("\u200Flitre")) << "marks stay";
+
+    EXPECT_EQ(
+        catalogue::validateProductForm(form(QStringLiteral("X1"), QStringLiteral("\u202D\u202C"))),
+        catalogue::validateProductForm(form(QStringLiteral("X1"), QString())));
+}
+
 TEST_F(ProductStoreTest, ListsByNameIgnoringCaseWithCategoryAndDefaults)
 {
     const qint64 boissons = shop().addCategory(QStringLiteral("Boissons"));
@@ -238,6 +257,21 @@ TEST_F(ProductStoreTest, ComputesStockFromPurchaseAndSaleLines)
     EXPECT_EQ(products[1].stock, -2);
     EXPECT_EQ(products[2].id, untouched);
     EXPECT_EQ(products[2].stock, 0);
+}
+
+// Bought 0,3 and sold 0,1 + 0,2 sums to -5.55e-17 in binary: the shelf is empty, not in debt.
+TEST_F(ProductStoreTest, AStockThatSumsToBinaryNoiseIsZero)
+{
+    const qint64 id = addProductOk(form(QStringLiteral("Z"), QStringLiteral("z")));
+    shop().buy(id, 0.3);
+    shop().sell(id, 0.1);
+    shop().sell(id, 0.2);
+    const std::vector<Product> products = catalogue::listProducts(db());
+    ASSERT_EQ(products.size(), 1u);
+    EXPECT_EQ(products[0].stock, 0.0);
+    EXPECT_FALSE(std::signbit(products[0].stock));
+    EXPECT_EQ(catalogue::deleteProduct(db(), id).key, QStringLiteral("prod_err_historique"))
+        << "no stock is left, only history";
 }
 
 TEST_F(ProductStoreTest, RefusesACodeThatAnotherProductHasExactly)

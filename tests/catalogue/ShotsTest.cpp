@@ -1,4 +1,6 @@
 #include "PrintReading.h"
+#include "catalogue/ClientRankFormDialog.h"
+#include "catalogue/NewCategoryDialog.h"
 #include "catalogue/ProductFormDialog.h"
 #include "catalogue/ProductImages.h"
 #include "catalogue/ProductLabel.h"
@@ -206,6 +208,65 @@ TEST_P(ScreenShots, ProductForm)
         dialog.resize(dialog.width(), std::min(shot.window.height(), 900));
         QTest::qWait(50);
         save(dialog, QString::fromLatin1(shot.name).arg(language));
+    }
+}
+
+TEST_P(ScreenShots, ProductFormSaving)
+{
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    for (const catalogue::Product &edited : catalogue::listProducts(db())) {
+        if (edited.id != m_huile) {
+            continue;
+        }
+        catalogue::ProductFormDialog dialog(edited, &window);
+        dialog.show();
+        testsupport::waitForDatabase();
+        dialog.resize(dialog.width(), 720);
+        QTest::qWait(50);
+        // Pictured before the database thread answers: the save button turns.
+        dialog.submitProductForm();
+        save(dialog, QStringLiteral("form-saving-%1").arg(QString::fromLatin1(GetParam())));
+        testsupport::waitForDatabase();
+    }
+}
+
+TEST_P(ScreenShots, NewCategoryDialog)
+{
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    catalogue::NewCategoryDialog dialog(&window);
+    dialog.show();
+    QTest::qWait(50);
+    save(dialog, QStringLiteral("category-%1").arg(QString::fromLatin1(GetParam())));
+}
+
+TEST_P(ScreenShots, RankForm)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    {
+        // Saved with no name: the banner says why.
+        catalogue::ClientRankFormDialog dialog(std::nullopt, &window);
+        dialog.show();
+        dialog.submitClientRankForm();
+        testsupport::waitForDatabase();
+        QTest::qWait(50);
+        save(dialog, QStringLiteral("rank-new-%1").arg(language));
+    }
+    {
+        catalogue::ClientRankFormDialog dialog(catalogue::ClientRank{1, QStringLiteral("Gros"), 3},
+                                               &window);
+        dialog.show();
+        QTest::qWait(50);
+        save(dialog, QStringLiteral("rank-edit-%1").arg(language));
+        dialog.submitClientRankForm();
+        save(dialog, QStringLiteral("rank-saving-%1").arg(language));
+        testsupport::waitForDatabase();
     }
 }
 

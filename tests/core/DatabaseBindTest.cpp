@@ -1,5 +1,7 @@
 #include "core/db/Database.h"
 
+#include "support/TempDatabase.h"
+
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -438,6 +440,24 @@ TEST(DatabaseBindTest, ATransactionInsideATransactionIsRefused)
                                         }),
                  core::DatabaseError);
     EXPECT_EQ(db.count(), u"3"_s);
+}
+
+// A transaction takes the write lock when it begins, not at its first write: another program
+// that wanted to write meanwhile must find the database busy, so what the transaction read
+// cannot change under it.
+TEST(DatabaseBindTest, ATransactionHoldsTheWriteLockFromItsStart)
+{
+    testsupport::TempDatabase db;
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(db.path().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    int secondWriter = SQLITE_OK;
+    core::runInTransaction(db.runner(), [&](core::SqlRunner &) {
+        secondWriter = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    });
+    EXPECT_EQ(secondWriter, SQLITE_BUSY);
+    sqlite3_close(other);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -95,6 +96,21 @@ TEST(FormatMoney, WritesDinarsWithTwoDecimalsAndNoBreakGroups)
         {"negative zero has no sign", -0.0, QStringLiteral("0,00\u00A0DA")},
         {"beyond 64-bit cents", 1e20,
          QStringLiteral("100\u00A0000\u00A0000\u00A0000\u00A0000\u00A0000\u00A0000,00\u00A0DA")},
+        {"the largest finite amount, whose cents overflow", 1.7976931348623157e308,
+         QStringLiteral(
+             "179\u00A0769\u00A0313\u00A0486\u00A0231\u00A0570\u00A0814\u00A0527\u00A0423"
+             "\u00A0731\u00A0704\u00A0356\u00A0798\u00A0070\u00A0567\u00A0525\u00A0844"
+             "\u00A0996\u00A0598\u00A0917\u00A0476\u00A0803\u00A0157\u00A0260\u00A0780"
+             "\u00A0028\u00A0538\u00A0760\u00A0589\u00A0558\u00A0632\u00A0766\u00A0878"
+             "\u00A0171\u00A0540\u00A0458\u00A0953\u00A0514\u00A0382\u00A0464\u00A0234"
+             "\u00A0321\u00A0326\u00A0889\u00A0464\u00A0182\u00A0768\u00A0467\u00A0546"
+             "\u00A0703\u00A0537\u00A0516\u00A0986\u00A0049\u00A0910\u00A0576\u00A0551"
+             "\u00A0282\u00A0076\u00A0245\u00A0490\u00A0090\u00A0389\u00A0328\u00A0944"
+             "\u00A0075\u00A0868\u00A0508\u00A0455\u00A0133\u00A0942\u00A0304\u00A0583"
+             "\u00A0236\u00A0903\u00A0222\u00A0948\u00A0165\u00A0808\u00A0559\u00A0332"
+             "\u00A0123\u00A0348\u00A0274\u00A0797\u00A0826\u00A0204\u00A0144\u00A0723"
+             "\u00A0168\u00A0738\u00A0177\u00A0180\u00A0919\u00A0299\u00A0881\u00A0250"
+             "\u00A0404\u00A0026\u00A0184\u00A0124\u00A0858\u00A0368,00\u00A0DA")},
         {"not a number", kNaN, QStringLiteral("-")},
         {"infinity", -kInfinity, QStringLiteral("-")},
     };
@@ -174,7 +190,8 @@ TEST(FormatDecimal, GivesTheShortestTextThatReadsBack)
         SCOPED_TRACE(c.behaviour);
         const QString text = core::formatDecimal(c.value);
         EXPECT_EQ(bytes(text), c.expected);
-        if (c.value && std::isfinite(*c.value)) {
+        // A field's text reads back as the same number, up to the largest amount a field takes.
+        if (c.value && std::isfinite(*c.value) && std::fabs(*c.value) < 1e15) {
             EXPECT_EQ(core::parseAmount(text), *c.value == 0 ? 0.0 : *c.value);
         }
     }
@@ -186,6 +203,12 @@ struct ParseCase
     QString text;
     std::optional<double> expected;
 };
+
+// Shown in test listings instead of the case's bytes, which change with every build.
+void PrintTo(const ParseCase &c, std::ostream *out)
+{
+    *out << c.behaviour;
+}
 
 class ParseAmount : public testing::TestWithParam<ParseCase>
 {};
@@ -214,16 +237,24 @@ const ParseCase kParseCases[] = {
     {"hexadecimal", QStringLiteral("0x1F"), 31.0},
     {"hexadecimal in capitals", QStringLiteral("0XfF"), 255.0},
     {"negative hexadecimal", QStringLiteral("-0x10"), -16.0},
-    {"the largest hexadecimal integer", QStringLiteral("0x7FFFFFFFFFFFFFFF"),
-     9223372036854775807.0},
-    {"the most negative hexadecimal integer", QStringLiteral("-0x8000000000000000"),
-     -9223372036854775808.0},
+    {"a large hexadecimal amount", QStringLiteral("0x38D7EA4C67FFF"), 999999999999999.0},
+    {"the largest hexadecimal integer is beyond any amount", QStringLiteral("0x7FFFFFFFFFFFFFFF"),
+     std::nullopt},
+    {"the most negative hexadecimal integer is beyond any amount",
+     QStringLiteral("-0x8000000000000000"), std::nullopt},
     {"a fraction without integer digits", QStringLiteral(",5"), 0.5},
     {"integer digits and a bare point", QStringLiteral("5."), 5.0},
     {"an exponent", QStringLiteral("1e3"), 1000.0},
     {"a negative exponent after a comma", QStringLiteral("1,5E-2"), 0.015},
+    {"a large amount with cents", QStringLiteral("999 999 999 999,99"), 999999999999.99},
+    {"the largest whole amount", QStringLiteral("999999999999999"), 999999999999999.0},
+    {"a negative amount just inside the bound", QStringLiteral("-999999999999999"),
+     -999999999999999.0},
+    {"an amount at the bound", QStringLiteral("1e15"), std::nullopt},
+    {"a negative amount at the bound", QStringLiteral("-1000000000000000"), std::nullopt},
+    {"an amount far beyond the bound", QStringLiteral("1e308"), std::nullopt},
     {"a decimal integer longer than 64 bits", QStringLiteral("123456789012345678901234567890"),
-     1.2345678901234568e29},
+     std::nullopt},
     {"leading zeros", QStringLiteral("007"), 7.0},
     {"an empty text", QString(), std::nullopt},
     {"only blanks", QStringLiteral(" \u00A0\t"), std::nullopt},
@@ -252,7 +283,17 @@ const ParseCase kParseCases[] = {
     {"digits that overflow", QString(400, QLatin1Char('9')), std::nullopt},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ParseAmount, testing::ValuesIn(kParseCases));
+// Each case is named after its behaviour, so a failure says which input failed.
+std::string parseCaseName(const testing::TestParamInfo<ParseCase> &info)
+{
+    std::string name;
+    for (const char *c = info.param.behaviour; *c != '\0'; ++c) {
+        name += std::isalnum(static_cast<unsigned char>(*c)) != 0 ? *c : '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseAmount, testing::ValuesIn(kParseCases), parseCaseName);
 
 TEST(ParseAmountLocale, ReadsTheSameWhateverTheInterfaceLocale)
 {

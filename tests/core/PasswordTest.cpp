@@ -1,5 +1,6 @@
 #include "core/session/Password.h"
 #include "core/db/Worker.h"
+#include "core/session/LoginStore.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,8 @@ TEST(PasswordTest, ChecksBcryptHashesAndRefusesEverythingElse)
         {"blanks around a password are part of it", QStringLiteral(" a b "), blanks, true},
         {"the password without its blanks is wrong", QStringLiteral("a b"), blanks, false},
         {"empty password", QString(), hashWith("$2a$"), false},
+        {"a NUL after the right password", QStringLiteral("U*U") + QChar(0) + QStringLiteral("xyz"),
+         hashWith("$2a$"), false},
         {"empty hash", QStringLiteral("U*U"), QStringLiteral(""), false},
         {"null hash", QStringLiteral("U*U"), QString(), false},
         {"hash shorter than 7 characters", QStringLiteral("U*U"), QStringLiteral("$2a$05"), false},
@@ -93,6 +96,28 @@ TEST(PasswordTest, AScreenClosedDuringTheCheckHearsNothing)
     screen.reset();
     testsupport::waitForWorkers();
     EXPECT_FALSE(answered);
+}
+
+// A failed login costs the same whether the name exists: an unknown name is checked against a
+// bcrypt hash of the stored hashes' cost, which no password opens.
+TEST(PasswordTest, AnUnknownNameIsCheckedLikeAWrongPassword)
+{
+    const QString stored = hashWith("$2a$");
+    const core::StoredLogin known{QStringLiteral("1"), QStringLiteral("admin"), stored,
+                                  QStringLiteral("admin")};
+    EXPECT_EQ(core::hashToCheck(known), stored);
+    const core::StoredLogin withoutPassword{QStringLiteral("2"), QStringLiteral("x"), QString(),
+                                            QStringLiteral("agent")};
+    for (const std::optional<core::StoredLogin> &account :
+         {std::optional<core::StoredLogin>(), std::optional(withoutPassword)}) {
+        const QString dummy = core::hashToCheck(account);
+        EXPECT_TRUE(dummy.startsWith(QStringLiteral("$2b$10$")) && dummy.size() == 60)
+            << dummy.toStdString();
+        for (const QString &typed :
+             {QString(), QStringLiteral("admin"), QStringLiteral("motdepasse1"), dummy}) {
+            EXPECT_FALSE(core::checkPassword(typed, dummy)) << typed.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -168,6 +168,9 @@ TEST(TicketTest, AmountsAndQuantitiesPrintInTheTicketFormat)
                                       QString::fromUtf8(c.unitPrice), QString::fromUtf8(c.amount)};
         EXPECT_EQ(rowOf(text, phrase(text, QString::fromUtf8(c.name))), expected);
     }
+    // The total keeps the lines' cents: 3 000 + 1 + 1 543,125.
+    EXPECT_NEAR(phrase(text, QStringLiteral("4 544,13")).box.top(),
+                phrase(text, QStringLiteral("Total")).box.top(), 3);
     EXPECT_EQ(core::formatTicketMoney(-1234.5), QStringLiteral("-1\u00A0234,50"));
 }
 
@@ -337,6 +340,16 @@ TEST(TicketTest, TheHeaderFileIsTrimmedAndFallsBackToTheProductName)
          QStringLiteral("Épicerie Nour\r\nTél 0550 12 34 56")},
         {"a mark inside the text", QByteArray("Nour\xEF\xBB\xBF Market"),
          QStringLiteral("Nour Market")},
+        {"a megabyte of NUL bytes", QByteArray(1 << 20, '\0'), QStringLiteral("VELMORAN")},
+        {"NUL bytes inside the name", QByteArray("Nour\0\0 Market", 13),
+         QStringLiteral("Nour Market")},
+        {"only the first eight lines", QByteArray("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n"),
+         QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8")},
+        {"ten megabytes: only the first four kilobytes",
+         QByteArray("Nour ") + QByteArray(10 << 20, 'x'),
+         QStringLiteral("Nour ") + QString(4096 - 5, QLatin1Char('x'))},
+        {"a cut inside an accented letter keeps the text before it",
+         QByteArray(4095, 'a') + QByteArray("\xC3\xA9 rest"), QString(4095, QLatin1Char('a'))},
     };
     QTemporaryDir folder;
     for (const Case &c : cases) {

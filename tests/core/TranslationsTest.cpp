@@ -32,8 +32,9 @@
 
 namespace {
 
-// The interface's keys: those of every screen plus "erreur_impression" for print failures.
-constexpr std::size_t kInterfaceKeyCount = 338;
+// The interface's keys: those of every screen plus "erreur_impression" for print failures and
+// "base_deja_ouverte" for a second program on the same shop.
+constexpr std::size_t kInterfaceKeyCount = 339;
 
 std::vector<core::TranslationRow> allRows()
 {

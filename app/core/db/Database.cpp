@@ -1,6 +1,7 @@
 #include "core/db/Database.h"
 
 #include "core/base/AppPaths.h"
+#include "core/db/DataFolder.h"
 #include "core/db/Migrations.h"
 #include "core/db/Statement.h"
 
@@ -876,6 +877,7 @@ void copyThroughTemporaryFile(const QString &source, const QString &destination)
         throw DatabaseError(QStringLiteral("Impossible d'écrire la base de données %1 : %2")
                                 .arg(destination, out.errorString()));
     }
+    makeOwnerOnlyFile(destination);
 }
 
 } // namespace
@@ -902,12 +904,13 @@ DatabaseHandle openDatabaseFile(const QString &path)
 QString prepareDatabaseFile(const QString &databaseFile, const QString &localSeed,
                             const QString &shippedSeed)
 {
-    if (QFileInfo::exists(databaseFile)) {
+    makeOwnerOnlyFolder(QFileInfo(databaseFile).absolutePath());
+    const QFileInfo existing(databaseFile);
+    // An empty file is what a crash of another tool leaves behind: there is nothing in it to keep,
+    // so it is treated as missing and the blank shop is written over it.
+    if (existing.exists() && !(existing.isFile() && existing.size() == 0)) {
+        makeOwnerOnlyFile(databaseFile);
         return databaseFile;
-    }
-    const QString folder = QFileInfo(databaseFile).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        throw DatabaseError(QStringLiteral("Impossible de créer le dossier %1").arg(folder));
     }
     copyThroughTemporaryFile(QFileInfo::exists(localSeed) ? localSeed : shippedSeed, databaseFile);
     return databaseFile;
@@ -915,12 +918,8 @@ QString prepareDatabaseFile(const QString &databaseFile, const QString &localSee
 
 QString resolveDatabasePath()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (folder.isEmpty()) {
-        throw DatabaseError(QStringLiteral("Aucun dossier de données de l'application."));
-    }
     return prepareDatabaseFile(
-        QDir(folder).filePath(QStringLiteral("database.db")),
+        defaultDatabaseFile(),
         QDir(executableFolder()).filePath(QStringLiteral("base_initiale.db")),
         assetPath(QStringLiteral("assets/base_vierge.db")));
 }

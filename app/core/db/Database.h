@@ -178,9 +178,10 @@ using DatabaseHandle = std::unique_ptr<sqlite3, DatabaseCloser>;
 // in one exclusive transaction (a file from a newer program is refused and left untouched).
 DatabaseHandle openDatabaseFile(const QString &path);
 
-// Makes sure databaseFile exists: when it does not, its folder is created and it is written from
-// localSeed when that file exists, else from shippedSeed, through a temporary file renamed at the
-// end so a broken copy never takes its place. Returns databaseFile.
+// Makes sure databaseFile exists: when it does not, or is an empty file, its folder is created and
+// it is written from localSeed when that file exists, else from shippedSeed, through a temporary
+// file renamed at the end so a broken copy never takes its place. The folder and the file are
+// owner-only. Returns databaseFile.
 QString prepareDatabaseFile(const QString &databaseFile, const QString &localSeed,
                             const QString &shippedSeed);
 // "database.db" of the application-support folder, seeded from "base_initiale.db" beside the

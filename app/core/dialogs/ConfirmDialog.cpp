@@ -2,8 +2,8 @@
 
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
-#include "core/shell/MessageBar.h"
 #include "core/ui/Icons.h"
+#include "core/ui/Palette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +27,7 @@ QString buildMessage(const ConfirmRequest &request)
                 QStringLiteral("</span>");
     }
     if (!request.helpKey.isEmpty()) {
-        html += QStringLiteral("<br><br><span style=\"color:#6C757D\">") +
+        html += QStringLiteral("<br><br><span style=\"color:%1\">").arg(palette::kMuted.name()) +
                 core::tr(request.helpKey).toHtmlEscaped() + QStringLiteral("</span>");
     }
     return html;
@@ -52,7 +52,7 @@ ConfirmDialog::ConfirmDialog(const ConfirmRequest &request, QWidget *parent)
     layout->setContentsMargins(24, 24, 24, 20);
     layout->setSpacing(16);
     if (request.warningIcon) {
-        auto *icon = iconLabel(QStringLiteral("warning"), kDangerColour, 40, this);
+        auto *icon = iconLabel(QStringLiteral("warning"), palette::kDanger, 40, this);
         icon->setObjectName(QStringLiteral("warningIcon"));
         layout->addWidget(icon, 0, Qt::AlignHCenter);
     }
@@ -79,7 +79,7 @@ ConfirmDialog::ConfirmDialog(const ConfirmRequest &request, QWidget *parent)
     confirm->setObjectName(QStringLiteral("confirmButton"));
     confirm->setProperty("look", QStringLiteral("danger"));
     if (request.confirmIcon) {
-        confirm->setIcon(materialIcon(QStringLiteral("delete"), Qt::white, 18));
+        confirm->setIcon(materialIcon(QStringLiteral("delete"), palette::kOnPrimary, 18));
     }
     bindText(confirm, request.confirmKey.toUtf8().constData());
     // Enter must not delete: the safe answer is the default one.

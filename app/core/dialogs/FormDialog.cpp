@@ -2,24 +2,117 @@
 
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
+#include "core/ui/BusyIndicator.h"
+#include "core/ui/Icons.h"
+#include "core/ui/NarrowLayout.h"
+#include "core/ui/Palette.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace core {
+namespace {
+
+// The fields open tall enough to show most of a long form; the rest scrolls.
+constexpr int kOpeningFieldsHeight = 460;
+
+// Opens at the height of its fields, up to kOpeningFieldsHeight, so that a short form shows whole
+// (its error banner included) and a long one scrolls.
+class FieldsArea final : public QScrollArea
+{
+public:
+    FieldsArea()
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        const int fields = widget() ? widget()->sizeHint().height() : 0;
+        return QSize(QScrollArea::minimumSizeHint().width(),
+                     std::min(fields, kOpeningFieldsHeight));
+    }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
+protected:
+    // A banner shown or a field added changes the height the fields ask for.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
+// The room the suffix takes at the end of a price field.
+constexpr int kSuffixRoom = 28;
+
+class PriceEdit final : public QLineEdit
+{
+public:
+    PriceEdit()
+    {
+        setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        auto *suffix = new QLabel(QStringLiteral("DA"));
+        suffix->setObjectName(QStringLiteral("currencySuffix"));
+        suffix->setProperty("look", QStringLiteral("fieldSuffix"));
+        auto *inside = new QHBoxLayout(this);
+        inside->setContentsMargins(10, 0, 10, 0);
+        inside->addStretch();
+        inside->addWidget(suffix);
+        reserveRoom();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QLineEdit::changeEvent(event);
+        if (event->type() == QEvent::LayoutDirectionChange) {
+            reserveRoom();
+        }
+    }
+
+private:
+    // Text margins are absolute: the room for the suffix moves with the direction.
+    void reserveRoom()
+    {
+        setTextMargins(layoutDirection() == Qt::RightToLeft ? QMargins(kSuffixRoom, 0, 0, 0)
+                                                            : QMargins(0, 0, kSuffixRoom, 0));
+    }
+};
+
+} // namespace
 
 FormDialog::FormDialog(bool edit, QWidget *parent) : QDialog(parent), m_edit(edit)
 {
     setObjectName(QStringLiteral("formDialog"));
     setModal(true);
+    setProperty("look", QStringLiteral("form"));
+    setProperty("edit", edit);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(16);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
 
-    m_error = new QLabel(this);
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("formFields"));
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(24, 16, 24, 16);
+    bodyColumn->setSpacing(14);
+    m_error = new QLabel;
     m_error->setObjectName(QStringLiteral("errorBanner"));
     m_error->setProperty("look", QStringLiteral("errorBanner"));
     m_error->setTextFormat(Qt::PlainText);
@@ -28,11 +121,14 @@ FormDialog::FormDialog(bool edit, QWidget *parent) : QDialog(parent), m_edit(edi
     onRetranslate(m_error, [this] {
         m_error->setText(m_errorKey.isEmpty() ? QString() : core::tr(m_errorKey));
     });
-    layout->addWidget(m_error);
-
+    bodyColumn->addWidget(m_error);
     m_fields = new QVBoxLayout;
-    m_fields->setSpacing(12);
-    layout->addLayout(m_fields);
+    m_fields->setSpacing(14);
+    bodyColumn->addLayout(m_fields);
+    bodyColumn->addStretch();
+    m_scroll = new FieldsArea;
+    m_scroll->setWidget(body);
+    column->addWidget(m_scroll, 1);
 
     m_cancel = new QPushButton(this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -41,19 +137,39 @@ FormDialog::FormDialog(bool edit, QWidget *parent) : QDialog(parent), m_edit(edi
     bindText(m_cancel, "annuler");
     m_save = new QPushButton(this);
     m_save->setObjectName(QStringLiteral("saveButton"));
-    m_save->setProperty("look", QStringLiteral("primary"));
+    m_save->setProperty("look", QStringLiteral("formSave"));
+    m_save->setProperty("edit", edit);
     m_save->setDefault(true);
-    bindText(m_save, edit ? "enregistrer_modifs" : "enregistrer");
+    onRetranslate(m_save, [this] { showSaveText(); });
+    m_busy = new ButtonBusyIndicator(m_save, edit ? palette::kInk : palette::kOnPrimary);
     connect(m_cancel, &QPushButton::clicked, this, &FormDialog::reject);
     connect(m_save, &QPushButton::clicked, this, &FormDialog::saveRequested);
 
     auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(24, 12, 24, 18);
     buttons->setSpacing(8);
     buttons->addStretch();
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
-    layout->addStretch();
-    layout->addLayout(buttons);
+    column->addLayout(buttons);
+}
+
+QFrame *FormDialog::buildHeader()
+{
+    auto *band = new QFrame;
+    band->setObjectName(QStringLiteral("formHeader"));
+    band->setProperty("look", QStringLiteral("formHeader"));
+    band->setProperty("edit", m_edit);
+    auto *row = new QHBoxLayout(band);
+    row->setContentsMargins(24, 18, 24, 18);
+    row->setSpacing(12);
+    row->addWidget(iconLabel(m_edit ? QStringLiteral("edit") : QStringLiteral("add_box"),
+                             m_edit ? palette::kInk : palette::kOnPrimary, 26));
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("formTitle"));
+    m_title->setProperty("look", QStringLiteral("formTitle"));
+    row->addWidget(m_title, 1);
+    return band;
 }
 
 void FormDialog::reject()
@@ -63,9 +179,30 @@ void FormDialog::reject()
     }
 }
 
+std::optional<QString> FormDialog::ask(FormDialog *dialog)
+{
+    const QPointer<FormDialog> shown(dialog);
+    dialog->exec();
+    if (!shown) {
+        return std::nullopt; // closed with its window
+    }
+    const std::optional<QString> answer = dialog->answer();
+    delete dialog;
+    return answer;
+}
+
 void FormDialog::setTitleKeys(const char *addKey, const char *editKey)
 {
-    bindWindowTitle(this, m_edit ? editKey : addKey);
+    const char *key = m_edit ? editKey : addKey;
+    bindWindowTitle(this, key);
+    bindText(m_title, key);
+}
+
+void FormDialog::setFormWidth(int width)
+{
+    const QWidget *parent = parentWidget();
+    const int windowWidth = parent ? layoutWindow(parent)->width() : 0;
+    setFixedWidth(windowWidth > 0 ? std::min(width, windowWidth) : width);
 }
 
 void FormDialog::showErrorKey(const QString &key)
@@ -73,13 +210,83 @@ void FormDialog::showErrorKey(const QString &key)
     m_errorKey = key;
     m_error->setText(key.isEmpty() ? QString() : core::tr(key));
     m_error->setVisible(!key.isEmpty());
+    if (!key.isEmpty()) {
+        // The banner heads the fields.
+        m_scroll->verticalScrollBar()->setValue(0);
+    }
 }
 
 void FormDialog::setSaving(bool saving)
 {
+    if (saving == m_saving) {
+        return;
+    }
     m_saving = saving;
+    // The button keeps its width when its text gives way to the ring.
+    m_save->setMinimumWidth(saving ? m_save->width() : 0);
     m_save->setEnabled(!saving);
     m_cancel->setEnabled(!saving);
+    showSaveText();
+    m_busy->setRunning(saving);
+}
+
+void FormDialog::showSaveText()
+{
+    m_save->setText(m_saving ? QString() : core::tr(m_edit ? "enregistrer_modifs" : "enregistrer"));
+}
+
+void FormDialog::finish(const QString &answer)
+{
+    setSaving(false);
+    m_answer = answer;
+    Q_EMIT saved(answer);
+    accept();
+}
+
+QLineEdit *textField(const char *objectName, int maxLength)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(QString::fromLatin1(objectName));
+    if (maxLength > 0) {
+        edit->setMaxLength(maxLength);
+    }
+    return edit;
+}
+
+QLineEdit *priceField(const char *objectName)
+{
+    auto *edit = new PriceEdit;
+    edit->setObjectName(QString::fromLatin1(objectName));
+    return edit;
+}
+
+QLabel *fieldNote(const char *noteKey)
+{
+    auto *note = new QLabel;
+    note->setProperty("look", QStringLiteral("fieldNote"));
+    note->setWordWrap(true);
+    QFont small = note->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    note->setFont(small);
+    bindText(note, noteKey);
+    return note;
+}
+
+QWidget *labelledField(const char *labelKey, QWidget *field, const char *noteKey)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto *label = new QLabel;
+    bindText(label, labelKey);
+    label->setBuddy(field);
+    column->addWidget(label);
+    column->addWidget(field);
+    if (noteKey) {
+        column->addWidget(fieldNote(noteKey));
+    }
+    return box;
 }
 
 } // namespace core

@@ -1,25 +1,54 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
+#include <optional>
+
+class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace core {
 
-// The base of the add/edit dialogs (supplier, client rank, user...): given the record to edit or
-// none for a new one. It is modal and a click outside it does not close it. From top to bottom:
-// the error banner (hidden until showErrorKey), the fields the dialog puts in fieldsLayout(), then
-// "Annuler" and the save button, which reads "Enregistrer les modifications" when editing and
-// "Enregistrer" otherwise.
+class ButtonBusyIndicator;
+
+// The base of the add/edit dialogs (product, client rank, supplier, user...): given the record to
+// edit or none for a new one. It is modal and a click outside it does not close it. From top to
+// bottom: a header band with an icon and the title (blue with white ink for a new record, amber
+// with dark ink when editing), the fields, which scroll when the dialog is short, headed by the
+// error banner (hidden until showErrorKey), then "Annuler" and the save button in the band's
+// colour, which reads "Enregistrer les modifications" when editing and "Enregistrer" otherwise.
+// While saving, the save button turns a ring in place of its text and the dialog cannot be
+// cancelled.
 //
-//     class RankFormDialog final : public core::FormDialog {
-//         RankFormDialog(const std::optional<ClientRank> &rank, QWidget *parent)
-//             : FormDialog(rank.has_value(), parent) {
-//             setTitleKeys("rang_ajouter", "rang_modifier_titre");
-//             fieldsLayout()->addWidget(m_name = new QLineEdit(this));
-//             connect(this, &FormDialog::saveRequested, this, &RankFormDialog::submit);
+// A screen opens a form with the form's static ask, built on FormDialog::ask:
+//
+//     class ClientFormDialog final : public core::FormDialog {
+//     public:
+//         ClientFormDialog(const std::optional<Client> &client, QWidget *parent)
+//             : FormDialog(client.has_value(), parent), m_client(client) {
+//             setObjectName(QStringLiteral("clientFormDialog"));
+//             setTitleKeys("cli_ajouter", "cli_modifier_titre");
+//             setFormWidth(480);
+//             m_name = core::textField("nameEdit", 255);
+//             m_phone = core::textField("telephoneEdit", 255);
+//             m_credit = core::priceField("creditMaxEdit");
+//             fieldsLayout()->addWidget(core::labelledField("cli_nom", m_name));
+//             fieldsLayout()->addWidget(core::labelledField("cli_telephone", m_phone));
+//             fieldsLayout()->addWidget(
+//                 core::labelledField("cli_credit_max", m_credit, "cli_credit_max_aide"));
+//             connect(this, &FormDialog::saveRequested, this, &ClientFormDialog::submit);
+//         }
+//         // The success key of the save, or none when cancelled.
+//         static std::optional<QString> ask(QWidget *parent, const std::optional<Client> &c) {
+//             return FormDialog::ask(new ClientFormDialog(c, parent));
+//         }
+//         void submit() {  // setSaving(true), save on the database thread, then
+//                          // finish(result.key) or setSaving(false) + showErrorKey(result.key)
 //         }
 //     };
 class FormDialog : public QDialog
@@ -31,33 +60,71 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     QString errorKey() const { return m_errorKey; }
     bool isSaving() const { return m_saving; }
+    // What the form answered when its save closed it: the key of a successful save, or the value
+    // a small form gathers (a name). None until then, and for a cancelled form.
+    std::optional<QString> answer() const { return m_answer; }
 
     // Cancelling (the button, Esc, the close box) is refused while a save runs.
     void reject() override;
 
+    // The one way a screen opens a form: shows dialog (made with new, over its parent; deleted
+    // here) modally and waits. Answers the form's answer, or none when it was cancelled or closed
+    // with its window (a language switch or a logout).
+    static std::optional<QString> ask(FormDialog *dialog);
+
 Q_SIGNALS:
-    // The save button was pressed: the dialog validates and saves, then accept()s or shows the
-    // error's key.
+    // The save button was pressed (or Enter in a form that asks for it): the dialog validates and
+    // saves, then finish()es or shows the error's key.
     void saveRequested();
+    // The form closes by its save with answer.
+    void saved(const QString &answer);
 
 protected:
     explicit FormDialog(bool edit, QWidget *parent = nullptr);
 
+    // The window title and the band's title: addKey for a new record, editKey when editing.
     void setTitleKeys(const char *addKey, const char *editKey);
+    // The dialog's width, or the width of the window it was opened from when that is narrower, so
+    // that no field is cut off.
+    void setFormWidth(int width);
+    // Where the dialog puts its fields, under the error banner; they scroll under the band.
     QVBoxLayout *fieldsLayout() const { return m_fields; }
-    // The pale red banner above the fields with tr(key); an empty key hides it.
+    // The pale red banner above the fields with tr(key), scrolled into view; an empty key hides
+    // it.
     void showErrorKey(const QString &key);
-    // While saving, both buttons are disabled.
+    // While saving, both buttons are disabled and the save button's text gives way to a turning
+    // ring (its key is kept for a language switch).
     void setSaving(bool saving);
+    // Ends a successful save: the form answers answer, says saved(answer) and closes.
+    void finish(const QString &answer);
 
 private:
+    QFrame *buildHeader();
+    void showSaveText();
+
     bool m_edit = false;
     bool m_saving = false;
     QString m_errorKey;
+    std::optional<QString> m_answer;
+    QLabel *m_title = nullptr;
     QLabel *m_error = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_fields = nullptr;
     QPushButton *m_save = nullptr;
     QPushButton *m_cancel = nullptr;
+    ButtonBusyIndicator *m_busy = nullptr;
 };
+
+// The fields the forms share. Each sets the object name tests find it by.
+// A line of text, at most maxLength characters when maxLength is above 0.
+QLineEdit *textField(const char *objectName, int maxLength = 0);
+// A price: a decimal keyboard and the grey currency suffix "DA" inside the field's end, on the
+// side where the interface's direction ends.
+QLineEdit *priceField(const char *objectName);
+// The small grey line under a field that says what it is for.
+QLabel *fieldNote(const char *noteKey);
+// A field under its label (the label names the field for screen readers), with an optional note
+// under it.
+QWidget *labelledField(const char *labelKey, QWidget *field, const char *noteKey = nullptr);
 
 } // namespace core

@@ -20,6 +20,10 @@ extern const TranslationRow kTranslations[] = {
     {"enregistrer_modifs", "Enregistrer les modifications", "حفظ التعديلات"},
     {"confirmation", "Confirmation", "تأكيد"},
     {"erreur_impression", "Erreur d'impression : ", "خطأ في الطباعة: "},
+    {"base_deja_ouverte",
+     "VELMORAN est déjà ouvert sur les données de ce magasin. Fermez l'autre fenêtre avant d'en "
+     "ouvrir une nouvelle.",
+     "VELMORAN مفتوح بالفعل على بيانات هذا المتجر. أغلق النافذة الأخرى قبل فتح نافذة جديدة."},
 
     // Connexion
     {"login_sous_titre", "Gestion commerciale - Connexion", "التسيير التجاري - تسجيل الدخول"},

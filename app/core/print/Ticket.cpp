@@ -79,17 +79,55 @@ QString formatTicketQuantity(double quantity)
 
 QString readTicketHeader(const QString &path)
 {
+    // A header is a few lines of a shop's name and address; whatever a damaged or mistaken file
+    // holds beyond that is ignored, so printing never waits on a huge file.
+    constexpr qint64 kMostBytes = 4096;
+    constexpr qsizetype kMostLines = 8;
     const QString fallback = QStringLiteral("VELMORAN");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return fallback;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(file.readAll());
-    if (decoder.hasError() || file.error() != QFileDevice::NoError) {
+    QByteArray bytes = file.read(kMostBytes);
+    if (file.error() != QFileDevice::NoError) {
         return fallback;
     }
-    text = text.remove(QChar(0xFEFF)).trimmed();
+    if (!file.atEnd()) {
+        // The cut may fall inside a character: drop its first bytes rather than call the whole
+        // file unreadable.
+        qsizetype end = bytes.size();
+        while (end > 0 && (uchar(bytes[end - 1]) & 0xC0) == 0x80) {
+            --end;
+        }
+        if (end > 0 && uchar(bytes[end - 1]) >= 0xC0) {
+            --end;
+        }
+        if (end < bytes.size() && end >= bytes.size() - 4) {
+            bytes.truncate(end);
+        }
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return fallback;
+    }
+    text.remove(QChar(0xFEFF));
+    // Control characters other than line breaks and tabs (a file of NUL bytes) print as nothing.
+    text.removeIf([](QChar c) {
+        return c.category() == QChar::Other_Control && c != QLatin1Char('\n') &&
+               c != QLatin1Char('\r') && c != QLatin1Char('\t');
+    });
+    text = text.trimmed();
+    qsizetype lineEnd = -1;
+    for (qsizetype line = 0; line < kMostLines; ++line) {
+        lineEnd = text.indexOf(QLatin1Char('\n'), lineEnd + 1);
+        if (lineEnd < 0) {
+            break;
+        }
+    }
+    if (lineEnd >= 0) {
+        text = text.left(lineEnd).trimmed();
+    }
     return text.isEmpty() ? fallback : text;
 }
 

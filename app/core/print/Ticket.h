@@ -53,8 +53,9 @@ QString formatTicketQuantity(double quantity);
 
 // The shop's header: "entete_ticket.txt" beside the executable, read once per process.
 QString loadTicketHeader();
-// The header held by a file: its text without byte-order marks, trimmed; "VELMORAN" when the
-// file is missing, unreadable, not UTF-8 or blank.
+// The header held by a file: at most its first 4 KiB and 8 lines, without byte-order marks and
+// control characters other than line breaks and tabs, trimmed; "VELMORAN" when the file is
+// missing, unreadable, not UTF-8 or blank.
 QString readTicketHeader(const QString &path);
 
 // The Amiri regular and bold faces of the shipped assets, loaded once per process. Throws

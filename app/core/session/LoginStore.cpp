@@ -19,4 +19,12 @@ std::optional<StoredLogin> findLogin(SqlRunner &db, const QString &userName)
                        row->text(QStringLiteral("password")), row->text(QStringLiteral("rank"))};
 }
 
+QString hashToCheck(const std::optional<StoredLogin> &account)
+{
+    // The bcrypt hash (cost 10, like every stored one) of a random text that was thrown away.
+    static const QString unknownUser =
+        QStringLiteral("$2b$10$WkM2ImmVc/HgAIoRw1F73uBi7XCoyphZmC55Ue/j4PA.Je.49.U0.");
+    return account && !account->passwordHash.isEmpty() ? account->passwordHash : unknownUser;
+}
+
 } // namespace core

@@ -20,4 +20,9 @@ struct StoredLogin
 // The account whose user name is exactly userName (case matters), if any.
 std::optional<StoredLogin> findLogin(SqlRunner &db, const QString &userName);
 
+// The hash a login checks the typed password against: the account's own, or, for an unknown name
+// or an account without a password, a bcrypt hash of the same cost that no password opens. Every
+// failed login then costs the same work, so its time never tells whether an account exists.
+QString hashToCheck(const std::optional<StoredLogin> &account);
+
 } // namespace core

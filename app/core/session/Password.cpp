@@ -56,6 +56,11 @@ bool checkPassword(const QString &password, const QString &storedHash)
     if (!isBcryptHash(hash)) {
         return false;
     }
+    // The engine reads the password up to its first NUL: "abc" + NUL + "xyz" would open the
+    // account whose password is "abc". No typed password holds one.
+    if (password.contains(QChar(0))) {
+        return false;
+    }
     QByteArray phrase = password.toUtf8();
     auto data = std::make_unique<crypt_data>();
     const char *computed =

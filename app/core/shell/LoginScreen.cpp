@@ -327,25 +327,16 @@ void LoginScreen::submitLogin()
     runOnDatabase<std::optional<StoredLogin>>(
         this, [userName](SqlRunner &db) { return findLogin(db, userName); },
         [this, password](std::optional<StoredLogin> account) {
-            if (account) {
-                checkPassword(*account, password);
-            } else {
-                failAfterDelay();
-            }
+            // Every try does one bcrypt check, an unknown name included (hashToCheck).
+            verifyPassword(this, password, hashToCheck(account), [this, account](bool matches) {
+                if (matches && account) {
+                    logIn(*account);
+                } else {
+                    failAfterDelay();
+                }
+            });
         },
         [this](const QString &message) { fail(QStringLiteral("erreur_db"), message); });
-}
-
-void LoginScreen::checkPassword(const StoredLogin &account, const QString &password)
-{
-    // A screen closed meanwhile hears nothing.
-    verifyPassword(this, password, account.passwordHash, [this, account](bool matches) {
-        if (matches) {
-            logIn(account);
-        } else {
-            failAfterDelay();
-        }
-    });
 }
 
 void LoginScreen::logIn(const StoredLogin &account)

@@ -46,7 +46,6 @@ protected:
 
 private:
     QFrame *buildCard();
-    void checkPassword(const StoredLogin &account, const QString &password);
     void logIn(const StoredLogin &account);
     void failAfterDelay();
     void fail(const QString &key, const QString &detail = {});

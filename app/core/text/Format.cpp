@@ -13,6 +13,10 @@ namespace {
 
 constexpr QChar kNoBreakSpace(0x00A0);
 
+// From 1e15 on, a double no longer holds every cent exactly; no shop amount comes near it, and
+// refusing it at the door means no sum of typed amounts can overflow.
+constexpr double kLargestAmount = 1e15;
+
 // The decimal digits of a whole, non-negative double, exact however large it is.
 std::string wholeDigits(double whole)
 {
@@ -270,8 +274,11 @@ QString formatMoney(std::optional<double> amount)
     if (!std::isfinite(x)) {
         return QStringLiteral("-");
     }
-    const double cents = std::round(std::fabs(x) * 100.0);
-    std::string digits = wholeDigits(cents);
+    // Beyond about 1.8e306 the cents no longer fit in a double; such an amount has no cents to
+    // show anyway, so its whole part is written with ",00".
+    const double scaled = std::fabs(x) * 100.0;
+    std::string digits = std::isfinite(scaled) ? wholeDigits(std::round(scaled))
+                                               : wholeDigits(std::round(std::fabs(x))) + "00";
     if (digits.size() < 3) {
         digits.insert(0, 3 - digits.size(), '0');
     }
@@ -343,9 +350,16 @@ std::optional<double> parseAmount(const QString &text)
         rest.remove_prefix(1);
     }
     if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
-        return readHexadecimal(rest.substr(2), negative);
+        const auto value = readHexadecimal(rest.substr(2), negative);
+        if (value && std::fabs(*value) >= kLargestAmount) {
+            return std::nullopt;
+        }
+        return value;
     }
     const auto value = readDecimal(rest, negative);
+    if (value && std::fabs(*value) >= kLargestAmount) {
+        return std::nullopt;
+    }
     // An integer has no negative zero.
     if (value && *value == 0 && rest.find_first_of(".eE") == std::string_view::npos) {
         return 0.0;

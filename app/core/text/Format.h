@@ -31,8 +31,9 @@ QString formatDecimal(std::optional<double> value);
 // Reads a typed number: blanks anywhere are dropped (tabs, no-break spaces, every Unicode space),
 // "," counts as ".", then the text must be an integer (optional sign, decimal digits, or 0x and
 // hexadecimal digits) or a real number (optional sign, digits with an optional fraction and
-// exponent). Anything else, an empty text, infinity, not-a-number and overflow give none: the
-// result is always a finite number, whatever the machine's locale.
+// exponent). Anything else, an empty text, infinity, not-a-number, overflow and any magnitude of
+// 1e15 or more (where cents stop being exact) give none: the result is always a finite number
+// below that bound, whatever the machine's locale.
 std::optional<double> parseAmount(const QString &text);
 
 // An amount in cents, rounded as formatMoney rounds (halves away from zero); saturates at the

@@ -7,6 +7,32 @@
 #include <QWidget>
 
 namespace core {
+namespace {
+
+// forms: the add/edit dialogs (FormDialog), their header band and save button in blue for a new
+// record and amber when editing, and the shared fields' notes and suffixes.
+QString formLooks()
+{
+    using namespace palette;
+    return QStringLiteral(R"(
+QFrame[look="formHeader"] { background: %1; border-top-left-radius: 28px; border-top-right-radius: 28px; }
+QFrame[look="formHeader"][edit="true"] { background: %2; }
+QLabel[look="formTitle"] { color: %3; background: transparent; font-size: 18pt; font-weight: 600; }
+QFrame[look="formHeader"][edit="true"] QLabel[look="formTitle"] { color: %4; }
+QPushButton[look="formSave"] { background: %1; color: %3; border: none; font-weight: 600; min-height: 20px; }
+QPushButton[look="formSave"]:disabled { background: %5; }
+QPushButton[look="formSave"][edit="true"] { background: %2; color: %4; }
+QPushButton[look="formSave"][edit="true"]:disabled { background: %6; }
+QLabel[look="fieldSuffix"] { color: %7; background: transparent; }
+QLabel[look="fieldNote"] { color: %7; }
+QToolButton[look="tonal"] { background: %8; border: none; border-radius: 8px; padding: 6px; }
+)")
+        .arg(kPrimary.name(), kEditAmber.name(), kOnPrimary.name(), kInk.name(),
+             kPrimaryFaded.name(), kEditAmber.lighter(140).name(), kMuted.name(),
+             kPrimaryPale.name());
+}
+
+} // namespace
 
 QString appStyleSheet()
 {
@@ -46,7 +72,7 @@ QToolButton[look="stepper"]:hover { background: #E7F1FF; }
 QDialog[look="confirm"] { background: white; border: 1px solid #CED4DA; }
 QLabel[look="dialogTitle"] { font-size: 20px; color: #212529; }
 QLabel[look="errorBanner"] { background: #F8D7DA; color: #842029; border-radius: 6px; padding: 10px 12px; }
-)");
+)") + formLooks();
 }
 
 void applyAppTheme()

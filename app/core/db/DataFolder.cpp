@@ -1,0 +1,77 @@
+#include "core/db/DataFolder.h"
+
+#include "core/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace core {
+
+void makeOwnerOnlyFolder(const QString &folder)
+{
+    if (!QDir().mkpath(folder)) {
+        throw DatabaseError(QStringLiteral("Impossible de créer le dossier %1").arg(folder));
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void makeOwnerOnlyFile(const QString &file)
+{
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+QString defaultDatabaseFile()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty()) {
+        throw DatabaseError(QStringLiteral("Aucun dossier de données de l'application."));
+    }
+    return QDir(folder).filePath(QStringLiteral("database.db"));
+}
+
+namespace {
+
+// Held until the process ends or the shop is given back; a second claim of the same file keeps
+// the first lock.
+std::unique_ptr<QLockFile> &heldLock()
+{
+    static std::unique_ptr<QLockFile> held;
+    return held;
+}
+
+} // namespace
+
+void releaseShop()
+{
+    heldLock().reset();
+}
+
+ShopLock lockShop(const QString &databaseFile)
+{
+    std::unique_ptr<QLockFile> &held = heldLock();
+    const QString lockPath = databaseFile + QStringLiteral(".lock");
+    if (held && held->fileName() == lockPath) {
+        return ShopLock::Taken;
+    }
+    try {
+        makeOwnerOnlyFolder(QFileInfo(databaseFile).absolutePath());
+    } catch (const DatabaseError &) {
+        return ShopLock::Failed;
+    }
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    // A running program keeps its lock however long it runs: only a lock whose process is gone
+    // is stale, never one that is merely old.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        makeOwnerOnlyFile(lockPath);
+        held = std::move(lock);
+        return ShopLock::Taken;
+    }
+    return lock->error() == QLockFile::LockFailedError ? ShopLock::InUse : ShopLock::Failed;
+}
+
+} // namespace core

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace core {
+
+// The shop's data (the database, its journals, the pictures) holds the users' password hashes and
+// the shop's accounts: only the account that runs the program may read it. Folders are made 0700
+// and files 0600; an existing folder or file of an older version is tightened the same way.
+void makeOwnerOnlyFolder(const QString &folder);
+void makeOwnerOnlyFile(const QString &file);
+
+// "database.db" in the application-support folder, without creating or seeding anything.
+QString defaultDatabaseFile();
+
+// One program per shop: two copies on one database would undo each other's edits. The lock is a
+// file beside the database that names the process holding it; the lock of a process that no
+// longer runs (a crash) is taken over, so it never blocks the next start.
+enum class ShopLock {
+    Taken,  // this process holds the shop until it ends
+    InUse,  // another running copy of the program holds it
+    Failed, // the lock file could not be made (the opening will report what is wrong)
+};
+ShopLock lockShop(const QString &databaseFile);
+// Gives the shop back before the process ends (the end of the process does it too).
+void releaseShop();
+
+} // namespace core

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace core {
+
+// What a one-line field stores: the text as typed, trimmed, without control characters (NUL, tabs,
+// line breaks) and without the explicit direction embeddings, overrides and isolates (U+202A to
+// U+202E, U+2066 to U+2069), which would make a name show reversed or swallow the text after it.
+// The direction marks U+200E and U+200F stay: they only nudge neutral characters.
+QString cleanLineText(const QString &typed);
+
+} // namespace core

@@ -1,0 +1,136 @@
+#pragma once
+
+// What every benchmark on the large shop shares: the shop's file, and a statement stepped bare
+// through the sqlite3 C API, reading every value in its own type (the least any reader must do), so
+// that an operation of ours and its bare statement show their ratio in one run.
+#include <QByteArray>
+#include <QString>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace benchsupport {
+
+// The generated shop; VEL_BENCH_DATABASE in the environment names another file.
+inline QString shopPath()
+{
+    const QByteArray fromEnvironment = qgetenv("VEL_BENCH_DATABASE");
+    return fromEnvironment.isEmpty() ? QStringLiteral(VEL_BENCH_DATABASE)
+                                     : QString::fromLocal8Bit(fromEnvironment);
+}
+
+// The shop opened read-only for bare statements; closed at the end of the scope.
+class BareShop
+{
+public:
+    explicit BareShop(const QString &path = shopPath())
+    {
+        const QByteArray utf8 = path.toUtf8();
+        if (sqlite3_open_v2(utf8.constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", utf8.constData(), sqlite3_errmsg(m_db));
+            std::exit(1);
+        }
+    }
+    ~BareShop() { sqlite3_close(m_db); }
+    BareShop(const BareShop &) = delete;
+    BareShop &operator=(const BareShop &) = delete;
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+// Prepares sql (positional "?" parameters), lets bind set them, steps every row reading each value
+// in its own type, and answers the number of rows.
+inline std::size_t stepAll(sqlite3 *db, const QByteArray &sql,
+                           const std::function<void(sqlite3_stmt *)> &bind = {})
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &statement,
+                           nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    if (bind) {
+        bind(statement);
+    }
+    const int columns = sqlite3_column_count(statement);
+    std::size_t count = 0;
+    double sum = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int i = 0; i < columns; ++i) {
+            switch (sqlite3_column_type(statement, i)) {
+            case SQLITE_INTEGER:
+                sum += static_cast<double>(sqlite3_column_int64(statement, i));
+                break;
+            case SQLITE_FLOAT:
+                sum += sqlite3_column_double(statement, i);
+                break;
+            case SQLITE_TEXT:
+                benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
+                sum += sqlite3_column_bytes(statement, i);
+                break;
+            default:
+                break;
+            }
+        }
+        ++count;
+    }
+    sqlite3_finalize(statement);
+    benchmark::DoNotOptimize(sum);
+    return count;
+}
+
+// Times stepAll of one statement over and over.
+inline void measureStatement(benchmark::State &state, sqlite3 *db, const QByteArray &sql,
+                             const std::function<void(sqlite3_stmt *)> &bind = {},
+                             const char *counter = "rows")
+{
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        rows = stepAll(db, sql, bind);
+    }
+    state.counters[counter] = static_cast<double>(rows);
+}
+
+// Times read() over and over; dropping the list it answers is its screen's business, later, and not
+// part of reading it.
+template <typename Read>
+void measureList(benchmark::State &state, const Read &read, const char *counter = "rows")
+{
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto list = read();
+        rows = list.size();
+        benchmark::DoNotOptimize(list.data());
+        state.PauseTiming();
+        list = {};
+        state.ResumeTiming();
+    }
+    state.counters[counter] = static_cast<double>(rows);
+}
+
+// Prints the engine's plan of a statement, for the statements whose bare time is the limit.
+inline void printQueryPlan(sqlite3 *db, const char *name, const QByteArray &sql)
+{
+    const QByteArray explain = "EXPLAIN QUERY PLAN " + sql;
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, explain.constData(), static_cast<int>(explain.size()), &statement,
+                           nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", name, sqlite3_errmsg(db));
+        return;
+    }
+    std::printf("Query plan of %s:\n", name);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        std::printf("  %d %d %s\n", sqlite3_column_int(statement, 0),
+                    sqlite3_column_int(statement, 1),
+                    reinterpret_cast<const char *>(sqlite3_column_text(statement, 3)));
+    }
+    sqlite3_finalize(statement);
+}
+
+} // namespace benchsupport

@@ -1,0 +1,136 @@
+#include "core/dialogs/FormDialog.h"
+#include "core/i18n/Language.h"
+#include "core/ui/Theme.h"
+#include "support/TestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A form as a screen writes one: a name, a price and enough notes to scroll.
+class PriceForm final : public core::FormDialog
+{
+public:
+    explicit PriceForm(bool edit) : FormDialog(edit)
+    {
+        setTitleKeys("rang_ajouter", "rang_modifier_titre");
+        setFormWidth(400);
+        price = core::priceField("priceEdit");
+        fieldsLayout()->addWidget(core::labelledField("rang_nom", core::textField("nameEdit")));
+        fieldsLayout()->addWidget(core::labelledField("prod_prix_achat", price));
+        for (int i = 0; i < 12; ++i) {
+            fieldsLayout()->addWidget(core::labelledField(
+                "prod_delais", core::textField("delaisEdit"), "prod_delais_aide"));
+        }
+    }
+    using FormDialog::finish;
+    using FormDialog::setSaving;
+    using FormDialog::showErrorKey;
+
+    QLineEdit *price = nullptr;
+};
+
+class FormDialogTest : public testing::TestWithParam<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::expectQtWarning(QStringLiteral("propagateSizeHints"));
+        core::applyAppTheme();
+        testsupport::setLanguage(QString::fromLatin1(GetParam()));
+    }
+    void TearDown() override { testsupport::setLanguage(QStringLiteral("fr")); }
+};
+
+TEST_P(FormDialogTest, ThePriceSuffixStandsAtTheEndOfTheFieldAndKeepsItsRoom)
+{
+    PriceForm form(false);
+    form.show();
+    testsupport::settle();
+    auto *suffix = form.price->findChild<QLabel *>(QStringLiteral("currencySuffix"));
+    ASSERT_TRUE(suffix);
+    EXPECT_EQ(suffix->text(), QStringLiteral("DA"));
+    const bool rightToLeft = core::isArabic();
+    const int middle = form.price->width() / 2;
+    // The end of a field is its right in French and its left in Arabic; the typed text keeps out
+    // of the suffix's way on that side only.
+    EXPECT_EQ(suffix->geometry().center().x() > middle, !rightToLeft);
+    const QMargins margins = form.price->textMargins();
+    EXPECT_GT(rightToLeft ? margins.left() : margins.right(), 0);
+    EXPECT_EQ(rightToLeft ? margins.right() : margins.left(), 0);
+}
+
+TEST_P(FormDialogTest, AnErrorIsScrolledIntoViewAboveTheFields)
+{
+    PriceForm form(false);
+    form.show();
+    testsupport::settle();
+    auto *scroll = form.findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the fields must scroll";
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+
+    form.showErrorKey(QStringLiteral("rang_err_existe"));
+    testsupport::settle();
+    auto *banner = form.findChild<QLabel *>(QStringLiteral("errorBanner"));
+    ASSERT_TRUE(banner);
+    EXPECT_FALSE(banner->visibleRegion().isEmpty());
+    EXPECT_EQ(banner->text(), core::tr("rang_err_existe"));
+}
+
+TEST_P(FormDialogTest, TheSaveButtonTurnsInPlaceOfItsTextWhileSaving)
+{
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "edit" : "add");
+        PriceForm form(edit);
+        form.show();
+        testsupport::settle();
+        QPushButton *save = form.saveButton();
+        const QString label = save->text();
+        const int width = save->width();
+
+        form.setSaving(true);
+        testsupport::settle();
+        EXPECT_TRUE(save->text().isEmpty());
+        EXPECT_FALSE(save->icon().isNull()) << "the ring";
+        EXPECT_EQ(save->width(), width);
+        QTest::keyClick(&form, Qt::Key_Escape);
+        EXPECT_TRUE(form.isVisible());
+
+        form.setSaving(false);
+        EXPECT_EQ(save->text(), label);
+        EXPECT_TRUE(save->icon().isNull());
+    }
+}
+
+TEST_P(FormDialogTest, AFinishedSaveAnswersItsKeyAndCloses)
+{
+    PriceForm form(true);
+    form.show();
+    QSignalSpy saved(&form, &core::FormDialog::saved);
+    EXPECT_EQ(form.answer(), std::nullopt);
+    form.setSaving(true);
+    form.finish(QStringLiteral("rang_ok_modifie"));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.answer(), QStringLiteral("rang_ok_modifie"));
+    ASSERT_EQ(saved.count(), 1);
+    EXPECT_EQ(saved.at(0).at(0).toString(), QStringLiteral("rang_ok_modifie"));
+}
+
+std::string languageName(const testing::TestParamInfo<const char *> &param)
+{
+    return param.param;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FormDialogTest, testing::Values("fr", "ar"), languageName);
+
+} // namespace

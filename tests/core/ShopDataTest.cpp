@@ -1,0 +1,138 @@
+#include "core/base/AppPaths.h"
+#include "core/db/DataFolder.h"
+#include "core/db/Database.h"
+#include "core/shell/ShopClaim.h"
+#include "support/TempDatabase.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr auto kOwnerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// The permission bits that matter: the owner's, the group's and everyone else's.
+QFile::Permissions modeOf(const QString &path)
+{
+    const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                   QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                   QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return QFileInfo(path).permissions() & all;
+}
+
+QString shippedSeed()
+{
+    return core::assetPath(u"assets/base_vierge.db"_s);
+}
+
+TEST(ShopDataTest, TheDataFolderAndTheDatabaseAreTheOwnersOnly)
+{
+    QTemporaryDir home;
+    const QString folder = home.filePath(u"donnees"_s);
+    const QString file = folder + u"/database.db"_s;
+    core::prepareDatabaseFile(file, home.filePath(u"absent.db"_s), shippedSeed());
+    EXPECT_EQ(modeOf(folder), kOwnerFolder);
+    EXPECT_EQ(modeOf(file), kOwnerFile);
+
+    // A shop left readable by an older version is tightened at its next opening.
+    QFile::setPermissions(folder, kOwnerFolder | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(file, kOwnerFile | QFile::ReadGroup | QFile::ReadOther);
+    const QByteArray before = testsupport::fileBytes(file);
+    core::prepareDatabaseFile(file, home.filePath(u"absent.db"_s), shippedSeed());
+    EXPECT_EQ(modeOf(folder), kOwnerFolder);
+    EXPECT_EQ(modeOf(file), kOwnerFile);
+    EXPECT_EQ(testsupport::fileBytes(file), before);
+}
+
+TEST(ShopDataTest, AnEmptyDatabaseFileIsReplacedByTheBlankShop)
+{
+    struct Case
+    {
+        const char *behaviour;
+        QByteArray content;
+        bool seeded;
+    };
+    const Case cases[] = {
+        {"a zero-byte file left by a crash is treated as missing", QByteArray(), true},
+        {"a file that is not a database stays untouched", QByteArray("not a database"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        QTemporaryDir home;
+        const QString file = home.filePath(u"database.db"_s);
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.content);
+        }
+        core::prepareDatabaseFile(file, home.filePath(u"absent.db"_s), shippedSeed());
+        EXPECT_EQ(testsupport::fileBytes(file),
+                  c.seeded ? testsupport::fileBytes(shippedSeed()) : c.content);
+    }
+}
+
+// Run as a second process by the test below: holds the shop's lock until it is killed.
+TEST(ShopLockHolder, HoldsTheLockUntilKilled)
+{
+    const QString file = qEnvironmentVariable("VEL_TEST_HOLD_SHOP");
+    if (file.isEmpty()) {
+        GTEST_SKIP() << "only run as the second process of the shop lock test";
+    }
+    ASSERT_EQ(core::lockShop(file), core::ShopLock::Taken);
+    fputs("locked\n", stdout);
+    fflush(stdout);
+    QThread::sleep(60);
+}
+
+TEST(ShopDataTest, ASecondProgramOnTheSameShopIsToldAndLeaves)
+{
+    QTemporaryDir home;
+    const QString file = home.filePath(u"database.db"_s);
+    QProcess holder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"VEL_TEST_HOLD_SHOP"_s, file);
+    holder.setProcessEnvironment(environment);
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {u"--gtest_filter=ShopLockHolder.HoldsTheLockUntilKilled"_s});
+    ASSERT_TRUE(holder.waitForStarted());
+    QByteArray said;
+    while (!said.contains("locked") && holder.waitForReadyRead(10000)) {
+        said += holder.readAllStandardOutput();
+    }
+    ASSERT_TRUE(said.contains("locked")) << said.constData();
+
+    EXPECT_EQ(core::lockShop(file), core::ShopLock::InUse);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    EXPECT_FALSE(core::claimShop(file));
+    EXPECT_TRUE(shown.startsWith(u"VELMORAN est déjà ouvert"_s)) << shown.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file)) << "the second program touched the database";
+
+    // The first program crashes: its lock no longer blocks the next start.
+    holder.kill();
+    holder.waitForFinished();
+    EXPECT_EQ(core::lockShop(file), core::ShopLock::Taken);
+    EXPECT_TRUE(core::claimShop(file));
+    EXPECT_EQ(modeOf(file + u".lock"_s), kOwnerFile);
+    core::releaseShop();
+    EXPECT_FALSE(QFileInfo::exists(file + u".lock"_s));
+}
+
+} // namespace
