@@ -11,17 +11,12 @@
 
 namespace {
 
-core::SqlRunner &shop()
-{
-    static core::DatabaseHandle handle = core::openDatabaseFile(benchsupport::shopPath());
-    static core::SqlRunner runner(handle.get());
-    return runner;
-}
-
 void ListAllMovements(benchmark::State &state)
 {
+    core::DatabaseHandle handle = core::openDatabaseFile(benchsupport::shopPath());
+    core::SqlRunner db(handle.get());
     benchsupport::measureList(
-        state, [] { return cashbook::listCashMovements(shop(), std::nullopt, std::nullopt); });
+        state, [&db] { return cashbook::listCashMovements(db, std::nullopt, std::nullopt); });
 }
 
 // The rows, then the balance they start from. The layer binds ":du" and ":au" as NULL for "Tout";
@@ -46,8 +41,10 @@ void ListAllMovementsBare(benchmark::State &state)
 // One keystroke: the keys are made once per load (and per language switch), the query per key.
 void SearchKeystroke(benchmark::State &state)
 {
+    core::DatabaseHandle handle = core::openDatabaseFile(benchsupport::shopPath());
+    core::SqlRunner db(handle.get());
     const std::vector<cashbook::CashMovement> movements =
-        cashbook::listCashMovements(shop(), std::nullopt, std::nullopt);
+        cashbook::listCashMovements(db, std::nullopt, std::nullopt);
     std::vector<QString> keys;
     keys.reserve(movements.size());
     for (const cashbook::CashMovement &m : movements) {
