@@ -13,6 +13,7 @@
 #include "core/ui/Theme.h"
 #include "support/TestSupport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -434,6 +435,72 @@ TEST_F(CardListTest, NarrowRowsOfferSeveralActionsThroughTheirMenu)
     EXPECT_EQ(m_taps, QStringList{QStringLiteral("2:1")});
 }
 
+TEST_F(CardListTest, RowsSpeakToScreenReadersAndAnswerTheKeyboard)
+{
+    TestWindow window(900);
+    auto *list = window.add(new core::CardList);
+    list->setItemBuilder([this](int i) {
+        core::RecordCard c;
+        c.title = {core::cardText(QStringLiteral("Client %1").arg(i)),
+                   core::cardChip(QStringLiteral("VIP"), Qt::darkRed)};
+        c.subtitle = {core::cardText(QStringLiteral("Ligne %1").arg(i))};
+        c.trailing = {core::cardFilledChip(QStringLiteral("%1 DA").arg(i), Qt::darkGreen)};
+        c.actions = {core::editAction([this, i] { m_taps << QStringLiteral("%1:edit").arg(i); }),
+                     core::deleteAction([this, i] { m_taps << QStringLiteral("%1:del").arg(i); })};
+        if (i == 2) {
+            c.onTap = [this] { m_taps << QStringLiteral("2:row"); };
+        }
+        return c;
+    });
+    list->setItemCount(3);
+    window.show();
+    QListView *view = list->view();
+
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->childCount(), 3);
+    EXPECT_EQ(reader->child(1)->text(QAccessible::Name), QStringLiteral("Client 1 VIP"));
+    EXPECT_EQ(reader->child(1)->text(QAccessible::Description), text("Ligne 1 \u2022 1 DA"));
+
+    view->setFocus(Qt::TabFocusReason);
+    testsupport::settle();
+    ASSERT_EQ(view->currentIndex().row(), 0);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return); // the row's main action: edit
+    testsupport::settle();
+    EXPECT_EQ(m_taps, QStringList{QStringLiteral("1:edit")});
+
+    struct Case
+    {
+        const char *behaviour;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {{"the menu key", Qt::Key_Menu, Qt::NoModifier},
+                 {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        m_taps.clear();
+        QTest::keyClick(view, c.key, c.modifiers);
+        testsupport::settle();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 2);
+        EXPECT_EQ(menu->actions().at(0)->text(), core::tr("modifier"));
+        EXPECT_EQ(menu->actions().at(1)->text(), core::tr("supprimer"));
+        menu->actions().at(1)->trigger();
+        menu->close();
+        testsupport::settle();
+        EXPECT_EQ(m_taps, QStringList{QStringLiteral("1:del")});
+    }
+
+    // A row with a tap of its own runs it on Enter.
+    m_taps.clear();
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Enter);
+    testsupport::settle();
+    EXPECT_EQ(m_taps, QStringList{QStringLiteral("2:row")});
+}
+
 TEST_F(CardListTest, FollowsTheWindowWidthAcrossTheNarrowLimit)
 {
     TestWindow window(core::kNarrowWidth);
@@ -513,6 +580,14 @@ TEST_F(CardListTest, F5AndTheRefreshActionRunTheRefresh)
 
     EXPECT_EQ(refreshes, 2);
     EXPECT_EQ(list->refreshAction()->text(), QStringLiteral("Actualiser"));
+}
+
+TEST(ThemeTest, TheStyleSheetNamesOnlyColoursOfThePalette)
+{
+    const QString sheet = core::appStyleSheet();
+    EXPECT_FALSE(sheet.contains(u'@')) << "a colour name the palette does not know";
+    EXPECT_TRUE(sheet.contains(core::palette::kPrimary.name().toUpper()));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("rgba(255, 255, 255, 138)")));
 }
 
 // ---- ResponsiveRow -----------------------------------------------------------------------------

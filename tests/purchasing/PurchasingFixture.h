@@ -3,7 +3,7 @@
 #include "core/db/Database.h"
 #include "purchasing/PurchaseStore.h"
 #include "support/Fixtures.h"
-#include "support/LedgerRows.h"
+#include "support/LedgerEntries.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +14,7 @@
 
 namespace purchasingtest {
 
-using testsupport::LedgerRow;
+using LedgerRow = testsupport::LedgerEntry;
 
 // A temporary shop with the shorthands the purchasing tests build on.
 class PurchasingTest : public testsupport::StoreTest
@@ -75,7 +75,7 @@ protected:
         return stocks.empty() ? 0 : stocks.front().second;
     }
 
-    std::vector<LedgerRow> ledger() { return testsupport::ledgerRows(db()); }
+    std::vector<LedgerRow> ledger() { return testsupport::ledgerEntries(db()); }
 
     // Every row of the tables a purchase or an order writes, to show that a refusal wrote nothing.
     QString snapshot()

@@ -3,7 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/db/Database.h"
 #include "support/Fixtures.h"
-#include "support/LedgerRows.h"
+#include "support/LedgerEntries.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,7 +14,7 @@
 
 namespace salestest {
 
-using testsupport::LedgerRow;
+using LedgerRow = testsupport::LedgerEntry;
 
 // A temporary shop on a fixed clock, with the shorthands the sales and clients tests build on.
 class SalesTest : public testsupport::StoreTest
@@ -65,7 +65,7 @@ protected:
             .toLongLong();
     }
 
-    std::vector<LedgerRow> ledger() { return testsupport::ledgerRows(db()); }
+    std::vector<LedgerRow> ledger() { return testsupport::ledgerEntries(db()); }
 
     // The counts that a refused or failed operation must leave as they were.
     std::vector<qint64> writtenCounts()
