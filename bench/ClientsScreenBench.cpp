@@ -1,0 +1,150 @@
+// The clients screens on the large shop (5,000 clients, 200,000 sales; vel_bench_data makes it
+// once): the statement dialog of the busiest client opened (its two reads on the database thread,
+// then its rows on the UI thread) beside the same two statements stepped bare, and one keystroke of
+// the clients screen's search over the 5,000 loaded clients.
+
+#include "ShopBench.h"
+#include "core/base/AppPaths.h"
+#include "core/db/Database.h"
+#include "core/db/DatabaseThread.h"
+#include "sales/ClientStatementDialog.h"
+#include "sales/ClientStore.h"
+#include "sales/ClientsScreen.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Delivers the database thread's results until done() holds.
+template <typename Done> void deliverUntil(const Done &done)
+{
+    while (!done()) {
+        // Sleeps between deliveries, so that the CPU column shows the UI thread's own work.
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+}
+
+core::SqlRunner &shop()
+{
+    static core::DatabaseHandle handle = core::openDatabaseFile(benchsupport::shopPath());
+    static core::SqlRunner runner(handle.get());
+    return runner;
+}
+
+// The client with the most sales: the longest statement a dialog shows.
+const sales::Client &busiestClient()
+{
+    static const sales::Client client = [] {
+        const qint64 id =
+            shop()
+                .queryScalar(QStringLiteral("SELECT id_client FROM ventes WHERE id_client <> 0 "
+                                            "GROUP BY id_client ORDER BY COUNT(*) DESC LIMIT 1"))
+                .value_or(QStringLiteral("1"))
+                .toLongLong();
+        return *sales::getClient(shop(), id);
+    }();
+    return client;
+}
+
+void statementOpen(benchmark::State &state)
+{
+    const sales::Client client = busiestClient();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        sales::ClientStatementDialog dialog(client);
+        dialog.show();
+        deliverUntil([&dialog] { return !dialog.isLoading(); });
+        rows = dialog.lines().size();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(statementOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The client read again, then its statement: what the dialog asks of the database, bare.
+void statementOpenBare(benchmark::State &state)
+{
+    static benchsupport::BareShop bare;
+    const qint64 id = busiestClient().id;
+    const QByteArray client =
+        core::bindNamedParameters(sales::getClientStatement(), {{QStringLiteral("id"), id}})
+            .first.toUtf8();
+    const QByteArray statement =
+        core::bindNamedParameters(sales::accountStatementSql(sales::kClientAccount),
+                                  {{QStringLiteral("id"), id}})
+            .first.toUtf8();
+    const auto bindId = [id](sqlite3_stmt *s) {
+        for (int i = 1; i <= sqlite3_bind_parameter_count(s); ++i) {
+            sqlite3_bind_int64(s, i, id);
+        }
+    };
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        benchsupport::stepAll(bare.handle(), client, bindId);
+        rows = benchsupport::stepAll(bare.handle(), statement, bindId);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(statementOpenBare)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One keystroke: the search grows by one letter, then is cleared (every client shown), so each
+// iteration filters the 5,000 clients twice.
+void searchKeystroke(benchmark::State &state)
+{
+    sales::ClientsScreen screen;
+    screen.resize(1280, 720);
+    screen.show();
+    deliverUntil([&screen] { return !screen.isLoading(); });
+    if (screen.loadError()) {
+        state.SkipWithError("the clients could not be read");
+        return;
+    }
+    auto *search = screen.findChild<QLineEdit *>(QStringLiteral("searchEdit"));
+    if (state.range(0) == 1) {
+        screen.findChild<QPushButton *>(QStringLiteral("creditChip"))->click();
+    }
+    const QStringList typed = {QStringLiteral("a"), QStringLiteral("am"), QStringLiteral("ami"),
+                               QStringLiteral("amin")};
+    int i = 0;
+    for (auto _ : state) {
+        search->setText(typed[i++ % typed.size()]);
+        QCoreApplication::processEvents();
+        search->clear();
+        QCoreApplication::processEvents();
+    }
+    state.counters["clients"] = static_cast<double>(screen.state().clients.size());
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(searchKeystroke)->Arg(0)->Arg(1)->ArgName("withCredit")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QString path = benchsupport::shopPath();
+    if (!QFile::exists(path)) {
+        std::fprintf(stderr,
+                     "%s is missing: make it once with `cmake --build build --target "
+                     "vel_bench_data`\n",
+                     qUtf8Printable(path));
+        return 1;
+    }
+    core::setAssetsFolder(QStringLiteral(VEL_ASSETS_DIR));
+    core::setDatabasePathForTesting(path);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    core::closeSharedDatabase();
+    return 0;
+}
