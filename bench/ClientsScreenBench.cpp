@@ -3,36 +3,21 @@
 // then its rows on the UI thread) beside the same two statements stepped bare, and one keystroke of
 // the clients screen's search over the 5,000 loaded clients.
 
+#include "ScreenBench.h"
 #include "ShopBench.h"
-#include "core/base/AppPaths.h"
 #include "core/db/Database.h"
-#include "core/db/DatabaseThread.h"
 #include "sales/ClientStatementDialog.h"
 #include "sales/ClientStore.h"
 #include "sales/ClientsScreen.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-// Delivers the database thread's results until done() holds.
-template <typename Done> void deliverUntil(const Done &done)
-{
-    while (!done()) {
-        // Sleeps between deliveries, so that the CPU column shows the UI thread's own work.
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-}
+using benchsupport::deliverUntil;
 
 core::SqlRunner &shop()
 {
@@ -130,21 +115,5 @@ BENCHMARK(searchKeystroke)->Arg(0)->Arg(1)->ArgName("withCredit")->Unit(benchmar
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    const QString path = benchsupport::shopPath();
-    if (!QFile::exists(path)) {
-        std::fprintf(stderr,
-                     "%s is missing: make it once with `cmake --build build --target "
-                     "vel_bench_data`\n",
-                     qUtf8Printable(path));
-        return 1;
-    }
-    core::setAssetsFolder(QStringLiteral(VEL_ASSETS_DIR));
-    core::setDatabasePathForTesting(path);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    core::closeSharedDatabase();
-    return 0;
+    return benchsupport::runScreenBenchmarks(argc, argv, benchsupport::shopPath());
 }

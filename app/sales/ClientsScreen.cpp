@@ -30,7 +30,9 @@ QString rankTagText(const Client &client)
     if (client.rang.isEmpty()) {
         return core::tr("rang_niveau_1");
     }
-    return client.rang + QStringLiteral(" (") + QString::number(client.niveau) + QLatin1Char(')');
+    // Isolated: a Latin rank name keeps its order, parentheses included, inside an Arabic line.
+    return u'\u2068' + client.rang + QStringLiteral(" (") + QString::number(client.niveau) +
+           QStringLiteral(")\u2069");
 }
 
 QString avatarLetter(const QString &name)
@@ -179,7 +181,7 @@ core::RecordCard ClientsScreen::clientCard(int index)
         parts << core::isolateNumber(client.telephone);
     }
     if (!client.adresse.isEmpty()) {
-        parts << client.adresse;
+        parts << u'\u2068' + client.adresse + u'\u2069';
     }
     if (!parts.isEmpty()) {
         card.subtitle = {core::cardText(parts.join(kDot), palette::kMuted)};

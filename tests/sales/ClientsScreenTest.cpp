@@ -72,10 +72,9 @@ protected:
                                     .adresse = QStringLiteral("Oran"),
                                     .rang = gros,
                                     .soldeInitial = 1500.5});
-        // 0.3 - 0.1 - 0.2 leaves -5.55e-17 in binary: settled.
-        m_salim = shop().addClient({.nom = QStringLiteral("Salim"), .soldeInitial = 0.3});
-        addPayment(m_salim, QStringLiteral("2024-03-01 10:00:00"), 0.1);
-        addPayment(m_salim, QStringLiteral("2024-03-02 10:00:00"), 0.2);
+        // 0.1 + 0.2 owed, 0.3 paid: 5.55e-17 is left in binary, which is settled.
+        m_salim = shop().addClient({.nom = QStringLiteral("Salim"), .soldeInitial = 0.1 + 0.2});
+        addPayment(m_salim, QStringLiteral("2024-03-01 10:00:00"), 0.3);
         m_yacine = shop().addClient({.nom = QStringLiteral("Yacine"),
                                      .adresse = QStringLiteral("Tlemcen"),
                                      .soldeInitial = -200});
@@ -102,8 +101,9 @@ TEST_P(ClientsScreenTest, ShowsEachClientWithItsRankAndCreditAndTheTotalOwed)
     const core::RecordCard karim = screen->clientCard(rowOf("Karim"));
     EXPECT_EQ(lineText(karim.leading), QStringLiteral("K"));
     EXPECT_EQ(karim.leading[0].colour, core::palette::kAccent) << "level 3";
-    EXPECT_EQ(lineText(karim.title), QStringLiteral("\u2068Karim\u2069 Grossiste (3)"));
-    EXPECT_EQ(lineText(karim.subtitle), QStringLiteral("\u20660555 12 34 56\u2069  \u2022  Oran"));
+    EXPECT_EQ(lineText(karim.title), QStringLiteral("\u2068Karim\u2069 \u2068Grossiste (3)\u2069"));
+    EXPECT_EQ(lineText(karim.subtitle),
+              QStringLiteral("\u20660555 12 34 56\u2069  \u2022  \u2068Oran\u2069"));
     EXPECT_EQ(lineText(karim.trailing), core::formatMoneyDisplay(1500.5));
     EXPECT_EQ(karim.trailing[0].colour, core::palette::kDanger);
     EXPECT_EQ(karim.trailing[0].toolTip, core::tr("cli_credit"));
