@@ -55,6 +55,19 @@ void statementOpen(benchmark::State &state)
 }
 BENCHMARK(statementOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What the dialog reads when it opens, through our layer: the client again, then its statement.
+void statementRead(benchmark::State &state)
+{
+    const sales::StatementParty party = sales::clientStatementParty(busiestClient());
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const auto fresh = party.readBalance(shop());
+        rows = sales::accountStatement(shop(), *party.account, party.id, fresh->balance).size();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(statementRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The client read again, then its statement: what the dialog asks of the database, bare.
 void statementOpenBare(benchmark::State &state)
 {
