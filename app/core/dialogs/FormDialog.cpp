@@ -163,8 +163,9 @@ QFrame *FormDialog::buildHeader()
     auto *row = new QHBoxLayout(band);
     row->setContentsMargins(24, 18, 24, 18);
     row->setSpacing(12);
-    row->addWidget(iconLabel(m_edit ? QStringLiteral("edit") : QStringLiteral("add_box"),
-                             m_edit ? palette::kInk : palette::kOnPrimary, 26));
+    m_icon = iconLabel(m_edit ? QStringLiteral("edit") : QStringLiteral("add_box"),
+                       m_edit ? palette::kInk : palette::kOnPrimary, 26);
+    row->addWidget(m_icon);
     m_title = new QLabel;
     m_title->setObjectName(QStringLiteral("formTitle"));
     m_title->setProperty("look", QStringLiteral("formTitle"));
@@ -196,6 +197,13 @@ void FormDialog::setTitleKeys(const char *addKey, const char *editKey)
     const char *key = m_edit ? editKey : addKey;
     bindWindowTitle(this, key);
     bindText(m_title, key);
+}
+
+void FormDialog::setAddIcon(const QString &icon)
+{
+    if (!m_edit) {
+        m_icon->setPixmap(materialPixmap(icon, palette::kOnPrimary, 26));
+    }
 }
 
 void FormDialog::setFormWidth(int width)

@@ -84,6 +84,8 @@ protected:
 
     // The window title and the band's title: addKey for a new record, editKey when editing.
     void setTitleKeys(const char *addKey, const char *editKey);
+    // The band's icon in place of the plain add box (a form for a person shows "person_add").
+    void setAddIcon(const QString &icon);
     // The dialog's width, or the width of the window it was opened from when that is narrower, so
     // that no field is cut off.
     void setFormWidth(int width);
@@ -107,6 +109,7 @@ private:
     QString m_errorKey;
     std::optional<QString> m_answer;
     QLabel *m_title = nullptr;
+    QLabel *m_icon = nullptr;
     QLabel *m_error = nullptr;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_fields = nullptr;

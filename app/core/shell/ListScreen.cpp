@@ -132,6 +132,13 @@ void ListScreen::setHelpText(const char *key, const QString &objectName)
     header->insertWidget(m_heading ? 1 : 0, help);
 }
 
+void ListScreen::addHeaderWidget(QWidget *widget)
+{
+    auto *header = qobject_cast<QVBoxLayout *>(m_header->layout());
+    // Under the heading and its help, above the search field and the chips.
+    header->insertWidget(m_filters ? header->indexOf(m_filters) : header->count(), widget);
+}
+
 QLineEdit *ListScreen::addSearchField(const char *placeholderKey)
 {
     m_search = new QLineEdit;

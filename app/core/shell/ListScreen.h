@@ -99,6 +99,8 @@ protected:
     void setHeading(const QString &icon, const char *titleKey, const QString &objectName);
     // A note under the heading.
     void setHelpText(const char *key, const QString &objectName);
+    // A line of the screen's own under the heading (a total over the loaded rows).
+    void addHeaderWidget(QWidget *widget);
     // The search field ("searchEdit"); each change of its text calls filterChanged().
     QLineEdit *addSearchField(const char *placeholderKey);
     // A checkable chip beside the search field (under it on narrow windows); the screen gives it

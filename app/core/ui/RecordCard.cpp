@@ -373,6 +373,8 @@ CardGeometry layoutRecordCard(const RecordCard &card, const QRect &row, bool nar
             geometry.actionButtons.append(placeButton(right));
         }
         end -= static_cast<int>(actionCount) * kCardButtonSize + 4;
+    } else if (!narrow && card.blankActions > 0) {
+        end -= card.blankActions * kCardButtonSize + 4;
     }
 
     const int titleHeight =

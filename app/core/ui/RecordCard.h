@@ -68,6 +68,11 @@ struct RecordCard
     CardLine trailing;
     QList<RowAction> actions;
     std::function<void()> onTap;
+    // Wide window: room for this many action buttons kept blank at the end side, so that the
+    // trailing parts of rows with and without actions stand in one column.
+    int blankActions = 0;
+    // Drawn on the pale primary of a chosen row (the record a form below the list is editing).
+    bool selected = false;
 };
 
 // Where each part of a card stands in a row rectangle, mirrored for right to left.
