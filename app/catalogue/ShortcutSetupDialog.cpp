@@ -28,7 +28,9 @@
 namespace catalogue {
 namespace {
 
-constexpr int kDialogSide = 460;
+// The fields take a square of 460 pixels; the band and the buttons come around it.
+constexpr int kFieldsSide = 460;
+constexpr int kDialogHeight = kFieldsSide + 140;
 constexpr int kCodeRole = Qt::UserRole + 1;
 constexpr int kIdRole = Qt::UserRole + 2;
 
@@ -93,10 +95,10 @@ ShortcutSetupDialog::ShortcutSetupDialog(QWidget *parent) : core::FormDialog(fal
 {
     setObjectName(QStringLiteral("shortcutSetupDialog"));
     setTitleKeys("racc_ajouter", "racc_ajouter");
-    setFormWidth(kDialogSide);
+    setFormWidth(kFieldsSide);
     const QWidget *window = parent ? core::layoutWindow(parent) : nullptr;
-    setFixedHeight(window && window->height() > 0 ? std::min(kDialogSide, window->height())
-                                                  : kDialogSide);
+    setFixedHeight(window && window->height() > 0 ? std::min(kDialogHeight, window->height())
+                                                  : kDialogHeight);
     letFieldsFillHeight();
 
     m_category = new QComboBox;
@@ -135,6 +137,8 @@ ShortcutSetupDialog::ShortcutSetupDialog(QWidget *parent) : core::FormDialog(fal
     core::bindText(m_none, "prod_aucun");
 
     auto *listBox = new QWidget;
+    // The list takes the height left and scrolls by itself; the fields around it never scroll.
+    listBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     m_listOrNone = new QStackedLayout(listBox);
     m_listOrNone->addWidget(m_list);
     m_listOrNone->addWidget(m_none);

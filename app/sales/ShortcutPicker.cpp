@@ -183,8 +183,13 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
-        // The tiles stand half a gap inside their cells: the cells fill the width exactly.
-        m_grid = shortcutGridFor(viewport()->width() - kShortcutTileGap);
+        // The tiles stand half a gap inside their cells, so the cells fill the room. The room
+        // leaves out the scroll bar whether it shows or not: the view wraps its cells before it,
+        // and the columns do not change when a tab fills more than one page.
+        const int room =
+            maximumViewportSize().width() -
+            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar()) - 1;
+        m_grid = shortcutGridFor(room - kShortcutTileGap);
         m_delegate->tileSize = QSize(m_grid.tileWidth, m_grid.tileHeight);
         setGridSize(m_delegate->tileSize + QSize(kShortcutTileGap, kShortcutTileGap));
         QListView::resizeEvent(event);
@@ -595,6 +600,9 @@ void ShortcutPicker::rebuildTabs()
         m_tabs->setCurrentIndex(std::clamp(m_tabIndex, 0, static_cast<int>(m_groups.size()) - 1));
     }
     m_rebuildingTabs = false;
+    // Tabs added while their page is hidden do not ask the page for room again by themselves.
+    m_tabs->updateGeometry();
+    m_tabs->parentWidget()->layout()->invalidate();
 }
 
 void ShortcutPicker::showContent()

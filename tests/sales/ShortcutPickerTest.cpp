@@ -99,6 +99,7 @@ protected:
     {
         std::vector<sales::SaleProduct> products = sales::productsForSale(db());
         std::erase_if(products, [this](const sales::SaleProduct &p) { return p.id == m_absent; });
+        m_picker.reset(); // before its window
         m_window = std::make_unique<QWidget>();
         m_window->resize(window);
         m_window->show();
