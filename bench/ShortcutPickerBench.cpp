@@ -1,12 +1,14 @@
 // The point of sale's shortcut picker on a shop with 2,000 shortcuts across 50 categories, every
 // one with a photo, and a sale list of 100,000 products: opening it (the load on the database
 // thread, then the tabs and the first page of tiles drawn) and switching to another tab (its tiles
-// drawn, their pictures decoded the first time).
+// drawn). Pictures are decoded on the worker pool and drawn when they arrive: pictureArrival
+// measures a tab from its switch until every picture of its first page is drawn.
 
 #include "catalogue/ProductImages.h"
 #include "core/base/AppPaths.h"
 #include "core/db/Database.h"
 #include "core/db/DatabaseThread.h"
+#include "core/db/Worker.h"
 #include "sales/SaleStore.h"
 #include "sales/ShortcutPicker.h"
 
@@ -122,6 +124,13 @@ QWidget *mainWindow()
     return &window;
 }
 
+// The view lays its tiles out after the events of the change; then the page is drawn.
+void drawn(QWidget *picker)
+{
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(picker->grab());
+}
+
 sales::ShortcutPicker *openPicker(const std::vector<sales::SaleProduct> &products)
 {
     auto *picker = new sales::ShortcutPicker(
@@ -131,7 +140,7 @@ sales::ShortcutPicker *openPicker(const std::vector<sales::SaleProduct> &product
         QCoreApplication::processEvents();
         QThread::msleep(1);
     }
-    benchmark::DoNotOptimize(picker->grab()); // the first page of tiles, drawn
+    drawn(picker);
     return picker;
 }
 
@@ -157,13 +166,32 @@ void tabSwitch(benchmark::State &state)
     for (auto _ : state) {
         tab = (tab + 1) % tabs->count();
         tabs->setCurrentIndex(tab);
-        benchmark::DoNotOptimize(picker->grab());
+        drawn(picker);
     }
     delete picker;
 }
 // The first pass decodes each tab's pictures; later passes find them decoded.
 BENCHMARK(tabSwitch)->Unit(benchmark::kMillisecond)->Iterations(kCategories);
 BENCHMARK(tabSwitch)->Unit(benchmark::kMillisecond)->Iterations(4 * kCategories);
+
+void pictureArrival(benchmark::State &state)
+{
+    sales::ShortcutPicker *picker = openPicker(saleList());
+    auto *tabs = picker->findChild<QTabBar *>(QStringLiteral("categoryTabs"));
+    int tab = 0;
+    for (auto _ : state) {
+        tab = (tab + 1) % tabs->count();
+        tabs->setCurrentIndex(tab);
+        drawn(picker);
+        while (core::pendingWorkerJobs() > 0) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        drawn(picker);
+    }
+    delete picker;
+}
+BENCHMARK(pictureArrival)->Unit(benchmark::kMillisecond)->Iterations(kCategories);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "catalogue/RankStore.h"
 #include "catalogue/ShortcutSetupDialog.h"
 #include "core/db/DatabaseThread.h"
+#include "core/db/Worker.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
@@ -100,11 +101,17 @@ ShortcutGrid shortcutGridFor(int width)
     return grid;
 }
 
-// Pictures decoded for the tiles, at the tiles' size: a page of tiles costs a few megabytes however
-// large the photos, and scrolling back and forth decodes nothing again.
+// Pictures decoded for the tiles, at the tiles' size, away from the window's thread: a tab of
+// photos opens at once, each tile showing the placeholder until its picture arrives. A page of
+// tiles costs a few megabytes however large the photos.
 class TilePictures
 {
 public:
+    TilePictures(QObject *context, std::function<void()> arrived)
+        : m_context(context), m_arrived(std::move(arrived))
+    {}
+
+    // The picture, or null (the placeholder) while it is decoded and when there is none.
     QPixmap picture(const QString &name, const QSize &size)
     {
         if (name.isEmpty() || size.isEmpty()) {
@@ -115,27 +122,39 @@ public:
         if (const QPixmap *cached = m_cache.object(key)) {
             return *cached;
         }
-        // A missing or damaged file is the placeholder, remembered so that it is not looked for
-        // again at each repaint.
-        QPixmap picture = catalogue::ProductImage::storedPicture(name);
-        if (!picture.isNull()) {
-            picture =
-                picture.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        if (!m_pending.contains(key)) {
+            m_pending.insert(key);
+            core::runOnWorker(
+                m_context,
+                [name, size] { return catalogue::ProductImage::decodeStoredPicture(name, size); },
+                [this, key](const QImage &image) {
+                    // A missing or damaged file is remembered as the placeholder, so that it is not
+                    // looked for again at each repaint.
+                    const QPixmap picture = QPixmap::fromImage(image);
+                    const qint64 cost =
+                        std::max<qint64>(1, qint64(picture.width()) * picture.height() / 256);
+                    m_cache.insert(key, new QPixmap(picture), cost);
+                    m_pending.remove(key);
+                    m_arrived();
+                },
+                [this, key](const QString &) { m_pending.remove(key); });
         }
-        const qint64 cost = std::max<qint64>(1, qint64(picture.width()) * picture.height() / 256);
-        m_cache.insert(key, new QPixmap(picture), cost);
-        return picture;
+        return {};
     }
 
 private:
+    QObject *m_context;
+    std::function<void()> m_arrived;
     QCache<QString, QPixmap> m_cache{64 * 1024}; // in units of 256 pixels: 64 MB
+    QSet<QString> m_pending;
 };
 
 class ShortcutTileDelegate final : public QStyledItemDelegate
 {
 public:
-    ShortcutTileDelegate(ShortcutPicker *picker, QObject *parent)
-        : QStyledItemDelegate(parent), m_picker(picker)
+    ShortcutTileDelegate(ShortcutPicker *picker, QAbstractItemView *view)
+        : QStyledItemDelegate(view), m_picker(picker),
+          m_pictures(this, [view] { view->viewport()->update(); })
     {}
 
     QSize tileSize = QSize(kMaxTileWidth, static_cast<int>(kMaxTileWidth / kTileRatio));

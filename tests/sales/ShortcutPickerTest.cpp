@@ -321,6 +321,9 @@ TEST_P(ShortcutPickerTest, AMissingOrDamagedPictureShowsThePlaceholder)
                         {{QStringLiteral("p"), m_sac}});
         openLoaded();
         const QRect tile = grid()->visualRect(grid()->model()->index(0, 0));
+        // The first drawing asks for the picture; it is decoded away from the window's thread.
+        grid()->viewport()->grab(tile);
+        testsupport::waitForWorkers();
         const QImage shot = grid()->viewport()->grab(tile).toImage();
         EXPECT_EQ(shot.pixelColor(24, 24), c.corner);
         m_picker.reset();
@@ -365,6 +368,8 @@ TEST_P(ShortcutPickerTest, Shots)
         openLoaded(window, 3);
         tabs()->setCurrentIndex(1);
         m_quantities[m_eau] = 2;
+        QTest::qWait(30);
+        testsupport::waitForWorkers();
         QTest::qWait(30);
         save(*m_picker, QStringLiteral("picker-%1-%2").arg(language, width));
     }

@@ -26,6 +26,7 @@ protected:
         // The field handles its Enter itself (returnPressed); a field ignores the key afterwards,
         // which would hand it on to the dialog, so it is taken here.
         watched->event(event);
+        event->accept();
         return true;
     }
 };
