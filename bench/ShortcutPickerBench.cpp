@@ -1,7 +1,7 @@
 // The point of sale's shortcut picker on a shop with 2,000 shortcuts across 50 categories, every
 // one with a photo, and a sale list of 100,000 products: opening it (the load on the database
 // thread, then the tabs and the first page of tiles drawn) and switching to another tab (its tiles
-// drawn). Pictures are decoded on the worker pool and drawn when they arrive: pictureArrival
+// drawn). Pictures are decoded on the worker pool and drawn when they arrive; tabSwitch/arrival:1
 // measures a tab from its switch until every picture of its first page is drawn.
 
 #include "catalogue/ProductImages.h"
@@ -158,8 +158,10 @@ void pickerOpen(benchmark::State &state)
 }
 BENCHMARK(pickerOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// With arrival 1, each switch also waits until every picture of the tab's first page is drawn.
 void tabSwitch(benchmark::State &state)
 {
+    const bool arrival = state.range(0) == 1;
     sales::ShortcutPicker *picker = openPicker(saleList());
     auto *tabs = picker->findChild<QTabBar *>(QStringLiteral("categoryTabs"));
     int tab = 0;
@@ -167,31 +169,28 @@ void tabSwitch(benchmark::State &state)
         tab = (tab + 1) % tabs->count();
         tabs->setCurrentIndex(tab);
         drawn(picker);
-    }
-    delete picker;
-}
-// The first pass decodes each tab's pictures; later passes find them decoded.
-BENCHMARK(tabSwitch)->Unit(benchmark::kMillisecond)->Iterations(kCategories);
-BENCHMARK(tabSwitch)->Unit(benchmark::kMillisecond)->Iterations(4 * kCategories);
-
-void pictureArrival(benchmark::State &state)
-{
-    sales::ShortcutPicker *picker = openPicker(saleList());
-    auto *tabs = picker->findChild<QTabBar *>(QStringLiteral("categoryTabs"));
-    int tab = 0;
-    for (auto _ : state) {
-        tab = (tab + 1) % tabs->count();
-        tabs->setCurrentIndex(tab);
-        drawn(picker);
-        while (core::pendingWorkerJobs() > 0) {
+        while (arrival && core::pendingWorkerJobs() > 0) {
             QCoreApplication::processEvents();
             QThread::msleep(1);
         }
-        drawn(picker);
+        if (arrival) {
+            drawn(picker);
+        }
     }
     delete picker;
 }
-BENCHMARK(pictureArrival)->Unit(benchmark::kMillisecond)->Iterations(kCategories);
+// One pass over the tabs decodes each first page's pictures; later passes find most decoded.
+BENCHMARK(tabSwitch)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("arrival")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kCategories);
+BENCHMARK(tabSwitch)
+    ->Arg(0)
+    ->ArgName("arrival")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4 * kCategories);
 
 } // namespace
 

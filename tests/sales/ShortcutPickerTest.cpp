@@ -95,6 +95,18 @@ protected:
         return id;
     }
 
+    // A picture of one colour written to the pictures folder; answers its file name.
+    QString storedPicture(const QColor &colour)
+    {
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return catalogue::saveProductImage(db(), png, QStringLiteral("png"));
+    }
+
     ShortcutPicker *open(QSize window = QSize(1280, 720), int level = 1)
     {
         std::vector<sales::SaleProduct> products = sales::productsForSale(db());
@@ -292,13 +304,7 @@ TEST_P(ShortcutPickerTest, AFailedLoadShowsTheDatabaseError)
 // A tile whose picture is missing or damaged draws the placeholder; nothing is reported.
 TEST_P(ShortcutPickerTest, AMissingOrDamagedPictureShowsThePlaceholder)
 {
-    QImage red(64, 64, QImage::Format_RGB32);
-    red.fill(QColor(0xC6, 0x28, 0x28));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
-    const QString good = catalogue::saveProductImage(db(), png, QStringLiteral("png"));
+    const QString good = storedPicture(QColor(0xC6, 0x28, 0x28));
     const QString damaged =
         catalogue::saveProductImage(db(), QByteArray("not a picture"), QStringLiteral("png"));
     const struct
@@ -339,13 +345,7 @@ TEST_P(ShortcutPickerTest, Shots)
         GTEST_SKIP() << "VELMORAN_SHOTS_DIR is not set";
     }
     const QString language = QString::fromLatin1(GetParam());
-    QImage photo(300, 300, QImage::Format_RGB32);
-    photo.fill(QColor(0xF4, 0xC4, 0x30));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    photo.save(&buffer, "PNG");
-    const QString image = catalogue::saveProductImage(db(), png, QStringLiteral("png"));
+    const QString image = storedPicture(QColor(0xF4, 0xC4, 0x30));
     db().executeSql(QStringLiteral("UPDATE produits SET image = :i WHERE id = :id"),
                     {{QStringLiteral("i"), image}, {QStringLiteral("id"), m_eau}});
     for (int i = 0; i < 7; ++i) {
