@@ -125,6 +125,7 @@ FormDialog::FormDialog(bool edit, QWidget *parent) : QDialog(parent), m_edit(edi
     m_fields = new QVBoxLayout;
     m_fields->setSpacing(14);
     bodyColumn->addLayout(m_fields);
+    m_body = bodyColumn;
     bodyColumn->addStretch();
     m_scroll = new FieldsArea;
     m_scroll->setWidget(body);
@@ -211,6 +212,11 @@ void FormDialog::setFormWidth(int width)
     const QWidget *parent = parentWidget();
     const int windowWidth = parent ? layoutWindow(parent)->width() : 0;
     setFixedWidth(windowWidth > 0 ? std::min(width, windowWidth) : width);
+}
+
+void FormDialog::letFieldsFillHeight()
+{
+    m_body->setStretchFactor(m_fields, 1);
 }
 
 void FormDialog::showErrorKey(const QString &key)

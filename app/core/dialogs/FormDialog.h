@@ -91,6 +91,9 @@ protected:
     void setFormWidth(int width);
     // Where the dialog puts its fields, under the error banner; they scroll under the band.
     QVBoxLayout *fieldsLayout() const { return m_fields; }
+    // The fields share the room the dialog has instead of standing at the top of it: for a form of
+    // fixed height whose last field is a list that scrolls by itself.
+    void letFieldsFillHeight();
     // The pale red banner above the fields with tr(key), scrolled into view; an empty key hides
     // it.
     void showErrorKey(const QString &key);
@@ -113,6 +116,7 @@ private:
     QLabel *m_error = nullptr;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_fields = nullptr;
+    QVBoxLayout *m_body = nullptr;
     QPushButton *m_save = nullptr;
     QPushButton *m_cancel = nullptr;
     ButtonBusyIndicator *m_busy = nullptr;
