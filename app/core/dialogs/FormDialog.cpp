@@ -56,6 +56,14 @@ protected:
     }
 };
 
+constexpr int kHeaderIconSize = 26;
+
+// Dark ink on the amber band of an edit, white on the blue band of a new record.
+const QColor &bandInk(bool edit)
+{
+    return edit ? palette::kInk : palette::kOnPrimary;
+}
+
 // The room the suffix takes at the end of a price field.
 constexpr int kSuffixRoom = 28;
 
@@ -141,7 +149,7 @@ FormDialog::FormDialog(bool edit, QWidget *parent) : QDialog(parent), m_edit(edi
     m_save->setProperty("edit", edit);
     m_save->setDefault(true);
     onRetranslate(m_save, [this] { showSaveText(); });
-    m_busy = new ButtonBusyIndicator(m_save, edit ? palette::kInk : palette::kOnPrimary);
+    m_busy = new ButtonBusyIndicator(m_save, bandInk(edit));
     connect(m_cancel, &QPushButton::clicked, this, &FormDialog::reject);
     connect(m_save, &QPushButton::clicked, this, &FormDialog::saveRequested);
 
@@ -163,8 +171,10 @@ QFrame *FormDialog::buildHeader()
     auto *row = new QHBoxLayout(band);
     row->setContentsMargins(24, 18, 24, 18);
     row->setSpacing(12);
-    row->addWidget(iconLabel(m_edit ? QStringLiteral("edit") : QStringLiteral("add_box"),
-                             m_edit ? palette::kInk : palette::kOnPrimary, 26));
+    m_headerIcon = iconLabel(m_edit ? QStringLiteral("edit") : QStringLiteral("add_box"),
+                             bandInk(m_edit), kHeaderIconSize);
+    m_headerIcon->setObjectName(QStringLiteral("formHeaderIcon"));
+    row->addWidget(m_headerIcon);
     m_title = new QLabel;
     m_title->setObjectName(QStringLiteral("formTitle"));
     m_title->setProperty("look", QStringLiteral("formTitle"));
@@ -196,6 +206,11 @@ void FormDialog::setTitleKeys(const char *addKey, const char *editKey)
     const char *key = m_edit ? editKey : addKey;
     bindWindowTitle(this, key);
     bindText(m_title, key);
+}
+
+void FormDialog::setHeaderIcon(const QString &name)
+{
+    m_headerIcon->setPixmap(materialPixmap(name, bandInk(m_edit), kHeaderIconSize));
 }
 
 void FormDialog::setFormWidth(int width)

@@ -84,6 +84,9 @@ protected:
 
     // The window title and the band's title: addKey for a new record, editKey when editing.
     void setTitleKeys(const char *addKey, const char *editKey);
+    // The band's icon in place of the default one (a plus for a new record, a pencil when
+    // editing), drawn in the band's ink.
+    void setHeaderIcon(const QString &name);
     // The dialog's width, or the width of the window it was opened from when that is narrower, so
     // that no field is cut off.
     void setFormWidth(int width);
@@ -106,6 +109,7 @@ private:
     bool m_saving = false;
     QString m_errorKey;
     std::optional<QString> m_answer;
+    QLabel *m_headerIcon = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_error = nullptr;
     QScrollArea *m_scroll = nullptr;

@@ -39,7 +39,15 @@ inline const QColor kWarning{0xFD, 0x7E, 0x14};   // low stock, over-stock quant
 inline const QColor kEditAmber{0xFF, 0xC1, 0x07}; // the header band of a form that edits
 inline const QColor kEditIcon{0xCC, 0x9A, 0x06};  // a row's edit action, readable on white
 inline const QColor kAccent{0x6F, 0x42, 0xC1};    // the third price level
-inline const QColor kPrintInk{0x00, 0x00, 0x00};  // everything printed on tickets and labels
+inline const QColor kInfo{0x0A, 0xA2, 0xC0};      // the clients figure of the home screen
+
+// Light tints behind a coloured icon (the home screen's figures), one per colour above.
+inline const QColor kPrimaryTint{0xCF, 0xE2, 0xFF};
+inline const QColor kAccentTint{0xE2, 0xD9, 0xF3};
+inline const QColor kWarningTint{0xFF, 0xE5, 0xD0};
+inline const QColor kInfoTint{0xCF, 0xF4, 0xFC};
+inline const QColor kSuccessTint{0xD1, 0xE7, 0xDD};
+inline const QColor kPrintInk{0x00, 0x00, 0x00}; // everything printed on tickets and labels
 
 // Shadows and scrims: black at the given opacity (0-255).
 inline QColor shade(int alpha)
