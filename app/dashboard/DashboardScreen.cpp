@@ -70,6 +70,8 @@ enum Page { LoadingPage = 0, ErrorPage = 1, ContentPage = 2 };
 
 constexpr int kSideBySideWidth = 768;
 constexpr int kSectionGap = 20;
+constexpr int kStackGap = 12;
+constexpr int kSideGap = 16;
 
 // The title and the welcome line, with the new-sale button beside them on a wide page and under
 // them, at full width, on a narrow one.
@@ -80,7 +82,7 @@ public:
         : m_row(new QBoxLayout(QBoxLayout::LeftToRight, this)), m_button(button)
     {
         m_row->setContentsMargins(0, 0, 0, 0);
-        m_row->setSpacing(12);
+        m_row->setSpacing(kSideGap);
         m_row->addWidget(titleBlock, 1);
         if (m_button) {
             m_row->addWidget(m_button, 0, Qt::AlignVCenter);
@@ -95,6 +97,9 @@ protected:
         const auto direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
         if (m_button && m_row->direction() != direction) {
             m_row->setDirection(direction);
+            // Stacked, the title keeps its own height and the button takes the whole width.
+            m_row->setStretch(0, stacked ? 0 : 1);
+            m_row->setSpacing(stacked ? kStackGap : kSideGap);
             m_row->setAlignment(m_button, stacked ? Qt::Alignment() : Qt::AlignVCenter);
         }
     }

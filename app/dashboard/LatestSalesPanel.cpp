@@ -64,10 +64,9 @@ LatestSalesPanel::LatestSalesPanel(QWidget *parent) : QFrame(parent)
     header->addWidget(all);
     column->addLayout(header);
 
-    auto *divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setObjectName(QStringLiteral("latestSalesDivider"));
-    column->addWidget(divider);
+    m_divider = new QWidget;
+    m_divider->setFixedHeight(1);
+    column->addWidget(m_divider);
 
     m_empty = new QLabel;
     m_empty->setObjectName(QStringLiteral("noSalesText"));
@@ -89,6 +88,7 @@ LatestSalesPanel::LatestSalesPanel(QWidget *parent) : QFrame(parent)
     m_table->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setHighlightSections(false);
+    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(ClientColumn, QHeaderView::Stretch);
     m_table->setCursor(Qt::PointingHandCursor);
@@ -146,6 +146,7 @@ void LatestSalesPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintCardFace(painter, rect());
+    painter.fillRect(m_divider->geometry(), palette::kDivider);
 }
 
 } // namespace dashboard

@@ -33,6 +33,7 @@ private:
     std::vector<LatestSale> m_sales;
     QTableWidget *m_table = nullptr;
     QLabel *m_empty = nullptr;
+    QWidget *m_divider = nullptr;
 };
 
 } // namespace dashboard
