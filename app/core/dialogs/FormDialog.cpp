@@ -56,6 +56,14 @@ protected:
     }
 };
 
+constexpr int kHeaderIconSize = 26;
+
+// Dark ink on the amber band of an edit, white on the blue band of a new record.
+const QColor &bandInk(bool edit)
+{
+    return edit ? palette::kInk : palette::kOnPrimary;
+}
+
 // The room the suffix takes at the end of a price field.
 constexpr int kSuffixRoom = 28;
 
@@ -142,7 +150,7 @@ FormDialog::FormDialog(bool edit, QWidget *parent) : QDialog(parent), m_edit(edi
     m_save->setProperty("edit", edit);
     m_save->setDefault(true);
     onRetranslate(m_save, [this] { showSaveText(); });
-    m_busy = new ButtonBusyIndicator(m_save, edit ? palette::kInk : palette::kOnPrimary);
+    m_busy = new ButtonBusyIndicator(m_save, bandInk(edit));
     connect(m_cancel, &QPushButton::clicked, this, &FormDialog::reject);
     connect(m_save, &QPushButton::clicked, this, &FormDialog::saveRequested);
 
@@ -164,9 +172,10 @@ QFrame *FormDialog::buildHeader()
     auto *row = new QHBoxLayout(band);
     row->setContentsMargins(24, 18, 24, 18);
     row->setSpacing(12);
-    m_icon = iconLabel(m_edit ? QStringLiteral("edit") : QStringLiteral("add_box"),
-                       m_edit ? palette::kInk : palette::kOnPrimary, 26);
-    row->addWidget(m_icon);
+    m_headerIcon = iconLabel(m_edit ? QStringLiteral("edit") : QStringLiteral("add_box"),
+                             bandInk(m_edit), kHeaderIconSize);
+    m_headerIcon->setObjectName(QStringLiteral("formHeaderIcon"));
+    row->addWidget(m_headerIcon);
     m_title = new QLabel;
     m_title->setObjectName(QStringLiteral("formTitle"));
     m_title->setProperty("look", QStringLiteral("formTitle"));
@@ -203,7 +212,7 @@ void FormDialog::setTitleKeys(const char *addKey, const char *editKey)
 void FormDialog::setAddIcon(const QString &icon)
 {
     if (!m_edit) {
-        m_icon->setPixmap(materialPixmap(icon, palette::kOnPrimary, 26));
+        m_headerIcon->setPixmap(materialPixmap(icon, bandInk(false), kHeaderIconSize));
     }
 }
 

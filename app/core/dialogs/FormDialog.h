@@ -111,8 +111,8 @@ private:
     bool m_saving = false;
     QString m_errorKey;
     std::optional<QString> m_answer;
+    QLabel *m_headerIcon = nullptr;
     QLabel *m_title = nullptr;
-    QLabel *m_icon = nullptr;
     QLabel *m_error = nullptr;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_fields = nullptr;

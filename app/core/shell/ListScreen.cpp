@@ -246,14 +246,14 @@ void ListScreen::confirmAndDelete(const char *confirmKey, const QString &name,
     runOnDatabase<OperationResult>(
         this, std::move(remove),
         [this, removed = std::move(removed)](OperationResult result) {
-            showMessage(this, result.key, result.ok);
+            showMessage(this, result.key, result.ok, m_messageMs);
             if (result.ok) {
                 removed();
                 showRows();
             }
         },
         [this](const QString &error) {
-            showMessageText(this, core::tr("erreur_db") + error, false);
+            showMessageText(this, core::tr("erreur_db") + error, false, m_messageMs);
         });
 }
 

@@ -119,6 +119,10 @@ protected:
     // Shows the current rows (after a filter, or after a row left the loaded list).
     void showRows();
 
+    // How long the result messages of this screen stay (3 seconds unless set).
+    void setMessageDuration(int milliseconds) { m_messageMs = milliseconds; }
+    int messageDuration() const { return m_messageMs; }
+
     // Asks whether to delete name (confirmKey: the question), runs remove on the database
     // thread and shows its answer; on success removed() takes the row from the state and the
     // list shows the rest. A failure of the database is shown with its text.
@@ -133,6 +137,7 @@ private:
     ListState *m_state = nullptr;
     std::function<void(int generation)> m_load;
     int m_generation = 0;
+    int m_messageMs = 3000;
     QWidget *m_header = nullptr;
     QLabel *m_heading = nullptr;
     QLineEdit *m_search = nullptr;

@@ -42,6 +42,14 @@ inline const QColor kAccent{0x6F, 0x42, 0xC1};         // the third price level
 inline const QColor kPrintInk{0x00, 0x00, 0x00};       // everything printed on tickets and labels
 inline const QColor kPriceOnPicture{0xFF, 0xD5, 0x4F}; // a shortcut tile's price, over its picture
 inline const QColor kNoStockOnPicture{0xFF, 0x8A, 0x80}; // a tile's stock line at 0 or below
+inline const QColor kInfo{0x0A, 0xA2, 0xC0};             // the clients figure of the home screen
+
+// Light tints behind a coloured icon (the home screen's figures), one per colour above.
+inline const QColor kPrimaryTint{0xCF, 0xE2, 0xFF};
+inline const QColor kAccentTint{0xE2, 0xD9, 0xF3};
+inline const QColor kWarningTint{0xFF, 0xE5, 0xD0};
+inline const QColor kInfoTint{0xCF, 0xF4, 0xFC};
+inline const QColor kSuccessTint{0xD1, 0xE7, 0xDD};
 
 // Shadows and scrims: black at the given opacity (0-255).
 inline QColor shade(int alpha)

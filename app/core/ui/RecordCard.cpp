@@ -204,7 +204,7 @@ void paintPiece(QPainter &painter, const PlacedPiece &placed, const QFont &line,
         font.setPixelSize(std::max(8, piece.size * 2 / 5));
         font.setWeight(QFont::Bold);
         painter.setFont(font);
-        painter.setPen(palette::kOnPrimary);
+        painter.setPen(piece.ink.isValid() ? piece.ink : palette::kOnPrimary);
         painter.drawText(rect, piece.text, option);
         break;
     }
@@ -288,11 +288,12 @@ CardPiece cardFilledChip(const QString &text, const QColor &colour, qreal pointS
     return piece;
 }
 
-CardPiece cardAvatar(const QString &text, const QColor &colour, int size)
+CardPiece cardAvatar(const QString &text, const QColor &colour, int size, const QColor &ink)
 {
     CardPiece piece = cardText(text, colour);
     piece.kind = CardPiece::Kind::Avatar;
     piece.size = size;
+    piece.ink = ink;
     return piece;
 }
 

@@ -23,13 +23,14 @@ struct CardPiece
         Text,       // text in the line's font, or its own colour, weight and size
         Chip,       // text in an outline of the colour, corners of 6
         FilledChip, // white semi-bold text on the colour, corners of 6
-        Avatar,     // a disc of the colour with the text centred in white bold
+        Avatar,     // a disc of the colour with the text centred in bold, white unless ink is set
         Icon,       // a Material icon in the colour
         Picture,    // a picture scaled into a square
     };
     Kind kind = Kind::Text;
     QString text;  // the text, chip label, avatar letter or icon name
     QColor colour; // invalid: the line's own colour
+    QColor ink;    // Avatar: the text's colour on a pale disc; invalid: white
     int weight = QFont::Normal;
     qreal pointSize = 0; // 0: the line's own size
     int size = 0;        // Avatar, Icon, Picture: the edge in pixels
@@ -42,7 +43,8 @@ CardPiece cardText(const QString &text, const QColor &colour = {}, int weight = 
                    qreal pointSize = 0);
 CardPiece cardChip(const QString &text, const QColor &colour, qreal pointSize = 0);
 CardPiece cardFilledChip(const QString &text, const QColor &colour, qreal pointSize = 0);
-CardPiece cardAvatar(const QString &text, const QColor &colour, int size = 40);
+CardPiece cardAvatar(const QString &text, const QColor &colour, int size = 40,
+                     const QColor &ink = {});
 CardPiece cardIcon(const QString &name, const QColor &colour, int size = 24);
 CardPiece cardPicture(const QPixmap &picture, int size = 48);
 // The piece with a tooltip (shown when the mouse rests on it).
