@@ -183,7 +183,7 @@ void ClientRanksScreen::reloadClientRanks()
     m_state.loading = true;
     m_state.loadError.reset();
     render();
-    core::runOnDatabase(
+    core::loadOnReader(
         this, [](core::SqlRunner &db) { return listRanks(db); },
         [this](std::vector<ClientRank> ranks) {
             m_state.ranks = std::move(ranks);

@@ -273,7 +273,7 @@ void ProductsScreen::reloadProducts()
     m_loading = true;
     m_loadError.reset();
     showState();
-    core::runOnDatabase<std::vector<Product>>(
+    core::loadOnReader<std::vector<Product>>(
         this,
         [](core::SqlRunner &db) {
             // Pictures are found while the rows are drawn only once the folder is known.
