@@ -1,34 +1,25 @@
 #pragma once
 
 #include "catalogue/RankStore.h"
-#include "core/shell/PageScaffold.h"
+#include "core/shell/ListScreen.h"
 #include "core/ui/RecordCard.h"
 
 #include <optional>
 #include <vector>
 
-class QLabel;
-class QStackedWidget;
-
-namespace core {
-class CardList;
-}
-
 namespace catalogue {
 
 // What the ranks screen shows: loading at first, then the ranks or the reason they could not be
 // read.
-struct ClientRanksState
+struct ClientRanksState : core::ListState
 {
     std::vector<ClientRank> ranks;
-    bool loading = true;
-    std::optional<QString> loadError;
 };
 
 // The client ranks ("/rank"): each rank with its price level and its number of clients, added and
 // edited through ClientRankFormDialog, deleted after a confirmation. The list loads on the
 // database thread, so the window stays responsive and shows its loading state meanwhile.
-class ClientRanksScreen final : public core::PageScaffold
+class ClientRanksScreen final : public core::ListScreen
 {
     Q_OBJECT
 public:
@@ -36,7 +27,6 @@ public:
 
     const ClientRanksState &state() const { return m_state; }
 
-    void reloadClientRanks();
     // Opens the form for a new rank (none) or for rank; after a save, shows its message and
     // reloads.
     void openClientRankForm(const std::optional<ClientRank> &rank);
@@ -45,15 +35,12 @@ public:
 
     // The row of the rank at index in the loaded list.
     core::RecordCard rankCard(int index);
-    core::CardList *list() const { return m_list; }
+
+protected:
+    int rowCount() const override { return static_cast<int>(m_state.ranks.size()); }
 
 private:
-    void render();
-
     ClientRanksState m_state;
-    QStackedWidget *m_pages = nullptr;
-    QLabel *m_errorText = nullptr;
-    core::CardList *m_list = nullptr;
 };
 
 } // namespace catalogue

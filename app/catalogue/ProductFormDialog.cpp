@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -252,6 +253,14 @@ void ProductFormDialog::pickProductImage()
         }
     }
     if (!path) {
+        return;
+    }
+    // Only a file that holds a picture is taken: a document or a video picked by mistake would be
+    // copied into the pictures folder whole.
+    QImageReader reader(*path);
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead()) {
+        showErrorKey(QStringLiteral("prod_err_pas_image"));
         return;
     }
     QFile file(*path);

@@ -12,7 +12,6 @@
 namespace catalogue {
 namespace {
 
-const QColor kPlaceholderBackground{0xE9, 0xEC, 0xEF};
 constexpr qreal kCornerRadius = 8;
 // The shorter side of a decoded picture: the largest square a picture fills, in device pixels.
 constexpr int kLargestShownSide = 512;
@@ -119,10 +118,10 @@ void ProductImage::paint(QPainter &painter, const QRectF &rect, const QPixmap &p
         painter.setClipPath(corners, Qt::IntersectClip);
     }
     if (picture.isNull()) {
-        painter.fillRect(rect, kPlaceholderBackground);
+        painter.fillRect(rect, core::palette::kPictureBackground);
         const int iconSize = qMax(1, qRound(qMin(rect.width(), rect.height()) / 2));
         const QPixmap icon =
-            core::materialPixmap(QStringLiteral("image"), QColor(0, 0, 0, 97), iconSize);
+            core::materialPixmap(QStringLiteral("image"), core::palette::shade(97), iconSize);
         const QSizeF iconBox(iconSize, iconSize);
         painter.drawPixmap(QRectF(rect.center() - QPointF(iconSize / 2.0, iconSize / 2.0), iconBox),
                            icon, QRectF(QPointF(0, 0), icon.size()));

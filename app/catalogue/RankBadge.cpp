@@ -2,6 +2,7 @@
 
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
+#include "core/ui/Palette.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -52,11 +53,11 @@ QColor RankBadge::colour(int importance)
 {
     switch (importance) {
     case 1:
-        return QColor(0xDC, 0x35, 0x45);
+        return core::palette::kDanger;
     case 2:
-        return QColor(0xFD, 0x7E, 0x14);
+        return core::palette::kWarning;
     default:
-        return QColor(0x6C, 0x75, 0x7D);
+        return core::palette::kMuted;
     }
 }
 

@@ -161,6 +161,7 @@ TEST_P(ClientRanksScreenTest, AddsARankThroughTheFormThenShowsTheMessageAndReloa
         EXPECT_EQ(dialog->focusWidget(), name);
         QTest::keyClicks(name, QStringLiteral("  VIP "));
         auto *level = dialog->findChild<QComboBox *>(QStringLiteral("levelField"));
+        EXPECT_EQ(level->currentData().toInt(), 1) << "a new rank starts at the first level";
         level->setCurrentIndex(level->findData(3));
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     });

@@ -254,6 +254,24 @@ TEST_P(ProductFormDialogTest, ReplacedPictureFollowsTheSave)
     EXPECT_EQ(folder.entryList(QDir::Files), QStringList{stored});
 }
 
+// A file of another kind picked by mistake is refused before anything is read or copied.
+TEST_P(ProductFormDialogTest, AFileThatIsNotAPictureIsRefused)
+{
+    shop().addCategory(QStringLiteral("Fruits"));
+    const auto dialog = openForm(std::nullopt);
+    const QString document = m_files.filePath(QStringLiteral("facture.png"));
+    {
+        QFile file(document);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    catalogue::pictureFileSeam().answerWith([document](QWidget *) { return document; });
+    dialog->pickProductImage();
+    EXPECT_EQ(banner(*dialog), core::tr("prod_err_pas_image"));
+    EXPECT_FALSE(dialog->findChild<QPushButton *>(QStringLiteral("removeImageButton"))->isVisible())
+        << "no picture was taken";
+}
+
 TEST_P(ProductFormDialogTest, NewCategoryIsCreatedAndChosen)
 {
     shop().addCategory(QStringLiteral("Fruits"));

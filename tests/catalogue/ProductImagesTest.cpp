@@ -221,6 +221,44 @@ TEST_F(PicturesTest, ReplacingAPictureRemovesTheOldFile)
     expectNoOrphanFile();
 }
 
+// When nothing about the picture changes, no path may touch its file: an ordinary edit, an edit
+// refused by a guard and a delete refused by a guard all leave it where it is.
+TEST_F(PicturesTest, AnUnchangedPictureStaysWhateverTheSaveOrDeleteAnswers)
+{
+    struct Case
+    {
+        const char *behaviour;
+        const char *expectedKey;
+    };
+    const Case cases[] = {
+        {"an ordinary edit", "prod_ok_modifie"},
+        {"an edit refused for a code another product has", "prod_err_existe"},
+        {"a delete refused for the stock left", "prod_err_stock"},
+    };
+    productWithPicture(QStringLiteral("TAKEN"));
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const QString code = QStringLiteral("K%1").arg(++n);
+        const qint64 id = productWithPicture(code);
+        const QString picture = storedImage(id);
+        core::OperationResult answer;
+        if (QByteArray(c.expectedKey) == "prod_err_stock") {
+            shop().buy(id, 3);
+            answer = catalogue::deleteProduct(db(), id);
+        } else {
+            const QString typedCode =
+                QByteArray(c.expectedKey) == "prod_err_existe" ? QStringLiteral("TAKEN") : code;
+            answer = catalogue::saveProductWithPicture(db(), id, picture, form(typedCode),
+                                                       PictureChoice{picture, {}, {}});
+        }
+        EXPECT_EQ(answer.key.toStdString(), c.expectedKey);
+        EXPECT_EQ(storedImage(id), picture);
+        EXPECT_TRUE(files().contains(picture));
+        expectNoOrphanFile();
+    }
+}
+
 TEST_F(PicturesTest, RemovingAPictureStoresNoNameAndRemovesTheFile)
 {
     const qint64 id = productWithPicture(QStringLiteral("P"));

@@ -1,5 +1,6 @@
 #include "PrintReading.h"
 #include "catalogue/ClientRankFormDialog.h"
+#include "catalogue/ClientRanksScreen.h"
 #include "catalogue/NewCategoryDialog.h"
 #include "catalogue/ProductFormDialog.h"
 #include "catalogue/ProductImages.h"
@@ -147,14 +148,9 @@ protected:
         EXPECT_TRUE(widget.grab().save(file)) << file.toStdString();
     }
 
-    qint64 m_huile = 0;
-};
-
-TEST_P(ScreenShots, ProductsScreenWideAndNarrow)
-{
-    const QString language = QString::fromLatin1(GetParam());
-    for (const QSize size : {QSize(1280, 720), QSize(500, 800)}) {
-        catalogue::ProductsScreen screen;
+    // The screen at its size once loaded and laid out.
+    void settleShown(QWidget &screen, const QSize &size)
+    {
         screen.resize(size);
         screen.show();
         testsupport::waitForDatabase();
@@ -162,16 +158,62 @@ TEST_P(ScreenShots, ProductsScreenWideAndNarrow)
         // The side menu's room is given back once the window knows it is narrow.
         screen.resize(size);
         QTest::qWait(50);
-        save(screen,
-             QStringLiteral("products-%1-%2")
-                 .arg(language)
-                 .arg(size.width() > 600 ? QStringLiteral("wide") : QStringLiteral("narrow")));
-        if (size.width() > 600) {
-            screen.findChild<QPushButton *>(QStringLiteral("alertChip"))->click();
-            QTest::qWait(20);
-            save(screen, QStringLiteral("products-%1-alerts").arg(language));
-        }
     }
+
+    static QString widthName(const QSize &size)
+    {
+        return size.width() > 600 ? QStringLiteral("wide") : QStringLiteral("narrow");
+    }
+
+    static constexpr QSize kSizes[] = {QSize(1280, 720), QSize(480, 800)};
+
+    qint64 m_huile = 0;
+};
+
+TEST_P(ScreenShots, ListScreensWideAndNarrow)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    for (const QSize size : kSizes) {
+        const QString suffix = language + QLatin1Char('-') + widthName(size);
+        {
+            catalogue::ProductsScreen screen;
+            settleShown(screen, size);
+            save(screen, QStringLiteral("products-") + suffix);
+            if (size.width() > 600) {
+                screen.findChild<QPushButton *>(QStringLiteral("alertChip"))->click();
+                QTest::qWait(20);
+                save(screen, QStringLiteral("products-%1-alerts").arg(language));
+            }
+        }
+        catalogue::ClientRanksScreen screen;
+        settleShown(screen, size);
+        save(screen, QStringLiteral("ranks-") + suffix);
+    }
+}
+
+// The loading page (drawn before the list arrives) and the error page of both list screens.
+TEST_P(ScreenShots, ListStates)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    const auto shoot = [&](QWidget &screen, const QString &name) {
+        screen.resize(kSizes[0]);
+        screen.show();
+        save(screen, name + QStringLiteral("-loading-") + language);
+        settleShown(screen, kSizes[0]);
+        save(screen, name + QStringLiteral("-error-") + language);
+    };
+    db().executeSql(QStringLiteral("ALTER TABLE produits RENAME TO produits_cache"));
+    db().executeSql(QStringLiteral("ALTER TABLE rangs RENAME TO rangs_cache"));
+    {
+        catalogue::ProductsScreen products;
+        shoot(products, QStringLiteral("products"));
+    }
+    {
+        catalogue::ClientRanksScreen ranks;
+        shoot(ranks, QStringLiteral("ranks"));
+    }
+    db().executeSql(QStringLiteral("ALTER TABLE produits_cache RENAME TO produits"));
+    db().executeSql(QStringLiteral("ALTER TABLE rangs_cache RENAME TO rangs"));
 }
 
 TEST_P(ScreenShots, ProductForm)

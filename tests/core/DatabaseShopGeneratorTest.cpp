@@ -70,6 +70,16 @@ TEST(DatabaseShopGeneratorTest, MakesTheSameConsistentShopFromTheSameSeed)
          "(SELECT SUM(versement) FROM achats), 2)"_s,
          u"0.0"_s},
         {"no ledger row of nothing", u"SELECT COUNT(*) FROM balances WHERE montant = 0"_s, u"0"_s},
+        {"one ledger row per sale, purchase and payment that moved money, as the cash book reads",
+         u"SELECT (SELECT COUNT(*) FROM ventes WHERE versement <> 0) || '/' || "
+         "(SELECT COUNT(*) FROM balances WHERE mouvement = 'vente') || ' ' || "
+         "(SELECT COUNT(*) FROM achats WHERE versement <> 0) || '/' || "
+         "(SELECT COUNT(*) FROM balances WHERE mouvement = 'achat') || ' ' || "
+         "(SELECT COUNT(*) FROM versements) || '/' || "
+         "(SELECT COUNT(*) FROM balances WHERE mouvement = 'versement_client') || ' ' || "
+         "(SELECT COUNT(*) FROM versements_fournisseurs) || '/' || "
+         "(SELECT COUNT(*) FROM balances WHERE mouvement = 'versement_fournisseur')"_s,
+         u"188/188 20/20 30/30 4/4"_s},
         {"dates in the stored form",
          u"SELECT COUNT(*) FROM ventes WHERE `date` NOT GLOB "
          "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'"_s,

@@ -13,6 +13,7 @@
 #include "core/ui/Theme.h"
 #include "support/TestSupport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -132,6 +133,54 @@ TEST_F(WidgetsTest, MatchesQueryAsOneSubstringOfTheJoinedFields)
         EXPECT_EQ(core::matchesQuery(c.fields, query), c.matches);
         // The split form used by long lists answers the same.
         EXPECT_EQ(core::SearchQuery(query).matches(core::searchKey(c.fields)), c.matches);
+    }
+    // So does the index of a whole list, every case a row of it: a match never runs from one
+    // row's key into the next.
+    core::SearchIndex index;
+    for (const QueryCase &c : cases) {
+        index.append(c.fields);
+    }
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        const QueryCase &c = cases[row];
+        SCOPED_TRACE(c.behaviour);
+        const std::vector<int> &rows = index.matching(core::SearchQuery(text(c.query)));
+        EXPECT_EQ(std::find(rows.begin(), rows.end(), row) != rows.end(), c.matches);
+    }
+}
+
+// Typing on, erasing, and a row leaving the list: the index answers what a search of every row
+// would.
+TEST_F(WidgetsTest, ASearchIndexAnswersAsASearchOfEveryRow)
+{
+    QList<QStringList> rows = {{text("P001"), text("Huile"), text("Alimentation")},
+                               {text("P002"), text("Savon"), text("Hygiène")},
+                               {text("P003"), text("Huile d'olive"), QString()},
+                               {text("P010"), text("حليب"), text("ألبان")},
+                               {text("P011"), text("Sel"), text("Alimentation")}};
+    core::SearchIndex index;
+    for (const QStringList &fields : std::as_const(rows)) {
+        index.append(fields);
+    }
+    const auto expected = [&](const QString &typed) {
+        std::vector<int> kept;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (core::matchesQuery(rows[i], typed)) {
+                kept.push_back(i);
+            }
+        }
+        return kept;
+    };
+    const QStringList typing = {text("h"),   text("hu"), text("hui"), text("huile d"),
+                                text("hui"), text(""),   text("p01"), text("p0"),
+                                text("ali"), text("حل"), text("x"),   text("xy")};
+    for (int step = 0; step < 2; ++step) {
+        for (const QString &typed : typing) {
+            SCOPED_TRACE(typed.toStdString());
+            EXPECT_EQ(index.matching(core::SearchQuery(typed)), expected(typed));
+        }
+        // A row leaves the list, then the same typing again.
+        index.removeAt(1);
+        rows.removeAt(1);
     }
 }
 
@@ -434,6 +483,72 @@ TEST_F(CardListTest, NarrowRowsOfferSeveralActionsThroughTheirMenu)
     EXPECT_EQ(m_taps, QStringList{QStringLiteral("2:1")});
 }
 
+TEST_F(CardListTest, RowsSpeakToScreenReadersAndAnswerTheKeyboard)
+{
+    TestWindow window(900);
+    auto *list = window.add(new core::CardList);
+    list->setItemBuilder([this](int i) {
+        core::RecordCard c;
+        c.title = {core::cardText(QStringLiteral("Client %1").arg(i)),
+                   core::cardChip(QStringLiteral("VIP"), Qt::darkRed)};
+        c.subtitle = {core::cardText(QStringLiteral("Ligne %1").arg(i))};
+        c.trailing = {core::cardFilledChip(QStringLiteral("%1 DA").arg(i), Qt::darkGreen)};
+        c.actions = {core::editAction([this, i] { m_taps << QStringLiteral("%1:edit").arg(i); }),
+                     core::deleteAction([this, i] { m_taps << QStringLiteral("%1:del").arg(i); })};
+        if (i == 2) {
+            c.onTap = [this] { m_taps << QStringLiteral("2:row"); };
+        }
+        return c;
+    });
+    list->setItemCount(3);
+    window.show();
+    QListView *view = list->view();
+
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->childCount(), 3);
+    EXPECT_EQ(reader->child(1)->text(QAccessible::Name), QStringLiteral("Client 1 VIP"));
+    EXPECT_EQ(reader->child(1)->text(QAccessible::Description), text("Ligne 1 \u2022 1 DA"));
+
+    view->setFocus(Qt::TabFocusReason);
+    testsupport::settle();
+    ASSERT_EQ(view->currentIndex().row(), 0);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return); // the row's main action: edit
+    testsupport::settle();
+    EXPECT_EQ(m_taps, QStringList{QStringLiteral("1:edit")});
+
+    struct Case
+    {
+        const char *behaviour;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {{"the menu key", Qt::Key_Menu, Qt::NoModifier},
+                 {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        m_taps.clear();
+        QTest::keyClick(view, c.key, c.modifiers);
+        testsupport::settle();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 2);
+        EXPECT_EQ(menu->actions().at(0)->text(), core::tr("modifier"));
+        EXPECT_EQ(menu->actions().at(1)->text(), core::tr("supprimer"));
+        menu->actions().at(1)->trigger();
+        menu->close();
+        testsupport::settle();
+        EXPECT_EQ(m_taps, QStringList{QStringLiteral("1:del")});
+    }
+
+    // A row with a tap of its own runs it on Enter.
+    m_taps.clear();
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Enter);
+    testsupport::settle();
+    EXPECT_EQ(m_taps, QStringList{QStringLiteral("2:row")});
+}
+
 TEST_F(CardListTest, FollowsTheWindowWidthAcrossTheNarrowLimit)
 {
     TestWindow window(core::kNarrowWidth);
@@ -513,6 +628,14 @@ TEST_F(CardListTest, F5AndTheRefreshActionRunTheRefresh)
 
     EXPECT_EQ(refreshes, 2);
     EXPECT_EQ(list->refreshAction()->text(), QStringLiteral("Actualiser"));
+}
+
+TEST(ThemeTest, TheStyleSheetNamesOnlyColoursOfThePalette)
+{
+    const QString sheet = core::appStyleSheet();
+    EXPECT_FALSE(sheet.contains(u'@')) << "a colour name the palette does not know";
+    EXPECT_TRUE(sheet.contains(core::palette::kPrimary.name().toUpper()));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("rgba(255, 255, 255, 138)")));
 }
 
 // ---- ResponsiveRow -----------------------------------------------------------------------------

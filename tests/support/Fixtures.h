@@ -17,10 +17,14 @@ class TempShop
 {
 protected:
     core::SqlRunner &db() { return m_database.runner(); }
+    // The same shop with the blank seed's administrator (id 1) logged in, for the operations
+    // that stamp or check the logged-in user.
+    core::SqlRunner &admin() { return m_admin; }
     ShopRows &shop() { return m_shop; }
 
     TempDatabase m_database;
     ShopRows m_shop{m_database.runner()};
+    core::SqlRunner m_admin{m_database.runner().handle(), 1};
 };
 
 // A store test on a temporary shop.

@@ -33,6 +33,11 @@ constexpr auto kInsertSaleSql = "INSERT INTO ventes (num, `date`, id_client, ver
 constexpr auto kInsertSaleLineSql =
     "INSERT INTO ventes_details (id_vente, id_produit, prix_achat, prix_vente, quantite) VALUES "
     "(:vente, :produit, :pa, :pv, :q)";
+constexpr auto kInsertLedgerSql =
+    "INSERT INTO balances (`date`, mouvement, details, montant, id_user) VALUES (:date, :m, "
+    ":details, :montant, :user)";
+constexpr auto kInsertUserSql =
+    "INSERT INTO users (username, password, `rank`) VALUES (:username, :password, :role)";
 
 } // namespace
 
@@ -136,6 +141,26 @@ void ShopRows::addSaleLine(qint64 sale, const SaleLine &line)
                                                         {QStringLiteral("pa"), line.prixAchat},
                                                         {QStringLiteral("pv"), line.prixVente},
                                                         {QStringLiteral("q"), line.quantite}});
+}
+
+qint64 ShopRows::addLedgerRow(const LedgerRow &row)
+{
+    return m_db
+        .executeSql(core::sqlText(kInsertLedgerSql), {{QStringLiteral("date"), row.date},
+                                                      {QStringLiteral("m"), row.mouvement},
+                                                      {QStringLiteral("details"), row.details},
+                                                      {QStringLiteral("montant"), row.montant},
+                                                      {QStringLiteral("user"), orNull(row.user)}})
+        .lastInsertId;
+}
+
+qint64 ShopRows::addUser(const UserRow &user)
+{
+    return m_db
+        .executeSql(core::sqlText(kInsertUserSql), {{QStringLiteral("username"), user.username},
+                                                    {QStringLiteral("password"), user.password},
+                                                    {QStringLiteral("role"), user.role}})
+        .lastInsertId;
 }
 
 } // namespace testsupport

@@ -86,6 +86,25 @@ struct SaleRow
     std::vector<SaleLine> lines{};
 };
 
+// A cash-ledger row as the money-moving operations write it (kinds and signs: see
+// core::SqlRunner::recordCashMovement's callers).
+struct LedgerRow
+{
+    QString date = QStringLiteral("2024-03-01 10:00:00");
+    QString mouvement = QStringLiteral("vente");
+    QString details{};
+    double montant = 0;
+    std::optional<qint64> user = 1; // the blank seed's administrator
+};
+
+// An account of the users table; the password is whatever text the test needs stored.
+struct UserRow
+{
+    QString username{};
+    QString password = QStringLiteral("hash");
+    QString role = QStringLiteral("agent");
+};
+
 // Each add answers the new row's id.
 class ShopRows
 {
@@ -102,6 +121,8 @@ public:
     // Stock alone: stock is computed from voucher lines only, so a line of voucher 1 (which
     // need not exist) is enough to move it.
     void buy(qint64 produit, double quantite, double prixAchat = 80);
+    qint64 addLedgerRow(const LedgerRow &row);
+    qint64 addUser(const UserRow &user);
     void sell(qint64 produit, double quantite, double prixAchat = 80, double prixVente = 100);
 
 private:

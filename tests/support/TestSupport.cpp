@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "core/base/Clock.h"
 #include "core/db/Worker.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/LanguageSwitch.h"
@@ -55,6 +56,16 @@ void settle()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+FixedClock::FixedClock(const QDateTime &moment)
+{
+    core::setNowForTesting(moment);
+}
+
+FixedClock::~FixedClock()
+{
+    core::setNowForTesting(std::nullopt);
 }
 
 } // namespace testsupport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,17 @@ void setLanguage(const QString &language);
 void waitUntilDelivered(int (*pending)(), const char *who);
 // Waits until every job asked of the worker pool has run and its result has been delivered.
 void waitForWorkers();
+
+// The application clock fixed at a moment for as long as this lives (a fixture's member), then
+// back on the system clock.
+class FixedClock
+{
+public:
+    explicit FixedClock(const QDateTime &moment);
+    ~FixedClock();
+    FixedClock(const FixedClock &) = delete;
+    FixedClock &operator=(const FixedClock &) = delete;
+};
 
 // Runs what widgets queue for after the current event (row actions, closing bars, deletions).
 void settle();

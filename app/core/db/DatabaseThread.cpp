@@ -232,6 +232,13 @@ private:
     SqlRunner &m_db;
 };
 
+constexpr int kCancelCheckSteps = 1000;
+
+int stopWhenCancelled(void *cancelled)
+{
+    return static_cast<std::atomic<bool> *>(cancelled)->load() ? 1 : 0;
+}
+
 void stopDataThreads()
 {
     Loads::instance().cancelAll();
@@ -298,11 +305,15 @@ void enqueueReaderJob(QObject *context, std::optional<qint64> userId,
             handoff.skip();
             return;
         }
+        // The engine asks every few thousand steps whether the load was cancelled meanwhile: an
+        // interruption that falls between two of its statements stops the next one.
+        sqlite3_progress_handler(reader, kCancelCheckSteps, &stopWhenCancelled, &ticket->cancelled);
         handoff.run([&] {
             SqlRunner db(reader, userId);
             const ReadSnapshot snapshot(db);
             return job(db);
         });
+        sqlite3_progress_handler(reader, 0, nullptr, nullptr);
         Loads::instance().finish();
     });
 }

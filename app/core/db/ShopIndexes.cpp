@@ -8,7 +8,8 @@
 
 namespace core {
 
-// Each names the statements it serves; the plans are printed by bench/IndexBench.cpp.
+// Each names the statements it serves; bench/ShopScaleBench.cpp prints their plans. A changed
+// definition takes a new name: "IF NOT EXISTS" keeps an index of the old name as it is.
 // clang-format off
 const std::vector<const char *> kShopIndexes = {
     // The duplicate-number check of every sale save ("... FROM ventes WHERE num = :num ...").
@@ -21,9 +22,10 @@ const std::vector<const char *> kShopIndexes = {
     // A client's sales: their count and what was paid on them (the clients list, the balance
     // before a sale) read from the index alone.
     "CREATE INDEX IF NOT EXISTS perf_ventes_client_versement ON ventes (id_client, versement)",
-    // A sale's total and line count read from the index alone (the sales history, the clients'
-    // credit, the client statement, the latest sales).
-    "CREATE INDEX IF NOT EXISTS perf_ventes_details_montant ON ventes_details (id_vente, prix_vente, quantite)",
+    // A sale's total read from the index alone (the sales history, the clients' credit, the
+    // client statement, the latest sales, the sales of a day), and what each sale of a window sold
+    // (the reorder suggestions).
+    "CREATE INDEX IF NOT EXISTS perf_ventes_details_vente ON ventes_details (id_vente, prix_vente, quantite, id_produit)",
     // The same four for purchases and suppliers.
     "CREATE INDEX IF NOT EXISTS perf_achats_num ON achats (num)",
     "CREATE INDEX IF NOT EXISTS perf_achats_date ON achats (`date`, id)",

@@ -3,6 +3,7 @@
 #include "core/base/AppPaths.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
+#include "core/ui/Theme.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -71,11 +72,8 @@ void applyFont(bool arabic)
         font.setFamily(amiriFamily());
     }
     QApplication::setFont(font);
-    // Widgets polished by the style sheet keep the family they were polished with: polishing
-    // them again gives every live widget the new family.
-    if (qApp && !qApp->styleSheet().isEmpty()) {
-        qApp->setStyleSheet(qApp->styleSheet());
-    }
+    // Widgets polished by the style sheet keep the family they were polished with.
+    repolishApplication();
     // The new font reaches the widgets through posted events; deliver them now so that texts
     // re-translated next are measured with it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);

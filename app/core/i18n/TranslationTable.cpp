@@ -123,6 +123,7 @@ extern const TranslationRow kTranslations[] = {
     {"prod_err_stock", "Suppression impossible : le stock de ce produit n'est pas à zéro.", "تعذّر الحذف: مخزون هذا المنتج ليس صفرًا."},
     {"prod_err_historique", "Suppression impossible : ce produit figure dans des bons d'achat ou de vente.", "تعذّر الحذف: هذا المنتج موجود في وصولات شراء أو بيع."},
     {"prod_err_image", "Impossible d'enregistrer l'image.", "تعذّر حفظ الصورة."},
+    {"prod_err_pas_image", "Ce fichier n'est pas une image.", "هذا الملف ليس صورة."},
     {"prod_err_introuvable", "Produit introuvable.", "المنتج غير موجود."},
     {"prod_ok_ajoute", "Produit ajouté avec succès.", "تمت إضافة المنتج بنجاح."},
     {"prod_ok_modifie", "Produit modifié avec succès.", "تم تعديل المنتج بنجاح."},

@@ -1,5 +1,7 @@
 #include "core/print/TicketDocument.h"
 
+#include "core/ui/Palette.h"
+
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
@@ -509,27 +511,27 @@ void paintOps(QPainter &painter, const Ops &ops)
     for (const PaintOp &op : ops) {
         switch (op.kind) {
         case PaintOp::Kind::Glyphs:
-            painter.setPen(Qt::black);
+            painter.setPen(palette::kPrintInk);
             for (const QGlyphRun &run : op.glyphs) {
                 painter.drawGlyphRun(op.at, run);
             }
             break;
         case PaintOp::Kind::Line:
             if (op.penWidth > 0) {
-                painter.setPen(QPen(Qt::black, op.penWidth, Qt::SolidLine, Qt::SquareCap));
+                painter.setPen(QPen(palette::kPrintInk, op.penWidth, Qt::SolidLine, Qt::SquareCap));
                 painter.drawLine(op.line);
             }
             break;
         case PaintOp::Kind::Frame: {
             const double half = op.penWidth / 2;
             painter.setPen(
-                QPen(Qt::black, op.penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+                QPen(palette::kPrintInk, op.penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(op.frame.adjusted(half, half, -half, -half));
             break;
         }
         case PaintOp::Kind::Fill:
-            painter.fillRect(op.frame, Qt::black);
+            painter.fillRect(op.frame, palette::kPrintInk);
             break;
         }
     }

@@ -2,10 +2,10 @@
 
 #include "core/i18n/LanguageSwitch.h"
 #include "core/shell/Router.h"
+#include "core/ui/NarrowLayout.h"
 #include "core/ui/Theme.h"
 
 #include <QPointer>
-#include <QResizeEvent>
 #include <QStackedLayout>
 
 namespace core {
@@ -27,17 +27,14 @@ AppRoot::AppRoot(QWidget *parent) : QWidget(parent)
     m_messageHost = this;
     navigator().attach(m_pages);
     navigator().replace(QStringLiteral("/"));
+    // Below the narrow limit every input field gets more room around its text.
+    onNarrowChanged(this,
+                    [this](bool narrow) { setStyleProperty(this, "narrowInputs", narrow, true); });
 }
 
 AppRoot *AppRoot::instance()
 {
     return g_instance;
-}
-
-void AppRoot::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    narrowInputTheme(this, event->size().width());
 }
 
 } // namespace core

@@ -17,9 +17,6 @@ public:
     QWidget *messageHost() const { return m_messageHost; }
     static AppRoot *instance();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     QStackedLayout *m_pages = nullptr;
     QWidget *m_messageHost = nullptr;

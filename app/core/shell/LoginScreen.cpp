@@ -10,7 +10,9 @@
 #include "core/session/Session.h"
 #include "core/shell/Router.h"
 #include "core/text/Format.h"
+#include "core/ui/BusyIndicator.h"
 #include "core/ui/Icons.h"
+#include "core/ui/Theme.h"
 
 #include <QAction>
 #include <QFrame>
@@ -21,40 +23,15 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <exception>
 
 namespace core {
 namespace {
 
-const QColor kFieldIconColour{0x6C, 0x75, 0x7D};
-
-QString loginStyleSheet()
-{
-    return QStringLiteral(R"(
-QScrollArea#loginScroll, QWidget#loginContent { background: transparent; border: none; }
-QFrame#loginCard { background: white; border-radius: 16px; }
-QLabel#badge { background: #E7F1FF; border-radius: 36px; }
-QLabel#productName { color: #212529; font-size: 22px; font-weight: bold; }
-QLabel#subtitle { color: #6C757D; font-size: 13px; }
-QLabel#fieldLabel { color: #495057; font-size: 13px; }
-QFrame#errorBox { background: #F8D7DA; border: 1px solid #F1AEB5; border-radius: 6px; }
-QLabel#errorText { color: #842029; }
-QPushButton#loginButton { font-size: 17px; }
-QPushButton#loginButton:disabled { color: white; }
-QLabel#loginFooter { color: rgba(255, 255, 255, 138); font-size: 13px; }
-)");
-}
-
-void repolish(QWidget *widget)
-{
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-}
+const QColor &kFieldIconColour = palette::kMuted;
 
 // A Latin user name typed in Arabic stays at the start side of its field, as the hint does.
 void alignWithLanguage(QLineEdit *field)
@@ -68,8 +45,7 @@ void alignWithLanguage(QLineEdit *field)
 void setErrorOutline(QLineEdit *field, bool error)
 {
     if (field->property("error").toBool() != error) {
-        field->setProperty("error", error);
-        repolish(field);
+        setStyleProperty(field, "error", error);
     }
 }
 
@@ -83,67 +59,9 @@ QLabel *fieldLabel(const char *key, QWidget *parent)
 
 } // namespace
 
-// The small white ring that turns in the login button while a login runs.
-class BusyRing final : public QObject
-{
-public:
-    explicit BusyRing(QPushButton *button) : QObject(button), m_button(button)
-    {
-        m_turn = new QVariantAnimation(this);
-        m_turn->setStartValue(0);
-        m_turn->setEndValue(360);
-        m_turn->setDuration(900);
-        m_turn->setLoopCount(-1);
-        connect(m_turn, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant &angle) { draw(angle.toInt()); });
-        showLoginIcon();
-    }
-
-    void setRunning(bool running)
-    {
-        if (running == (m_turn->state() == QAbstractAnimation::Running)) {
-            return;
-        }
-        if (running) {
-            draw(0);
-            m_turn->start();
-        } else {
-            m_turn->stop();
-            showLoginIcon();
-        }
-    }
-
-private:
-    void showLoginIcon()
-    {
-        m_button->setIcon(materialIcon(QStringLiteral("login"), Qt::white, 22));
-    }
-
-    void draw(int angle)
-    {
-        const qreal ratio = m_button->devicePixelRatioF();
-        QPixmap ring(QSize(20, 20) * ratio);
-        ring.setDevicePixelRatio(ratio);
-        ring.fill(Qt::transparent);
-        QPainter painter(&ring);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(2, 2, 16, 16), -angle * 16, 270 * 16);
-        painter.end();
-        QIcon icon;
-        icon.addPixmap(ring, QIcon::Normal);
-        icon.addPixmap(ring, QIcon::Disabled);
-        m_button->setIcon(icon);
-    }
-
-    QPushButton *m_button;
-    QVariantAnimation *m_turn = nullptr;
-};
-
 LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("loginScreen"));
-    setStyleSheet(loginStyleSheet());
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -193,7 +111,7 @@ QFrame *LoginScreen::buildCard()
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(28);
     shadow->setOffset(0, 6);
-    shadow->setColor(QColor(0, 0, 0, 90));
+    shadow->setColor(palette::shade(90));
     card->setGraphicsEffect(shadow);
 
     auto *column = new QVBoxLayout(card);
@@ -203,7 +121,7 @@ QFrame *LoginScreen::buildCard()
     auto *language = new QPushButton(card);
     language->setObjectName(QStringLiteral("languageButton"));
     language->setProperty("look", QStringLiteral("text"));
-    language->setIcon(materialIcon(QStringLiteral("translate"), QColor(0x0D, 0x6E, 0xFD), 18));
+    language->setIcon(materialIcon(QStringLiteral("translate"), palette::kPrimary, 18));
     language->setCursor(Qt::PointingHandCursor);
     bindText(language, "autre_langue");
     connect(language, &QPushButton::clicked, this, [] { toggleLanguage(); });
@@ -217,7 +135,7 @@ QFrame *LoginScreen::buildCard()
     badge->setObjectName(QStringLiteral("badge"));
     badge->setFixedSize(72, 72);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(materialPixmap(QStringLiteral("storefront"), QColor(0x0D, 0x6E, 0xFD), 36));
+    badge->setPixmap(materialPixmap(QStringLiteral("storefront"), palette::kPrimary, 36));
     column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addSpacing(14);
 
@@ -240,7 +158,7 @@ QFrame *LoginScreen::buildCard()
     errorRow->setContentsMargins(10, 10, 10, 10);
     errorRow->setSpacing(8);
     errorRow->addWidget(
-        iconLabel(QStringLiteral("warning_amber"), QColor(0x84, 0x20, 0x29), 20, m_errorBox), 0,
+        iconLabel(QStringLiteral("warning_amber"), palette::kDangerInk, 20, m_errorBox), 0,
         Qt::AlignTop);
     m_errorText = new QLabel(m_errorBox);
     m_errorText->setObjectName(QStringLiteral("errorText"));
@@ -295,7 +213,8 @@ QFrame *LoginScreen::buildCard()
     m_loginButton->setIconSize(QSize(22, 22));
     m_loginButton->setCursor(Qt::PointingHandCursor);
     bindText(m_loginButton, "login_bouton");
-    m_busyRing = new BusyRing(m_loginButton);
+    m_loginButton->setIcon(materialIcon(QStringLiteral("login"), palette::kOnPrimary, 22));
+    m_busyRing = new ButtonBusyIndicator(m_loginButton, palette::kOnPrimary);
     column->addWidget(m_loginButton);
 
     connect(m_username, &QLineEdit::returnPressed, m_password,
@@ -396,8 +315,8 @@ void LoginScreen::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    gradient.setColorAt(0, QColor(0x0D, 0x6E, 0xFD));
-    gradient.setColorAt(1, QColor(0x05, 0x2C, 0x65));
+    gradient.setColorAt(0, palette::kPrimary);
+    gradient.setColorAt(1, palette::kPrimaryDark);
     painter.fillRect(rect(), gradient);
 }
 

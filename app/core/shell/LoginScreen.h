@@ -14,7 +14,7 @@ class QAction;
 namespace core {
 
 struct StoredLogin;
-class BusyRing;
+class ButtonBusyIndicator;
 
 // What the login screen shows besides the two typed texts.
 struct LoginState
@@ -60,7 +60,7 @@ private:
     QFrame *m_errorBox = nullptr;
     QLabel *m_errorText = nullptr;
     QPushButton *m_loginButton = nullptr;
-    BusyRing *m_busyRing = nullptr;
+    ButtonBusyIndicator *m_busyRing = nullptr;
 };
 
 } // namespace core

@@ -61,7 +61,7 @@ MessageBar::MessageBar(QWidget *host, bool ok) : QFrame(host), m_ok(ok)
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(12);
     layout->addWidget(iconLabel(ok ? QStringLiteral("check_circle") : QStringLiteral("error"),
-                                Qt::white, 22, this),
+                                palette::kOnPrimary, 22, this),
                       0, Qt::AlignVCenter);
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("messageText"));
@@ -72,7 +72,7 @@ MessageBar::MessageBar(QWidget *host, bool ok) : QFrame(host), m_ok(ok)
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(16);
     shadow->setOffset(0, 3);
-    shadow->setColor(QColor(0, 0, 0, 70));
+    shadow->setColor(palette::shade(70));
     setGraphicsEffect(shadow);
 
     host->installEventFilter(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/Palette.h"
+
 #include <QFrame>
 
 class QLabel;
@@ -42,7 +44,7 @@ void showMessageText(QWidget *context, const QString &text, bool ok = true, int 
 // Takes the bar away at once (a menu tap clears it).
 void hideMessage();
 
-inline const QColor kSuccessColour{0x19, 0x87, 0x54};
-inline const QColor kDangerColour{0xDC, 0x35, 0x45};
+inline const QColor &kSuccessColour = palette::kSuccess;
+inline const QColor &kDangerColour = palette::kDanger;
 
 } // namespace core

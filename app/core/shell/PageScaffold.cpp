@@ -26,15 +26,6 @@ constexpr int kAppBarHeight = 56;
 constexpr int kFloatingMargin = 16;
 constexpr int kDrawerSlideMs = 250;
 
-QString appBarStyleSheet()
-{
-    return QStringLiteral(R"(
-QLabel#pageTitle { color: #212529; font-size: 20px; font-weight: 600; }
-QToolButton#drawerButton { border: none; border-radius: 20px; background: transparent; }
-QToolButton#drawerButton:hover { background: #E9ECEF; }
-)");
-}
-
 // The ease-in-out curve of the sidebar's width: control points (0.42, 0) and (0.58, 1).
 QEasingCurve sidebarCurve()
 {
@@ -56,15 +47,14 @@ public:
     {
         setObjectName(QStringLiteral("appBar"));
         setFixedHeight(kAppBarHeight);
-        setStyleSheet(appBarStyleSheet());
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0, 0, 0, 31));
+        painter.fillRect(rect(), palette::kSurface);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), palette::shade(31));
     }
 };
 
@@ -132,7 +122,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(0, 0, 0, qRound(138 * m_progress)));
+        painter.fillRect(rect(), palette::shade(qRound(138 * m_progress)));
     }
 
     void resizeEvent(QResizeEvent *) override { placeMenu(); }
@@ -191,16 +181,6 @@ private:
     bool m_open = false;
 };
 
-bool isNarrowWidth(qreal width)
-{
-    return width < kNarrowWidth;
-}
-
-bool isWideWidth(qreal width)
-{
-    return width >= kWideWindowWidth;
-}
-
 PageScaffold::PageScaffold(const QString &routeKey, QWidget *parent)
     : QWidget(parent), m_routeKey(routeKey)
 {
@@ -230,7 +210,7 @@ PageScaffold::PageScaffold(const QString &routeKey, QWidget *parent)
     bar->setSpacing(8);
     m_drawerButton = new QToolButton(m_appBar);
     m_drawerButton->setObjectName(QStringLiteral("drawerButton"));
-    m_drawerButton->setIcon(materialIcon(QStringLiteral("menu"), QColor(0x21, 0x25, 0x29), 24));
+    m_drawerButton->setIcon(materialIcon(QStringLiteral("menu"), palette::kInk, 24));
     m_drawerButton->setIconSize(QSize(24, 24));
     m_drawerButton->setFixedSize(40, 40);
     m_drawerButton->setCursor(Qt::PointingHandCursor);
@@ -241,6 +221,7 @@ PageScaffold::PageScaffold(const QString &routeKey, QWidget *parent)
     bar->addSpacing(8);
     m_title = new QLabel(m_appBar);
     m_title->setObjectName(QStringLiteral("pageTitle"));
+    m_title->setProperty("look", QStringLiteral("heading"));
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(m_title, 1);
     onRetranslate(m_title, [this] {
@@ -262,6 +243,12 @@ PageScaffold::PageScaffold(const QString &routeKey, QWidget *parent)
             [this](const QVariant &value) { setSidebarWidth(value.toInt()); });
     connect(&sidebarCollapsed(), &SidebarCollapsed::changed, this,
             &PageScaffold::followSidebarFlag);
+    onNarrowChanged(this, [this](bool narrow) {
+        if (narrow != m_narrow) {
+            m_narrow = narrow;
+            Q_EMIT narrowChanged(narrow);
+        }
+    });
 }
 
 PageScaffold::~PageScaffold() = default;
@@ -316,14 +303,11 @@ void PageScaffold::setFloatingButton(QAbstractButton *button)
         return;
     }
     button->setParent(m_page);
-    if (!button->property("look").isValid()) {
-        button->setProperty("look", QStringLiteral("primary"));
-        button->setStyleSheet(QStringLiteral("border-radius: 16px; padding: 14px 20px;"));
-    }
+    button->setProperty("look", QStringLiteral("floating"));
     auto *shadow = new QGraphicsDropShadowEffect(button);
     shadow->setBlurRadius(12);
     shadow->setOffset(0, 3);
-    shadow->setColor(QColor(0, 0, 0, 70));
+    shadow->setColor(palette::shade(70));
     button->setGraphicsEffect(shadow);
     button->show();
     placeFloatingButton();
@@ -395,11 +379,6 @@ void PageScaffold::updateLayoutForWidth()
         if (wide) {
             m_drawer->close(false);
         }
-    }
-    const bool narrow = known && isNarrowWidth(width);
-    if (narrow != m_narrow) {
-        m_narrow = narrow;
-        Q_EMIT narrowChanged(narrow);
     }
 }
 

@@ -17,10 +17,6 @@ namespace core {
 class SideMenu;
 class DrawerOverlay;
 
-// Width tests, in logical pixels of the window.
-bool isNarrowWidth(qreal width); // below 600: compact lists, forms and dialogs
-bool isWideWidth(qreal width);   // 992 and more: the side menu stands beside the page
-
 // The frame of every screen: an app bar with the title and the actions, the body, an optional
 // floating button, and the side menu, beside the page on wide windows and in a drawer (an overlay
 // that slides in from the start side over a scrim) on narrow ones. A screen derives from it and
@@ -59,7 +55,8 @@ public:
     void setFloatingButton(QAbstractButton *button);
     QAbstractButton *floatingButton() const { return m_floatingButton; }
 
-    // True while the side menu stands beside the page (the window is at least 992 wide).
+    // True while the side menu stands beside the page (the window is at least kWideWindowWidth
+    // wide).
     bool isWide() const { return m_wide; }
     // The menu beside the page (hidden while the window is narrow).
     SideMenu *sideMenu() const { return m_sideMenu; }
@@ -70,7 +67,7 @@ public:
     void closeDrawer();
 
 Q_SIGNALS:
-    // The window crossed 600 pixels of width: screens switch between compact and full layouts.
+    // The window crossed kNarrowWidth: screens switch between compact and full layouts.
     void narrowChanged(bool narrow);
 
 protected:

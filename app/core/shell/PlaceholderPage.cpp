@@ -4,6 +4,7 @@
 #include "core/i18n/Retranslate.h"
 #include "core/shell/RouteTable.h"
 #include "core/ui/Icons.h"
+#include "core/ui/Palette.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -23,12 +24,12 @@ PlaceholderPage::PlaceholderPage(const MenuEntry *entry, QWidget *parent)
     layout->setContentsMargins(24, 24, 24, 24);
     auto *icon =
         iconLabel(entry ? QString::fromLatin1(entry->icon) : QStringLiteral("construction"),
-                  QColor(0xBD, 0xBD, 0xBD), 64, body);
+                  palette::kFaint, 64, body);
     auto *text = new QLabel(body);
     text->setObjectName(QStringLiteral("placeholderText"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: #757575; font-size: 16px;"));
+    text->setProperty("look", QStringLiteral("placeholder"));
     bindText(text, "construction");
 
     layout->addStretch();

@@ -54,13 +54,24 @@ const MenuEntry *findMenuEntry(const QString &route)
     return nullptr;
 }
 
-QString currentRole()
+QString menuIcon(const QString &route)
 {
-    const QString role = session().role.trimmed().toLower();
+    const MenuEntry *entry = findMenuEntry(route);
+    return entry ? QString::fromLatin1(entry->icon) : QString();
+}
+
+QString normalisedRole(const QString &stored)
+{
+    const QString role = stored.trimmed().toLower();
     if (role == QLatin1String("admin") || role == QLatin1String("agent")) {
         return role;
     }
     return QStringLiteral("livreur");
+}
+
+QString currentRole()
+{
+    return normalisedRole(session().role);
 }
 
 bool canAccessRoute(const QString &accessKey)

@@ -28,8 +28,13 @@ extern const std::array<MenuEntry, kMenuEntryCount> kMenuEntries;
 std::optional<QString> detailRouteParent(const QString &route);
 
 const MenuEntry *findMenuEntry(const QString &route);
-// "admin", "agent" or "livreur": the session's role trimmed and lower-cased; anything else is
-// "livreur".
+// The icon of the entry of route, so that other screens show a screen by its menu icon; "" when
+// no entry has that route.
+QString menuIcon(const QString &route);
+// The role the program gives a stored role text: "admin", "agent" or "livreur", read trimmed and
+// lower-cased; any other text (an unknown or missing role) is "livreur", never more.
+QString normalisedRole(const QString &stored);
+// normalisedRole of the logged-in user's stored role.
 QString currentRole();
 bool canAccessRoute(const QString &accessKey);
 

@@ -31,29 +31,6 @@ constexpr int kCompactTileHeight = 44;
 constexpr int kDenseTileHeight = 40;
 constexpr int kTileIconSize = 24;
 
-QString menuStyleSheet()
-{
-    return QStringLiteral(R"(
-QLabel#menuProductName { color: white; font-size: 20px; font-weight: bold; }
-QLabel#menuRoleChip {
-    color: white; font-size: 12px; background: rgba(255, 255, 255, 31);
-    border-radius: 8px; padding: 2px 8px;
-}
-QToolButton#collapseButton { border: none; border-radius: 18px; background: transparent; }
-QToolButton#collapseButton:hover { background: rgba(255, 255, 255, 20); }
-QFrame#menuDivider { background: rgba(255, 255, 255, 61); border: none; }
-QScrollArea#menuEntries, QWidget#menuEntryList { background: transparent; border: none; }
-QScrollArea#menuEntries QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }
-QScrollArea#menuEntries QScrollBar::handle:vertical {
-    background: rgba(255, 255, 255, 61); border-radius: 2px; min-height: 24px;
-}
-QScrollArea#menuEntries QScrollBar::add-line:vertical,
-QScrollArea#menuEntries QScrollBar::sub-line:vertical { height: 0; }
-QScrollArea#menuEntries QScrollBar::add-page:vertical,
-QScrollArea#menuEntries QScrollBar::sub-page:vertical { background: none; }
-)");
-}
-
 // A label that cuts its text with an ellipsis instead of asking for more room; its direction
 // comes from the language, so a Latin user name stays at the start side in Arabic.
 class ElidedLabel final : public QWidget
@@ -195,9 +172,9 @@ void MenuTile::paintEvent(QPaintEvent *)
     if (m_selected) {
         fill = kPrimary;
     } else if (isDown()) {
-        fill = QColor(255, 255, 255, 31);
+        fill = palette::light(31);
     } else if (underMouse() || hasFocus()) {
-        fill = QColor(255, 255, 255, 20);
+        fill = palette::light(20);
     }
     if (fill.alpha() > 0) {
         QPainterPath shape;
@@ -205,7 +182,7 @@ void MenuTile::paintEvent(QPaintEvent *)
         painter.fillPath(shape, fill);
     }
 
-    const QColor ink = m_selected ? QColor(Qt::white) : m_colour;
+    const QColor ink = m_selected ? palette::kOnPrimary : m_colour;
     const QPixmap glyph = materialPixmap(m_icon, ink, kTileIconSize);
     if (m_compact) {
         const QRect iconRect(QPoint(0, 0), QSize(kTileIconSize, kTileIconSize));
@@ -252,7 +229,6 @@ SideMenu::SideMenu(const QString &currentKey, bool inDrawer, QWidget *parent)
     : QWidget(parent), m_currentKey(currentKey), m_inDrawer(inDrawer)
 {
     setObjectName(inDrawer ? QStringLiteral("drawerMenu") : QStringLiteral("sideMenu"));
-    setStyleSheet(menuStyleSheet());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     if (!inDrawer) {
@@ -334,7 +310,7 @@ QWidget *SideMenu::buildExpandedHeader()
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(iconLabel(QStringLiteral("storefront"), Qt::white, 28, header));
+    titleRow->addWidget(iconLabel(QStringLiteral("storefront"), palette::kOnPrimary, 28, header));
     auto *name = new QLabel(kProductName, header);
     name->setObjectName(QStringLiteral("menuProductName"));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -365,7 +341,7 @@ QWidget *SideMenu::buildCompactHeader()
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(0, 16, 0, 4);
     column->setSpacing(4);
-    QLabel *shop = iconLabel(QStringLiteral("storefront"), Qt::white, 28, header);
+    QLabel *shop = iconLabel(QStringLiteral("storefront"), palette::kOnPrimary, 28, header);
     shop->setObjectName(QStringLiteral("menuCompactIcon"));
     onRetranslate(shop, [shop] {
         shop->setToolTip(session().userName + QStringLiteral(" - ") + roleText());

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/ui/Breakpoints.h"
+#include "core/ui/Palette.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QObject>
@@ -17,17 +20,17 @@ namespace core {
 
 struct MenuEntry;
 
-// Widths in logical pixels.
-inline constexpr int kWideWindowWidth = 992; // from here the menu stands beside the page
-inline constexpr int kDrawerWidth = 280;     // below, it is the content of a drawer
+// Widths in logical pixels; the window width from which the menu stands beside the page is
+// kWideWindowWidth (Breakpoints.h).
+inline constexpr int kDrawerWidth = 280; // below it, the menu is the content of a drawer
 inline constexpr int kSidebarExpandedWidth = 250;
 inline constexpr int kSidebarCollapsedWidth = 64;
 inline constexpr int kCompactMenuWidth = 180; // a menu narrower than this shows icons only
 inline constexpr int kSidebarAnimationMs = 200;
 
-inline const QColor kMenuBackground{0x21, 0x25, 0x29};
-inline const QColor kMenuTextColour{255, 255, 255, 179}; // white at 70 %
-inline const QColor kLogoutColour{0xFF, 0x6B, 0x6B};
+inline const QColor &kMenuBackground = palette::kSideMenu;
+inline const QColor kMenuTextColour = palette::light(179);
+inline const QColor &kLogoutColour = palette::kDangerOnDark;
 
 // Whether the side menu of wide windows is narrowed to its icons. One flag for the whole process,
 // shared by every page and kept across logouts; never stored.

@@ -1,6 +1,7 @@
 #include "core/ui/BalanceColour.h"
 
 #include "core/text/Format.h"
+#include "core/ui/Palette.h"
 
 namespace core {
 
@@ -8,11 +9,11 @@ QColor balanceColour(double value)
 {
     switch (moneySign(value)) {
     case 1:
-        return {0xDC, 0x35, 0x45};
+        return palette::kDanger;
     case -1:
-        return {0x0D, 0x6E, 0xFD};
+        return palette::kPrimary;
     default:
-        return {0x19, 0x87, 0x54};
+        return palette::kSuccess;
     }
 }
 

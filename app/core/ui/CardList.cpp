@@ -5,6 +5,7 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/ui/NarrowLayout.h"
+#include "core/ui/Palette.h"
 #include "core/ui/RowActionsMenu.h"
 
 #include <QAction>
@@ -23,10 +24,8 @@
 namespace core {
 namespace {
 
-const QColor kCardBorder{0xDE, 0xE2, 0xE6};
-const QColor kDivider{0xE9, 0xEC, 0xEF};
-const QColor kHover{0xF8, 0xF9, 0xFA};
-const QColor kEmptyText{0, 0, 0, 138}; // black at 54 %
+const QColor &kCardBorder = palette::kDivider;
+const QColor kEmptyText = palette::shade(138); // black at 54 %
 constexpr int kEmptyPadding = 28;
 
 // A rectangle whose top and bottom corners may have different radii.
@@ -61,10 +60,10 @@ void paintCard(QPainter &painter, const QRect &rect, const CardCorners &corners,
     painter.drawPath(cardPath(rect, top, bottom));
     const QRectF inner =
         QRectF(rect).adjusted(1, corners.roundTop ? 1 : 0, -1, corners.roundBottom ? -1 : 0);
-    painter.setBrush(hovered ? kHover : QColor(Qt::white));
+    painter.setBrush(hovered ? palette::kRowHover : palette::kSurface);
     painter.drawPath(cardPath(inner, std::max<qreal>(0, top - 1), std::max<qreal>(0, bottom - 1)));
     if (corners.divider) {
-        painter.fillRect(QRectF(inner.left(), inner.top(), inner.width(), 1), kDivider);
+        painter.fillRect(QRectF(inner.left(), inner.top(), inner.width(), 1), palette::kRowDivider);
     }
     painter.restore();
 }
@@ -201,9 +200,17 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override
     {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-            currentIndex().isValid()) {
-            activate(currentIndex(), {});
+        const QModelIndex current = currentIndex();
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const bool menuKey =
+            event->key() == Qt::Key_Menu ||
+            (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+        if (current.isValid() && enter) {
+            activate(current, {CardHit::Kind::Row, mainAction(m_list->buildCard(current.row()))});
+            return;
+        }
+        if (current.isValid() && menuKey) {
+            openActionsMenu(current);
             return;
         }
         QListView::keyPressEvent(event);
@@ -211,6 +218,10 @@ protected:
 
     void contextMenuEvent(QContextMenuEvent *event) override
     {
+        if (event->reason() == QContextMenuEvent::Keyboard && currentIndex().isValid()) {
+            openActionsMenu(currentIndex());
+            return;
+        }
         const QModelIndex index = indexAt(event->pos());
         QMenu *menu = index.isValid()
                           ? RowActionsMenu::createMenu(m_list->buildCard(index.row()).actions, this)
@@ -278,17 +289,45 @@ private:
         }
     }
 
-    void activate(const QModelIndex &index, const CardHit &hit)
+    // The action Enter runs on a row without a tap of its own: the one marked main, if any.
+    static int mainAction(const RecordCard &card)
+    {
+        if (card.onTap) {
+            return -1;
+        }
+        for (qsizetype i = 0; i < card.actions.size(); ++i) {
+            if (card.actions[i].main) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+
+    // The row's actions as a menu under the buttons that stand for them (the keyboard's way to
+    // the buttons drawn in the row).
+    void openActionsMenu(const QModelIndex &index)
     {
         const RecordCard card = m_list->buildCard(index.row());
-        if (hit.kind == CardHit::Kind::Menu) {
-            const QRect button = geometryOf(card, index).menuButton;
-            const QPoint corner = isRightToLeft() ? button.bottomRight() : button.bottomLeft();
-            RowActionsMenu::popup(card.actions, this, viewport()->mapToGlobal(corner));
+        if (card.actions.isEmpty()) {
             return;
         }
+        const CardGeometry geometry = geometryOf(card, index);
+        const QRect button = !geometry.menuButton.isEmpty()      ? geometry.menuButton
+                             : !geometry.actionButtons.isEmpty() ? geometry.actionButtons.first()
+                                                                 : visualRect(index);
+        const QPoint corner = isRightToLeft() ? button.bottomRight() : button.bottomLeft();
+        RowActionsMenu::popup(card.actions, this, viewport()->mapToGlobal(corner));
+    }
+
+    void activate(const QModelIndex &index, const CardHit &hit)
+    {
+        if (hit.kind == CardHit::Kind::Menu) {
+            openActionsMenu(index);
+            return;
+        }
+        const RecordCard card = m_list->buildCard(index.row());
         std::function<void()> callback = card.onTap;
-        if (hit.kind == CardHit::Kind::Action && hit.action < card.actions.size()) {
+        if (hit.action >= 0 && hit.action < card.actions.size()) {
             callback = card.actions[hit.action].onTap;
         }
         // The callback may replace the screen that owns this list: it runs once the mouse event
@@ -308,6 +347,15 @@ void CardListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const RecordCard card = m_list->buildCard(row);
     const bool hovered = row == hoveredRow;
     paintCard(*painter, cardRect(option.rect), cardCorners(row, m_list->m_count), hovered);
+    // The row that keys act on, while the list has the focus: an outline inside the card.
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(palette::kPrimary, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(cardRect(option.rect)).adjusted(4, 4, -4, -4), 6, 6);
+        painter->restore();
+    }
     const Qt::LayoutDirection direction = option.direction;
     paintRecordCard(*painter, card, geometry(card, option.rect, option.font, direction), direction,
                     option.font, hovered ? hoveredButton : -1);
@@ -317,6 +365,19 @@ CardList::CardList(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("cardList"));
     m_model = new CountModel(this);
+    // A screen reader reads a row as its title, then its subtitle and trailing part.
+    m_model->setRowData([this](int row, int role) -> QVariant {
+        if (role != Qt::AccessibleTextRole && role != Qt::AccessibleDescriptionRole) {
+            return {};
+        }
+        const RecordCard card = buildCard(row);
+        if (role == Qt::AccessibleTextRole) {
+            return cardLineText(card.title);
+        }
+        QStringList parts{cardLineText(card.subtitle), cardLineText(card.trailing)};
+        parts.removeAll(QString());
+        return parts.join(QStringLiteral(" \u2022 "));
+    });
     auto *delegate = new CardListDelegate(this);
     m_view = new CardListView(this, delegate);
     m_view->setModel(m_model);

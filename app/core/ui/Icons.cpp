@@ -41,7 +41,7 @@ QIcon materialIcon(const QString &name, const QColor &colour, int size)
 {
     QIcon icon;
     icon.addPixmap(materialPixmap(name, colour, size), QIcon::Normal);
-    icon.addPixmap(materialPixmap(name, QColor(0xAD, 0xB5, 0xBD), size), QIcon::Disabled);
+    icon.addPixmap(materialPixmap(name, palette::kDisabled, size), QIcon::Disabled);
     return icon;
 }
 

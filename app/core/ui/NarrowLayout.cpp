@@ -1,7 +1,5 @@
 #include "core/ui/NarrowLayout.h"
 
-#include "core/ui/Theme.h"
-
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>

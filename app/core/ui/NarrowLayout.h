@@ -1,14 +1,17 @@
 #pragma once
 
+#include "core/ui/Breakpoints.h"
+
 #include <functional>
 
 class QWidget;
 
 namespace core {
 
-// Compact layouts (record rows, form rows) follow the width of the main window: below
-// kNarrowWidth (Theme.h) it is narrow. A dialog follows the window it was opened from, so a form
-// keeps its wide rows in a wide window however small the dialog itself is.
+// The one way a widget follows the narrow limit (kNarrowWidth, Breakpoints.h): compact record
+// rows, stacked form rows, the roomier fields of the whole window and the scaffold's
+// narrowChanged all come from onNarrowChanged. A dialog follows the window it was opened from, so a
+// form keeps its wide rows in a wide window however small the dialog itself is.
 const QWidget *layoutWindow(const QWidget *widget);
 // Whether that window is narrower than 600; false for no widget and while its width is unknown.
 bool isNarrow(const QWidget *context);

@@ -15,15 +15,20 @@ inline const QColor kSurface{0xFF, 0xFF, 0xFF}; // cards, fields, dialogs
 inline const QColor kButtonFace{0xF8, 0xF9, 0xFA};
 inline const QColor kHover{0xF1, 0xF3, 0xF5};
 inline const QColor kPressed{0xE9, 0xEC, 0xEF};
+inline const QColor &kRowDivider = kPressed;        // between the rows of a card list
+inline const QColor &kPictureBackground = kPressed; // behind a product without picture
+inline const QColor &kRowHover = kButtonFace;       // a card list's row under the mouse
 
-inline const QColor kInk{0x21, 0x25, 0x29};       // titles and body text
-inline const QColor kInkSoft{0x49, 0x50, 0x57};   // field labels, neutral icons
-inline const QColor kMuted{0x6C, 0x75, 0x7D};     // notes, sub-lines, suffixes
-inline const QColor kDisabled{0xAD, 0xB5, 0xBD};  // disabled icons
-inline const QColor kFaint{0xBD, 0xBD, 0xBD};     // large decorative icons on empty pages
-inline const QColor kBorder{0xCE, 0xD4, 0xDA};    // field and chip outlines
-inline const QColor kDivider{0xDE, 0xE2, 0xE6};   // menu and popup outlines
-inline const QColor kOnPrimary{0xFF, 0xFF, 0xFF}; // text and icons on a coloured band
+inline const QColor kInk{0x21, 0x25, 0x29};          // titles and body text
+inline const QColor kInkSoft{0x49, 0x50, 0x57};      // field labels, neutral icons
+inline const QColor kMuted{0x6C, 0x75, 0x7D};        // notes, sub-lines, suffixes
+inline const QColor kDisabled{0xAD, 0xB5, 0xBD};     // disabled icons
+inline const QColor kFaint{0xBD, 0xBD, 0xBD};        // large decorative icons on empty pages
+inline const QColor kBorder{0xCE, 0xD4, 0xDA};       // field and chip outlines
+inline const QColor kDivider{0xDE, 0xE2, 0xE6};      // menu and popup outlines
+inline const QColor kOnPrimary{0xFF, 0xFF, 0xFF};    // text and icons on a coloured band
+inline const QColor kSideMenu{0x21, 0x25, 0x29};     // the side menu's background
+inline const QColor kDangerOnDark{0xFF, 0x6B, 0x6B}; // logout, on the side menu
 
 inline const QColor kDanger{0xDC, 0x35, 0x45};
 inline const QColor kDangerPale{0xF8, 0xD7, 0xDA}; // error banners
@@ -32,12 +37,28 @@ inline const QColor kDangerInk{0x84, 0x20, 0x29};
 inline const QColor kSuccess{0x19, 0x87, 0x54};
 inline const QColor kWarning{0xFD, 0x7E, 0x14};   // low stock, over-stock quantities
 inline const QColor kEditAmber{0xFF, 0xC1, 0x07}; // the header band of a form that edits
+inline const QColor kEditIcon{0xCC, 0x9A, 0x06};  // a row's edit action, readable on white
 inline const QColor kAccent{0x6F, 0x42, 0xC1};    // the third price level
+inline const QColor kPrintInk{0x00, 0x00, 0x00};  // everything printed on tickets and labels
 
 // Shadows and scrims: black at the given opacity (0-255).
 inline QColor shade(int alpha)
 {
     return QColor(0, 0, 0, alpha);
+}
+
+// Text, fills and lines on the dark side menu and the login gradient: white at the given opacity.
+inline QColor light(int alpha)
+{
+    return QColor(0xFF, 0xFF, 0xFF, alpha);
+}
+
+// A palette colour at the given opacity (a faint primary behind a highlighted option).
+inline QColor faded(const QColor &colour, int alpha)
+{
+    QColor result = colour;
+    result.setAlpha(alpha);
+    return result;
 }
 
 } // namespace core::palette

@@ -58,8 +58,8 @@ protected:
         const int width = std::min(metrics.horizontalAdvance(label) + 6, this->width() - 12);
         const QRect box =
             QStyle::visualRect(layoutDirection(), rect(), QRect(8, 0, width, metrics.height()));
-        painter.fillRect(box.adjusted(0, 2, 0, -2), Qt::white);
-        painter.setPen(m_warning ? QColor(0xFD, 0x7E, 0x14) : QColor(0x6C, 0x75, 0x7D));
+        painter.fillRect(box.adjusted(0, 2, 0, -2), palette::kSurface);
+        painter.setPen(m_warning ? palette::kWarning : palette::kMuted);
         painter.drawText(box, Qt::AlignCenter,
                          metrics.elidedText(label, Qt::ElideRight, box.width()));
     }
@@ -74,7 +74,7 @@ QToolButton *stepButton(const char *icon, const char *name, QWidget *parent)
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setProperty("look", QStringLiteral("stepper"));
-    button->setIcon(materialIcon(QLatin1String(icon), QColor(0x0D, 0x6E, 0xFD), 20));
+    button->setIcon(materialIcon(QLatin1String(icon), palette::kPrimary, 20));
     button->setIconSize(QSize(20, 20));
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRepeat(true);

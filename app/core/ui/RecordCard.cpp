@@ -20,9 +20,9 @@ enum class LineRole { Leading, Title, Subtitle, Trailing };
 constexpr int kPieceGap = 6;
 constexpr int kChipPadding = 6;
 constexpr int kTrailingGapNarrow = 4;
-const QColor kTitleColour{0x21, 0x25, 0x29};
-const QColor kSubtitleColour{0x6C, 0x75, 0x7D};
-const QColor kMenuColour{0x49, 0x50, 0x57};
+const QColor &kTitleColour = palette::kInk;
+const QColor &kSubtitleColour = palette::kMuted;
+const QColor &kMenuColour = palette::kInkSoft;
 
 QFont lineFont(const QFont &base, LineRole role)
 {
@@ -192,7 +192,7 @@ void paintPiece(QPainter &painter, const PlacedPiece &placed, const QFont &line,
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
         painter.drawRoundedRect(rect, 6, 6);
-        painter.setPen(Qt::white);
+        painter.setPen(palette::kOnPrimary);
         painter.setFont(pieceFont(piece, line));
         painter.drawText(rect, placed.text, option);
         break;
@@ -204,7 +204,7 @@ void paintPiece(QPainter &painter, const PlacedPiece &placed, const QFont &line,
         font.setPixelSize(std::max(8, piece.size * 2 / 5));
         font.setWeight(QFont::Bold);
         painter.setFont(font);
-        painter.setPen(Qt::white);
+        painter.setPen(palette::kOnPrimary);
         painter.drawText(rect, piece.text, option);
         break;
     }
@@ -248,7 +248,7 @@ void paintButton(QPainter &painter, const QRect &rect, const QString &icon, cons
 {
     if (hovered) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 15));
+        painter.setBrush(palette::shade(15));
         painter.drawEllipse(rect.adjusted(2, 2, -2, -2));
     }
     constexpr int iconSize = 22;
@@ -451,6 +451,24 @@ void paintRecordCard(QPainter &painter, const RecordCard &card, const CardGeomet
     painter.restore();
 }
 
+QString cardLineText(const CardLine &line)
+{
+    // A blank wherever the drawn line keeps a gap, so that a chip's word stands apart.
+    QString whole;
+    const CardPiece *previous = nullptr;
+    for (const CardPiece &piece : line) {
+        if (piece.kind == CardPiece::Kind::Icon || piece.kind == CardPiece::Kind::Picture) {
+            continue;
+        }
+        if (previous && !whole.isEmpty() && (!isTextual(*previous) || !isTextual(piece))) {
+            whole += QLatin1Char(' ');
+        }
+        whole += piece.text;
+        previous = &piece;
+    }
+    return whole;
+}
+
 CardHit hitRecordCard(const CardGeometry &geometry, const QPoint &point)
 {
     for (qsizetype i = 0; i < geometry.actionButtons.size(); ++i) {
@@ -499,13 +517,7 @@ QString recordCardToolTip(const RecordCard &card, const CardGeometry &geometry,
                                      [](const PlacedPiece &piece) { return piece.cut; }) ||
                          placed.size() < line.line.size();
         if (cut) {
-            QString whole;
-            for (const CardPiece &piece : line.line) {
-                if (piece.kind != CardPiece::Kind::Icon && piece.kind != CardPiece::Kind::Picture) {
-                    whole += piece.text;
-                }
-            }
-            return whole;
+            return cardLineText(line.line);
         }
     }
     return {};

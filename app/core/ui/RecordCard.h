@@ -48,13 +48,18 @@ CardPiece cardPicture(const QPixmap &picture, int size = 48);
 // The piece with a tooltip (shown when the mouse rests on it).
 CardPiece withToolTip(CardPiece piece, const QString &toolTip);
 
+// The words of a line as one text (icons and pictures left out): what a screen reader says, and
+// the tooltip of a line cut short.
+QString cardLineText(const CardLine &line);
+
 // One record row of a list: built by the screen for the row being drawn, so it is cheap to make
 // and always in the current language.
 //   Wide window: leading, title over subtitle, then at the end side the trailing part and one icon
 //   button per action (label as tooltip).
 //   Narrow window: leading, then title, subtitle and trailing part stacked; at the end side nothing
 //   (no action), one icon button (one action) or the row's actions menu (several).
-// A click on the row outside the buttons runs onTap.
+// A click on the row outside the buttons runs onTap. From the keyboard, Enter runs onTap or, for a
+// row without it, its main action (editAction); the menu key or Shift+F10 opens its actions.
 struct RecordCard
 {
     CardLine leading;

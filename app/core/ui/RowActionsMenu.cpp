@@ -14,7 +14,7 @@ RowActionsMenu::RowActionsMenu(const QList<RowAction> &actions, QWidget *parent)
 {
     setObjectName(QStringLiteral("rowActionsMenu"));
     setProperty("look", QStringLiteral("rowActions"));
-    setIcon(materialIcon(QStringLiteral("more_vert"), QColor(0x49, 0x50, 0x57), 24));
+    setIcon(materialIcon(QStringLiteral("more_vert"), palette::kInkSoft, 24));
     setIconSize(QSize(24, 24));
     setAutoRaise(true);
     bindToolTip(this, "ctl_plus_options");

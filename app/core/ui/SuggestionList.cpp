@@ -16,7 +16,7 @@
 namespace core {
 namespace {
 
-const QColor kHighlight{0x0D, 0x6E, 0xFD, 31}; // the primary colour at 12 %
+const QColor kHighlight = palette::faded(palette::kPrimary, 31); // the primary colour at 12 %
 
 } // namespace
 
@@ -40,7 +40,7 @@ public:
         if (highlighted) {
             painter->fillRect(option.rect, kHighlight);
         } else if (option.state & QStyle::State_MouseOver) {
-            painter->fillRect(option.rect, QColor(0, 0, 0, 10));
+            painter->fillRect(option.rect, palette::shade(10));
         }
         const CardGeometry geometry =
             layoutRecordCard(card, option.rect, false, option.direction, option.font);
@@ -84,7 +84,7 @@ SuggestionList::SuggestionList(QLineEdit *field) : QFrame(field->window()), m_fi
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(18);
     shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 60));
+    shadow->setColor(palette::shade(60));
     setGraphicsEffect(shadow);
 
     connect(m_view, &QListView::clicked, this, [this](const QModelIndex &index) {

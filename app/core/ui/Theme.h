@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/ui/Breakpoints.h"
 #include "core/ui/Palette.h"
 
 #include <QString>
+#include <QVariant>
 
 class QWidget;
 
@@ -11,13 +13,19 @@ namespace core {
 using palette::kPageBackground;
 using palette::kPrimary;
 
-// The application's look: Fusion style, a palette from the primary colour, one style sheet. Shared
-// looks are chosen by dynamic properties (for example "look" = "primary" on a button).
+// The application's look: Fusion style, a palette from the primary colour, one style sheet built
+// from the palette's names. Shared looks are chosen by dynamic properties: "look" = "primary" on
+// a button, "heading" on the title of a page or a list, "help" on the note under it, and so on.
 void applyAppTheme();
 QString appStyleSheet();
 
-// Below 600 pixels of width every input field gets more room around its text.
-inline constexpr int kNarrowWidth = 600;
-void narrowInputTheme(QWidget *root, int width);
+// Polishes every live widget again when the application has a style sheet (after a change of
+// the application font, which polished widgets would not take otherwise).
+void repolishApplication();
+
+// Sets a property that the style sheet selects on and polishes the widget again (its children
+// too when asked, for rules such as the roomier fields of narrow windows) so that it shows.
+void setStyleProperty(QWidget *widget, const char *name, const QVariant &value,
+                      bool withChildren = false);
 
 } // namespace core

@@ -1,0 +1,254 @@
+#include "cashbook/CashBookStore.h"
+
+#include "core/db/StoreKit.h"
+#include "core/i18n/Language.h"
+#include "core/shell/RouteTable.h"
+#include "core/text/Format.h"
+#include "core/text/ListFilter.h"
+
+namespace cashbook {
+namespace {
+
+constexpr auto kBalanceSql = "SELECT COALESCE(SUM(montant), 0) FROM balances "
+                             "WHERE (:au IS NULL OR substr(`date`, 1, 10) <= :au)";
+constexpr auto kListSql =
+    "SELECT b.id, b.`date`, b.mouvement, b.details, b.montant, u.username FROM balances b "
+    "LEFT JOIN users u ON u.id = b.id_user "
+    "WHERE (:du IS NULL OR substr(b.`date`, 1, 10) >= :du) "
+    "AND (:au IS NULL OR substr(b.`date`, 1, 10) <= :au) "
+    "ORDER BY b.`date` DESC, b.id DESC";
+constexpr auto kDeleteSql = "DELETE FROM balances WHERE id = :id AND mouvement IN (:c, :a)";
+
+const QString kCharge = QStringLiteral("charge");
+const QString kAdjustment = QStringLiteral("ajustement");
+
+QVariant optionalText(const std::optional<QString> &text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
+
+// Amounts are compared and totalled to the cent, as they are shown.
+double roundedToCents(double amount)
+{
+    return static_cast<double>(core::toCents(amount)) / 100.0;
+}
+
+QString chargeLabel(ChargeType type)
+{
+    return type == ChargeType::Apport ? QStringLiteral("Apport") : QStringLiteral("Retrait");
+}
+
+// The stored word at the start of the details, as written by addCashCharge, in the interface
+// language: the word alone, or followed by " : " and the note.
+QString translateLeadingWord(const QString &details)
+{
+    static const std::pair<QLatin1String, const char *> words[] = {
+        {QLatin1String("Apport"), "bal_apport"},
+        {QLatin1String("Retrait"), "bal_retrait"},
+    };
+    for (const auto &[word, key] : words) {
+        if (details == word || details.startsWith(word + QLatin1String(" : "))) {
+            return core::tr(key) + details.mid(word.size());
+        }
+    }
+    return details;
+}
+
+} // namespace
+
+double cashBalance(core::SqlRunner &db, const std::optional<QString> &au)
+{
+    const auto sum =
+        db.queryScalar(core::sqlText(kBalanceSql), {{QStringLiteral("au"), optionalText(au)}});
+    return roundedToCents(core::readNumber(sum).value_or(0));
+}
+
+const QString &listCashMovementsStatement()
+{
+    static const QString statement = core::sqlText(kListSql);
+    return statement;
+}
+
+std::vector<CashMovement> listCashMovements(core::SqlRunner &db, const std::optional<QString> &du,
+                                            const std::optional<QString> &au)
+{
+    std::vector<CashMovement> movements;
+    {
+        core::RowReader rows(
+            db, listCashMovementsStatement(),
+            {{QStringLiteral("du"), optionalText(du)}, {QStringLiteral("au"), optionalText(au)}});
+        const int id = rows.column("id"), date = rows.column("date"),
+                  kind = rows.column("mouvement"), details = rows.column("details"),
+                  montant = rows.column("montant"), username = rows.column("username");
+        // Few distinct kinds and users repeat over many rows.
+        core::RowReader::SharedTexts seen;
+        while (rows.next()) {
+            CashMovement m;
+            m.id = rows.id(id);
+            m.date = rows.text(date).value_or(QString());
+            m.mouvement = rows.sharedText(kind, seen).value_or(QString());
+            m.details = rows.text(details).value_or(QString());
+            m.montant = rows.number(montant).value_or(0);
+            m.username = rows.sharedText(username, seen).value_or(QString());
+            movements.push_back(std::move(m));
+        }
+    }
+    // The newest row carries the balance of the ledger up to the end of the period; each older
+    // row the newer one's balance less the newer one's amount.
+    double running = cashBalance(db, au);
+    for (CashMovement &m : movements) {
+        m.balanceAfter = roundedToCents(running);
+        running -= m.montant;
+    }
+    return movements;
+}
+
+core::OperationResult deleteCashMovement(core::SqlRunner &db, qint64 id)
+{
+    return core::answerDatabaseFailure("users_err_db", [&] {
+        const core::SqlResult deleted =
+            db.executeSql(core::sqlText(kDeleteSql), {{QStringLiteral("id"), id},
+                                                      {QStringLiteral("c"), kCharge},
+                                                      {QStringLiteral("a"), kAdjustment}});
+        // A row of a sale, a purchase or a payment is not deleted here: "no row" as well.
+        return deleted.changes > 0 ? core::OperationResult::of(true, "bal_ok_supprime")
+                                   : core::OperationResult::of(false, "users_err_db");
+    });
+}
+
+core::OperationResult addCashCharge(core::SqlRunner &db, const QString &amountText,
+                                    const QString &detailsText, ChargeType type)
+{
+    const std::optional<double> amount = core::parseAmount(amountText);
+    if (!amount || core::moneySign(*amount) <= 0) {
+        return core::OperationResult::of(false, "vers_err_montant");
+    }
+    if (type == ChargeType::Charge && detailsText.trimmed().isEmpty()) {
+        return core::OperationResult::of(false, "bal_err_details");
+    }
+    const QString details = type == ChargeType::Charge
+                                ? detailsText.trimmed()
+                                : core::joinNote(chargeLabel(type), detailsText);
+    const double signedAmount = type == ChargeType::Apport ? *amount : -*amount;
+    return core::answerDatabaseFailure("users_err_db", [&] {
+        core::runInTransaction(db, [&](core::SqlRunner &tx) {
+            tx.recordCashMovement(kCharge, details, signedAmount);
+        });
+        return core::OperationResult::of(true, "bal_ok_charge");
+    });
+}
+
+std::optional<double> countDifference(const QString &countedText, double balance)
+{
+    const std::optional<double> counted = core::parseAmount(countedText);
+    if (!counted) {
+        return std::nullopt;
+    }
+    return roundedToCents(*counted - balance);
+}
+
+core::OperationResult adjustCash(core::SqlRunner &db, const QString &countedText,
+                                 const QString &noteText)
+{
+    const std::optional<double> counted = core::parseAmount(countedText);
+    if (!counted || core::moneySign(*counted) < 0) {
+        return core::OperationResult::of(false, "bal_err_compte");
+    }
+    return core::answerDatabaseFailure("users_err_db", [&] {
+        // Read before the transaction: a movement written meanwhile is not part of the count.
+        const double difference = *countDifference(countedText, cashBalance(db));
+        if (difference == 0) {
+            return core::OperationResult::of(true, "bal_ok_juste");
+        }
+        const QString note = noteText.trimmed();
+        core::runInTransaction(
+            db, [&](core::SqlRunner &tx) { tx.recordCashMovement(kAdjustment, note, difference); });
+        return core::OperationResult::of(true, "bal_ok_ajuste");
+    });
+}
+
+QString describeMovementDetails(const QString &details)
+{
+    static const std::pair<QLatin1String, const char *> endings[] = {
+        {QLatin1String(" (modification)"), "bal_modification"},
+        {QLatin1String(" (suppression)"), "bal_suppression"},
+    };
+    const QString text = translateLeadingWord(details);
+    for (const auto &[ending, key] : endings) {
+        if (text.endsWith(ending)) {
+            return text.chopped(ending.size()) + QLatin1String(" (") + core::tr(key) +
+                   QLatin1Char(')');
+        }
+    }
+    return text;
+}
+
+QString movementIcon(const QString &kind)
+{
+    if (kind == QLatin1String("vente")) {
+        return core::menuIcon(QStringLiteral("/bon_vente"));
+    }
+    if (kind == QLatin1String("achat")) {
+        return core::menuIcon(QStringLiteral("/bon_achat"));
+    }
+    if (kind == QLatin1String("versement_client")) {
+        return QStringLiteral("south_west");
+    }
+    if (kind == QLatin1String("versement_fournisseur")) {
+        return QStringLiteral("north_east");
+    }
+    if (kind == kAdjustment) {
+        return QStringLiteral("calculate");
+    }
+    return QStringLiteral("payments");
+}
+
+QString cashSearchKey(const CashMovement &movement)
+{
+    return core::searchKey({core::tr(QStringLiteral("mvt_") + movement.mouvement),
+                            describeMovementDetails(movement.details), movement.username});
+}
+
+bool matchesCashSearch(const CashMovement &movement, const QString &query)
+{
+    return core::SearchQuery(query).matches(cashSearchKey(movement));
+}
+
+std::vector<std::size_t> filterCashMovements(const std::vector<QString> &keys, const QString &query)
+{
+    const core::SearchQuery search(query);
+    std::vector<std::size_t> shown;
+    shown.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (search.matches(keys[i])) {
+            shown.push_back(i);
+        }
+    }
+    return shown;
+}
+
+double cashInflowTotal(const std::vector<CashMovement> &movements,
+                       const std::vector<std::size_t> &shown)
+{
+    double total = 0;
+    for (const std::size_t i : shown) {
+        if (core::moneySign(movements[i].montant) > 0) {
+            total += movements[i].montant;
+        }
+    }
+    return roundedToCents(total);
+}
+
+double cashOutflowTotal(const std::vector<CashMovement> &movements,
+                        const std::vector<std::size_t> &shown)
+{
+    double total = 0;
+    for (const std::size_t i : shown) {
+        if (core::moneySign(movements[i].montant) < 0) {
+            total -= movements[i].montant;
+        }
+    }
+    return roundedToCents(total);
+}
+
+} // namespace cashbook

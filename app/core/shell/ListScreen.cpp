@@ -1,0 +1,258 @@
+#include "core/shell/ListScreen.h"
+
+#include "core/dialogs/ConfirmDialog.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
+#include "core/shell/MessageBar.h"
+#include "core/ui/BusyIndicator.h"
+#include "core/ui/CardList.h"
+#include "core/ui/Icons.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace core {
+namespace {
+
+// The pages in the order tests and screens name them.
+enum Page { LoadingPage = 0, ErrorPage = 1, ListPage = 2 };
+
+// Room under the last row so that the floating button hides none.
+constexpr int kRoomForFloatingButton = 88;
+constexpr int kSearchMaxWidth = 420;
+
+// A page with its content in the middle; a text that wraps takes the whole width.
+QWidget *centred(const QList<QWidget *> &content, int spacing)
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setSpacing(spacing);
+    column->addStretch();
+    for (QWidget *widget : content) {
+        const auto *text = qobject_cast<QLabel *>(widget);
+        column->addWidget(widget, 0, text && text->wordWrap() ? Qt::Alignment() : Qt::AlignHCenter);
+    }
+    column->addStretch();
+    return page;
+}
+
+} // namespace
+
+ListScreen::ListScreen(const QString &routeKey, QWidget *parent) : PageScaffold(routeKey, parent)
+{
+    auto *refresh = new QToolButton;
+    refresh->setObjectName(QStringLiteral("refreshButton"));
+    refresh->setIcon(materialIcon(QStringLiteral("refresh")));
+    refresh->setIconSize(QSize(24, 24));
+    refresh->setAutoRaise(true);
+    bindToolTip(refresh, "ctl_actualiser");
+    connect(refresh, &QToolButton::clicked, this, &ListScreen::reload);
+    addBarAction(refresh);
+
+    m_header = new QWidget;
+    auto *header = new QVBoxLayout(m_header);
+    header->setContentsMargins(16, 16, 16, 4);
+    header->setSpacing(12);
+
+    m_list = new CardList;
+    QMargins padding = m_list->padding();
+    padding.setBottom(kRoomForFloatingButton);
+    m_list->setPadding(padding);
+    m_list->setOnRefresh([this] { reload(); });
+    // F5 works on every page, the error page included.
+    addAction(m_list->refreshAction());
+
+    auto *ring = new BusyIndicator;
+    m_errorText = new QLabel;
+    m_errorText->setObjectName(QStringLiteral("loadErrorText"));
+    m_errorText->setWordWrap(true);
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setTextFormat(Qt::PlainText);
+    auto *retry = new QPushButton;
+    retry->setObjectName(QStringLiteral("retryButton"));
+    retry->setProperty("look", QStringLiteral("primary"));
+    retry->setIcon(materialIcon(QStringLiteral("refresh"), palette::kOnPrimary));
+    bindText(retry, "reessayer");
+    connect(retry, &QPushButton::clicked, this, &ListScreen::reload);
+
+    m_pages = new QStackedWidget;
+    m_pages->insertWidget(LoadingPage, centred({ring}, 0));
+    m_pages->insertWidget(ErrorPage, centred({m_errorText, retry}, 12));
+    m_pages->insertWidget(ListPage, m_list);
+
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_header);
+    column->addWidget(m_pages, 1);
+    setBody(body);
+
+    onRetranslate(this, [this] {
+        showPage();
+        m_list->updateRows();
+    });
+}
+
+QString ListScreen::searchText() const
+{
+    return m_search ? m_search->text() : QString();
+}
+
+void ListScreen::setHeading(const QString &icon, const char *titleKey, const QString &objectName)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(iconLabel(icon, palette::kPrimary, 28));
+    m_heading = new QLabel;
+    m_heading->setObjectName(objectName);
+    m_heading->setProperty("look", QStringLiteral("heading"));
+    bindText(m_heading, titleKey);
+    row->addWidget(m_heading, 1);
+    qobject_cast<QVBoxLayout *>(m_header->layout())->insertLayout(0, row);
+    // Screen readers name the list after its heading.
+    onRetranslate(m_heading, [this] { m_list->view()->setAccessibleName(m_heading->text()); });
+}
+
+void ListScreen::setHelpText(const char *key, const QString &objectName)
+{
+    auto *help = new QLabel;
+    help->setObjectName(objectName);
+    help->setProperty("look", QStringLiteral("help"));
+    help->setWordWrap(true);
+    bindText(help, key);
+    auto *header = qobject_cast<QVBoxLayout *>(m_header->layout());
+    header->insertWidget(m_heading ? 1 : 0, help);
+}
+
+QLineEdit *ListScreen::addSearchField(const char *placeholderKey)
+{
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("searchEdit"));
+    m_search->setMaximumWidth(kSearchMaxWidth);
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(materialIcon(QStringLiteral("search")), QLineEdit::LeadingPosition);
+    bindPlaceholder(m_search, placeholderKey);
+    connect(m_search, &QLineEdit::textChanged, this, [this] { filterChanged(); });
+    if (!m_filters) {
+        m_filters = new QBoxLayout(QBoxLayout::LeftToRight);
+        m_filters->setSpacing(12);
+        m_filters->addStretch(0);
+        qobject_cast<QVBoxLayout *>(m_header->layout())->addLayout(m_filters);
+    }
+    m_filters->insertWidget(0, m_search, 1);
+    return m_search;
+}
+
+QPushButton *ListScreen::addChip(const QString &objectName)
+{
+    Q_ASSERT(m_filters); // chips stand beside the search field
+    auto *chip = new QPushButton;
+    chip->setObjectName(objectName);
+    chip->setCheckable(true);
+    chip->setProperty("look", QStringLiteral("chip"));
+    chip->setIconSize(QSize(18, 18));
+    m_filters->insertWidget(m_filters->count() - 1, chip, 0, Qt::AlignVCenter);
+    // On a narrow window the chips go under the search field.
+    connect(this, &PageScaffold::narrowChanged, chip, [this, chip](bool narrow) {
+        m_filters->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        m_filters->setAlignment(chip, narrow ? Qt::AlignLeading : Qt::AlignVCenter);
+    });
+    return chip;
+}
+
+void ListScreen::setRows(const QString &listName, const char *emptyTextKey,
+                         std::function<RecordCard(int index)> rowAt)
+{
+    m_list->setObjectName(listName);
+    m_list->setEmptyTextKey(QString::fromUtf8(emptyTextKey));
+    m_list->setItemBuilder(std::move(rowAt));
+}
+
+QPushButton *ListScreen::setAddButton(const QString &objectName, const char *textKey,
+                                      std::function<void()> onClick)
+{
+    auto *add = new QPushButton;
+    add->setObjectName(objectName);
+    add->setIcon(materialIcon(QStringLiteral("add"), palette::kOnPrimary, 22));
+    bindText(add, textKey);
+    connect(add, &QPushButton::clicked, this,
+            [onClick = std::move(onClick)] { runGuarded(onClick); });
+    setFloatingButton(add);
+    return add;
+}
+
+void ListScreen::reload()
+{
+    Q_ASSERT(m_state && m_load);
+    m_state->loading = true;
+    m_state->loadError.reset();
+    showPage();
+    m_load();
+}
+
+const std::vector<int> &ListScreen::searchMatches()
+{
+    return m_searchIndex.matching(SearchQuery(searchText()));
+}
+
+void ListScreen::finishLoad(const std::optional<QString> &error)
+{
+    m_state->loading = false;
+    m_state->loadError = error;
+    showRows();
+}
+
+void ListScreen::showRows()
+{
+    if (!m_state->loading && !m_state->loadError) {
+        m_list->setItemCount(rowCount());
+    }
+    showPage();
+}
+
+void ListScreen::showPage()
+{
+    if (!m_state) {
+        return;
+    }
+    if (m_state->loading) {
+        m_pages->setCurrentIndex(LoadingPage);
+    } else if (m_state->loadError) {
+        m_errorText->setText(core::tr("erreur_db") + *m_state->loadError);
+        m_pages->setCurrentIndex(ErrorPage);
+    } else {
+        m_pages->setCurrentIndex(ListPage);
+    }
+}
+
+void ListScreen::confirmAndDelete(const char *confirmKey, const QString &name,
+                                  std::function<OperationResult(SqlRunner &)> remove,
+                                  std::function<void()> removed)
+{
+    const QPointer<ListScreen> self(this);
+    if (!confirmDelete(this, confirmKey, name) || !self) {
+        return;
+    }
+    runOnDatabase<OperationResult>(
+        this, std::move(remove),
+        [this, removed = std::move(removed)](OperationResult result) {
+            showMessage(this, result.key, result.ok);
+            if (result.ok) {
+                removed();
+                showRows();
+            }
+        },
+        [this](const QString &error) {
+            showMessageText(this, core::tr("erreur_db") + error, false);
+        });
+}
+
+} // namespace core

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "core/db/DatabaseThread.h"
+#include "core/shell/PageScaffold.h"
+#include "core/text/ListFilter.h"
+#include "core/ui/RecordCard.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace core {
+
+class CardList;
+
+// What every list screen shows besides its rows; a screen's own state (its rows, its filters)
+// derives from it.
+struct ListState
+{
+    bool loading = true;
+    std::optional<QString> loadError; // the driver's text, shown after "erreur_db"
+};
+
+// The base of every list screen: a heading (icon, title, optional help), an optional search
+// field and chips, then one of three pages: loading (the busy ring), a failed load (its reason
+// and "Réessayer"), or the rows in a CardList with its empty text. The rows are read on the
+// reading connection at each reload (the refresh button, F5, the list's refresh action, Retry),
+// with their search keys; a reload asked while one runs replaces it. The add button floats at the
+// bottom. The screen's own loads through loadOnReader take another context than the screen (the
+// screen's one is its list's).
+//
+//     struct ClientsState : core::ListState { std::vector<Client> clients; };
+//
+//     ClientsScreen::ClientsScreen(QWidget *parent) : core::ListScreen("clients", parent)
+//     {
+//         setState(m_state);
+//         setTitleKey("menu_clients");
+//         setHeading(QStringLiteral("people"), "clients_titre", QStringLiteral("clientsHeading"));
+//         addSearchField("clients_recherche");
+//         setAddButton(QStringLiteral("addClientButton"), "clients_ajouter",
+//                      [this] { openClientForm(std::nullopt); });
+//         setRows(QStringLiteral("clientList"), "clients_aucun",
+//                 [this](int i) { return clientCard(i); });
+//         setLoader<std::vector<Client>>(
+//             [](core::SqlRunner &db) { return listClients(db); },
+//             [this](std::vector<Client> clients) {
+//                 m_state.clients = std::move(clients);
+//                 filterChanged();
+//             },
+//             [](const Client &c) { return QStringList{c.nom, c.telephone}; });
+//         reload();
+//     }
+//     void ClientsScreen::filterChanged() { m_state.shown = searchMatches(); showRows(); }
+//     int ClientsScreen::rowCount() const { return int(m_state.shown.size()); }
+class ListScreen : public PageScaffold
+{
+    Q_OBJECT
+public:
+    // Reads the rows again; the loading page shows until they arrive.
+    void reload();
+    bool isLoading() const { return m_state->loading; }
+    std::optional<QString> loadError() const { return m_state->loadError; }
+
+    CardList *list() const { return m_list; }
+    // Null on a screen without search.
+    QLineEdit *searchField() const { return m_search; }
+    QString searchText() const;
+
+protected:
+    ListScreen(const QString &routeKey, QWidget *parent);
+
+    // The screen's state object, a member of the screen: set first in its constructor.
+    void setState(ListState &state) { m_state = &state; }
+    // How many rows the list shows now (after the screen's filters).
+    virtual int rowCount() const = 0;
+
+    // The read run at each reload on the reading connection (loadOnReader: a save never waits
+    // behind it), and what takes its rows on the UI thread. A reload asked while one runs replaces
+    // it: the older one is interrupted and delivers nothing. With searchFields, each row's search
+    // key is made with the load, off the window's thread, for searchMatches().
+    template <typename Rows>
+    void setLoader(std::function<Rows(SqlRunner &)> read, std::function<void(Rows)> take,
+                   std::function<QStringList(const typename Rows::value_type &)> searchFields = {})
+    {
+        struct Loaded
+        {
+            Rows rows;
+            SearchIndex search;
+        };
+        m_load = [this, read = std::move(read), take = std::move(take),
+                  searchFields = std::move(searchFields)] {
+            loadOnReader<Loaded>(
+                this,
+                [read, searchFields](SqlRunner &db) {
+                    Loaded loaded{read(db), {}};
+                    if (searchFields) {
+                        for (const auto &row : loaded.rows) {
+                            loaded.search.append(searchFields(row));
+                        }
+                    }
+                    return loaded;
+                },
+                [this, take](Loaded loaded) {
+                    m_searchIndex = std::move(loaded.search);
+                    take(std::move(loaded.rows));
+                    finishLoad({});
+                },
+                [this](const QString &error) { finishLoad(error); });
+        };
+    }
+
+    // The loaded rows (by their index in the list as loaded) whose search key holds the search
+    // text, in order; every row when nothing is typed. For a loader given searchFields.
+    const std::vector<int> &searchMatches();
+    // A loaded row left the list (deleted): its search key goes with it.
+    void removeSearchRow(int row) { m_searchIndex.removeAt(row); }
+
+    // The heading over the list: a primary icon and the title (in the one heading style).
+    void setHeading(const QString &icon, const char *titleKey, const QString &objectName);
+    // A note under the heading.
+    void setHelpText(const char *key, const QString &objectName);
+    // The search field ("searchEdit"); each change of its text calls filterChanged().
+    QLineEdit *addSearchField(const char *placeholderKey);
+    // A checkable chip beside the search field (under it on narrow windows); the screen gives it
+    // its text and connects it.
+    QPushButton *addChip(const QString &objectName);
+    // The list's rows: its object name, the text it shows without rows, and the row at an index
+    // as drawn.
+    void setRows(const QString &listName, const char *emptyTextKey,
+                 std::function<RecordCard(int index)> rowAt);
+    // The floating add button, its icon a plus.
+    QPushButton *setAddButton(const QString &objectName, const char *textKey,
+                              std::function<void()> onClick);
+
+    // The search text (or a chip) changed: the screen filters its rows again, then showRows().
+    virtual void filterChanged() {}
+    // Shows the current rows (after a filter, or after a row left the loaded list).
+    void showRows();
+
+    // Asks whether to delete name (confirmKey: the question), runs remove on the database
+    // thread and shows its answer; on success removed() takes the row from the state and the
+    // list shows the rest. A failure of the database is shown with its text.
+    void confirmAndDelete(const char *confirmKey, const QString &name,
+                          std::function<OperationResult(SqlRunner &)> remove,
+                          std::function<void()> removed);
+
+private:
+    void finishLoad(const std::optional<QString> &error);
+    void showPage();
+
+    ListState *m_state = nullptr;
+    std::function<void()> m_load;
+    SearchIndex m_searchIndex;
+    QWidget *m_header = nullptr;
+    QLabel *m_heading = nullptr;
+    QLineEdit *m_search = nullptr;
+    QBoxLayout *m_filters = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QLabel *m_errorText = nullptr;
+    CardList *m_list = nullptr;
+};
+
+} // namespace core
