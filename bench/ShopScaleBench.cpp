@@ -443,29 +443,22 @@ std::vector<sales::SaleSummary> allSales(core::SqlRunner &db)
     return sales::listSales(db, std::nullopt, std::nullopt);
 }
 
-void SaveWhileProductsLoad(benchmark::State &state)
+// range(0): 1 on the reading connection, 0 on the database thread; range(1): 0 the products list
+// (100,000 rows), 1 the sales history (200,000 rows).
+void SaveWhileListLoads(benchmark::State &state)
 {
-    saveDuringLoad(state, &products, state.range(0) == 1);
-}
-
-void SaveWhileSalesLoad(benchmark::State &state)
-{
-    saveDuringLoad(state, &allSales, state.range(0) == 1);
+    if (state.range(1) == 0) {
+        saveDuringLoad(state, &products, state.range(0) == 1);
+    } else {
+        saveDuringLoad(state, &allSales, state.range(0) == 1);
+    }
 }
 
 } // namespace
 
-BENCHMARK(SaveWhileProductsLoad)
-    ->Arg(1)
-    ->Arg(0)
-    ->ArgName("onReader")
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(SaveWhileSalesLoad)
-    ->Arg(1)
-    ->Arg(0)
-    ->ArgName("onReader")
+BENCHMARK(SaveWhileListLoads)
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->ArgNames({"onReader", "sales"})
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);

@@ -881,22 +881,29 @@ void copyThroughTemporaryFile(const QString &source, const QString &destination)
     makeOwnerOnlyFile(destination);
 }
 
-} // namespace
-
-DatabaseHandle openDatabaseFile(const QString &path)
+// Opens a connection to an existing file with mode (read-write or read-only). One thread at a time
+// uses a connection (the database thread for the shared one, the reader thread for the reading
+// one), so the engine's own locking of every call is not needed.
+DatabaseHandle openConnection(const QString &path, int mode)
 {
     sqlite3 *raw = nullptr;
-    // One thread at a time uses a connection (the database thread for the shared one), so the
-    // engine's own locking of every call is not needed.
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+                                   mode | SQLITE_OPEN_NOMUTEX, nullptr);
     DatabaseHandle db(raw);
     if (rc != SQLITE_OK) {
         throw DatabaseError(raw ? QString::fromUtf8(sqlite3_errmsg(raw))
                                 : QString::fromUtf8(sqlite3_errstr(rc)));
     }
     sqlite3_busy_timeout(raw, 5000);
-    SqlRunner runner(raw);
+    return db;
+}
+
+} // namespace
+
+DatabaseHandle openDatabaseFile(const QString &path)
+{
+    DatabaseHandle db = openConnection(path, SQLITE_OPEN_READWRITE);
+    SqlRunner runner(db.get());
     runner.executeSql(QStringLiteral("PRAGMA foreign_keys = ON"));
     upgradeDatabase(runner);
     tuneDatabase(runner);
@@ -1092,17 +1099,8 @@ sqlite3 *readerDatabase()
     if (state.reader) {
         return state.reader.get();
     }
-    sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    DatabaseHandle reader(raw);
-    if (rc != SQLITE_OK) {
-        throw DatabaseError(raw ? QString::fromUtf8(sqlite3_errmsg(raw))
-                                : QString::fromUtf8(sqlite3_errstr(rc)));
-    }
-    sqlite3_busy_timeout(raw, 5000);
-    state.reader = std::move(reader);
-    return raw;
+    state.reader = openConnection(path, SQLITE_OPEN_READONLY);
+    return state.reader.get();
 }
 
 void closeReaderDatabase()
