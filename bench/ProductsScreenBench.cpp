@@ -70,8 +70,11 @@ void searchKeystroke(benchmark::State &state)
         search->clear();
         QCoreApplication::processEvents();
     }
-    state.SetItemsProcessed(state.iterations() * 2);
-    state.SetLabel("goal <= 10 ms a keystroke");
+    // Two keystrokes an iteration: the time of one beside its goal.
+    state.counters["per_keystroke"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * 2),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel("goal per keystroke <= 10 ms");
 }
 BENCHMARK(searchKeystroke)->Arg(0)->Arg(1)->ArgName("alertsOnly")->Unit(benchmark::kMillisecond);
 
