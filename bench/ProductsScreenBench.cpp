@@ -52,8 +52,6 @@ void searchKeystroke(benchmark::State &state)
     if (state.range(0) == 1) {
         screen.findChild<QPushButton *>(QStringLiteral("alertChip"))->click();
     }
-    // The first keystroke builds each product's search key once; measure the ones after it.
-    search->setText(QStringLiteral("h"));
     const QStringList typed = {QStringLiteral("h"), QStringLiteral("hu"), QStringLiteral("hui"),
                                QStringLiteral("huil")};
     int i = 0;
@@ -63,9 +61,34 @@ void searchKeystroke(benchmark::State &state)
         search->clear();
         QCoreApplication::processEvents();
     }
-    state.SetItemsProcessed(state.iterations() * 2);
+    // Two keystrokes an iteration: the time of one beside its goal.
+    state.counters["per_keystroke"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * 2),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel("goal per keystroke <= 10 ms");
 }
 BENCHMARK(searchKeystroke)->Arg(0)->Arg(1)->ArgName("alertsOnly")->Unit(benchmark::kMillisecond);
+
+// The first letter typed after the list arrived, on a freshly opened screen each time.
+void firstKeystroke(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto screen = std::make_unique<catalogue::ProductsScreen>();
+        screen->resize(1280, 720);
+        screen->show();
+        waitUntilLoaded(*screen);
+        auto *search = screen->findChild<QLineEdit *>(QStringLiteral("searchEdit"));
+        state.ResumeTiming();
+        search->setText(QStringLiteral("h"));
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        screen.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel("goal <= 10 ms");
+}
+BENCHMARK(firstKeystroke)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

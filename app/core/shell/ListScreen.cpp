@@ -202,7 +202,12 @@ void ListScreen::reload()
     m_state->loading = true;
     m_state->loadError.reset();
     showPage();
-    m_load(++m_generation);
+    m_load();
+}
+
+const std::vector<int> &ListScreen::searchMatches()
+{
+    return m_searchIndex.matching(SearchQuery(searchText()));
 }
 
 void ListScreen::finishLoad(const std::optional<QString> &error)
