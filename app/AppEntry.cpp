@@ -8,6 +8,7 @@
 #include "core/shell/AppRoot.h"
 #include "core/shell/CoreScreens.h"
 #include "core/shell/ShopClaim.h"
+#include "sales/SalesScreens.h"
 
 #include <QLayout>
 #include <QWidget>
@@ -36,6 +37,7 @@ extern "C" VEL_EXPORT int velmoran_app_main(const VelAppLaunch *launch)
 
     core::registerCoreScreens();
     catalogue::registerScreens();
+    sales::registerScreens();
 
     auto *view = static_cast<QWidget *>(launch->view);
     auto *root = new core::AppRoot(view);

@@ -1,4 +1,3 @@
-#include "PrintReading.h"
 #include "catalogue/CatalogueScreens.h"
 #include "catalogue/ProductFormDialog.h"
 #include "catalogue/ProductImages.h"
@@ -12,6 +11,7 @@
 #include "core/shell/Router.h"
 #include "core/ui/CardList.h"
 #include "support/Fixtures.h"
+#include "support/PrintReading.h"
 
 #include <QDir>
 #include <QImage>
