@@ -10,7 +10,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -109,6 +111,7 @@ SaleTabBar::SaleTabBar(QWidget *parent) : QFrame(parent)
     setFixedHeight(kHeight);
 
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("saleTabScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -117,7 +120,7 @@ SaleTabBar::SaleTabBar(QWidget *parent) : QFrame(parent)
     m_row = new QWidget(scroll);
     m_row->setObjectName(QStringLiteral("saleTabRow"));
     m_chipsLayout = new QHBoxLayout(m_row);
-    m_chipsLayout->setContentsMargins(8, 6, 8, 6);
+    m_chipsLayout->setContentsMargins(8, 4, 8, 4);
     m_chipsLayout->setSpacing(6);
     m_add = new QToolButton(m_row);
     m_add->setObjectName(QStringLiteral("addTabButton"));
@@ -144,11 +147,21 @@ void SaleTabBar::setChips(const std::vector<Chip> &chips)
         chip->deleteLater();
     }
     m_chips.clear();
+    m_current = nullptr;
     for (std::size_t i = 0; i < chips.size(); ++i) {
         auto *chip = new TabChip(static_cast<int>(i), chips[i], this);
         m_chipsLayout->insertWidget(static_cast<int>(i), chip);
         m_chips.push_back(chip);
+        if (chips[i].current) {
+            m_current = chip;
+        }
     }
+    // The current sale's chip is brought into view once the band is laid out.
+    QTimer::singleShot(0, this, [this, chip = QPointer<QWidget>(m_current)] {
+        if (chip) {
+            m_scroll->ensureWidgetVisible(chip, 8, 0);
+        }
+    });
 }
 
 void SaleTabBar::setChipTotal(int position, std::optional<double> total)

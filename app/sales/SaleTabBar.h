@@ -7,6 +7,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QScrollArea;
 class QToolButton;
 
 namespace sales {
@@ -46,7 +47,9 @@ Q_SIGNALS:
     void addRequested();
 
 private:
+    QScrollArea *m_scroll = nullptr;
     QWidget *m_row = nullptr;
+    QWidget *m_current = nullptr;
     QHBoxLayout *m_chipsLayout = nullptr;
     QToolButton *m_add = nullptr;
     std::vector<QWidget *> m_chips;

@@ -73,6 +73,7 @@ public:
         m_detail->setProperty("look", QStringLiteral("lineDetail"));
         for (QLabel *label : {m_name, m_detail}) {
             label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            label->setWordWrap(true);
             core::setLanguageDirection(label);
         }
         m_price = core::priceField("priceEdit");
@@ -80,6 +81,8 @@ public:
         m_amount = fixedLabel(this, kAmountWidth, Qt::AlignTrailing);
         m_amount->setObjectName(QStringLiteral("lineAmount"));
         m_amount->setProperty("look", QStringLiteral("lineAmount"));
+        // An amount starts with digits: its place in the cell follows the language.
+        core::setLanguageDirection(m_amount);
         m_remove = new QToolButton(this);
         m_remove->setObjectName(QStringLiteral("removeLineButton"));
         m_remove->setIcon(core::materialIcon(QStringLiteral("close"), palette::kDanger, 22));

@@ -52,6 +52,8 @@ VoucherTotalsBar::VoucherTotalsBar(const char *paymentKey, const char *remaining
     m_remaining = new QLabel(this);
     m_remaining->setObjectName(QStringLiteral("remainingLabel"));
     m_remaining->setProperty("look", QStringLiteral("remainingAmount"));
+    m_remaining->setTextFormat(Qt::RichText);
+    core::setLanguageDirection(m_remaining);
     m_save = new QPushButton(this);
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setProperty("look", QStringLiteral("primary"));
@@ -152,10 +154,9 @@ void VoucherTotalsBar::setPaymentText(const QString &text)
 
 void VoucherTotalsBar::setRemaining(double remaining)
 {
-    core::setDirectedText(m_remaining, core::formatMoneyDisplay(remaining));
-    QPalette colours = m_remaining->palette();
-    colours.setColor(QPalette::WindowText, core::balanceColour(remaining));
-    m_remaining->setPalette(colours);
+    m_remaining->setText(QStringLiteral("<span style=\"color:%1\">%2</span>")
+                             .arg(core::balanceColour(remaining).name(),
+                                  core::formatMoneyDisplay(remaining).toHtmlEscaped()));
 }
 
 void VoucherTotalsBar::setSaving(bool saving)

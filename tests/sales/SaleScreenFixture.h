@@ -50,6 +50,7 @@ protected:
     void TearDown() override
     {
         testsupport::waitForDatabase();
+        m_shown = nullptr;
         m_screen.reset();
         testsupport::settle();
         core::resetSaleTabs();
@@ -73,6 +74,7 @@ protected:
         m_screen.reset();
         testsupport::settle();
         m_screen = std::make_unique<sales::SaleVoucherScreen>(saleId);
+        m_shown = m_screen.get();
         m_screen->resize(size);
         m_screen->show();
         testsupport::waitForDatabase();
@@ -83,14 +85,14 @@ protected:
         return m_screen.get();
     }
 
-    sales::SaleVoucherScreen &screen() { return *m_screen; }
-    sales::SaleTab &tab() { return m_screen->currentTab(); }
+    sales::SaleVoucherScreen &screen() { return *m_shown; }
+    sales::SaleTab &tab() { return m_shown->currentTab(); }
 
     // Types text then Enter into the search field, as a scanner does: no event is processed
     // between the keys, so the options list is never redrawn before Enter.
     void scan(const QString &code)
     {
-        sales::ProductSearchField *field = m_screen->searchField();
+        sales::ProductSearchField *field = m_shown->searchField();
         field->setFocus();
         QTest::keyClicks(field, code);
         QTest::keyClick(field, Qt::Key_Return);
@@ -111,7 +113,7 @@ protected:
 
     void chooseClient(qint64 id)
     {
-        QComboBox *box = m_screen->headerCard()->clientBox();
+        QComboBox *box = m_shown->headerCard()->clientBox();
         const int index = box->findData(id);
         ASSERT_GE(index, 0);
         box->setCurrentIndex(index);
@@ -122,7 +124,7 @@ protected:
     void save(const QString &answer = sales::kAnswerNew)
     {
         sales::saleSavedSeam().setNext(answer);
-        QTest::mouseClick(m_screen->totalsBar()->saveButton(), Qt::LeftButton);
+        QTest::mouseClick(m_shown->totalsBar()->saveButton(), Qt::LeftButton);
         testsupport::waitForDatabase();
         testsupport::waitForDatabase();
         testsupport::settle();
@@ -130,9 +132,8 @@ protected:
 
     QString banner() const
     {
-        return m_screen->messageBanner()->isVisibleTo(m_screen.get())
-                   ? m_screen->messageBanner()->text()
-                   : QString();
+        return m_shown->messageBanner()->isVisibleTo(m_shown) ? m_shown->messageBanner()->text()
+                                                              : QString();
     }
 
     qint64 count(const char *table)
@@ -172,7 +173,8 @@ protected:
         return shop().addClient({.nom = nom, .rang = rank, .soldeInitial = soldeInitial});
     }
 
-    std::unique_ptr<sales::SaleVoucherScreen> m_screen;
+    std::unique_ptr<sales::SaleVoucherScreen> m_screen; // the screen opened by openScreen
+    sales::SaleVoucherScreen *m_shown = nullptr;        // the screen the helpers act on
     QStringList m_printFailures;
 };
 

@@ -131,13 +131,11 @@ TEST_P(SaleVoucherTest, AWalkInSaleHasNoPaymentAndAClientsPaymentFollowsTheTotal
     EXPECT_TRUE(totals->paymentField()->isVisible());
     EXPECT_TRUE(totals->paymentField()->text().isEmpty());
     EXPECT_EQ(totals->paymentField()->placeholderText(), QStringLiteral("250"));
-    EXPECT_EQ(core::withoutDirectionMark(totals->remainingLabel()->text()),
-              core::formatMoneyDisplay(0));
+    EXPECT_TRUE(totals->remainingLabel()->text().contains(core::formatMoneyDisplay(0)));
 
     retype(totals->paymentField(), QStringLiteral("100"));
     EXPECT_FALSE(tab().paymentAuto);
-    EXPECT_EQ(core::withoutDirectionMark(totals->remainingLabel()->text()),
-              core::formatMoneyDisplay(150));
+    EXPECT_TRUE(totals->remainingLabel()->text().contains(core::formatMoneyDisplay(150)));
     retype(totals->paymentField(), QString());
     EXPECT_EQ(sales::paymentValue(tab()), 0) << "an emptied field is a payment of 0";
     EXPECT_TRUE(totals->paymentField()->placeholderText().isEmpty());

@@ -125,6 +125,9 @@ QFrame[look="card"] { background: @surface; border: 1px solid @divider; border-r
 
 QFrame[look="tabBand"] { background: @pressed; }
 QFrame[look="tabBand"] QScrollArea, QFrame[look="tabBand"] QScrollArea > QWidget > QWidget { background: transparent; }
+QFrame[look="tabBand"] QScrollBar:horizontal { height: 6px; background: transparent; }
+QFrame[look="tabBand"] QScrollBar::handle:horizontal { background: @border; border-radius: 3px; min-width: 24px; }
+QFrame[look="tabBand"] QScrollBar::add-line:horizontal, QFrame[look="tabBand"] QScrollBar::sub-line:horizontal { width: 0; }
 QFrame[look="saleTab"] { background: @surface; border: 1px solid @border; border-radius: 8px; }
 QFrame[look="saleTab"][current="true"] { background: @primary; border-color: @primary; }
 QFrame[look="saleTab"] QLabel { color: @ink; background: transparent; border: none; }
