@@ -3,8 +3,12 @@
 #include "core/i18n/Retranslate.h"
 #include "core/ui/Icons.h"
 #include "core/ui/SuggestionList.h"
+#include "sales/ProductSearchIndex.h"
 
 #include <QTimer>
+
+#include <algorithm>
+#include <optional>
 
 namespace sales {
 
@@ -51,7 +55,8 @@ void ProductSearchField::refreshOptions()
 {
     m_refresh->stop();
     m_optionsText = text();
-    m_options = m_search ? m_search(m_optionsText) : std::vector<int>{};
+    m_options =
+        m_search ? m_search(m_optionsText, ProductSearchIndex::kMaxOptions) : std::vector<int>{};
     m_suggestions->setOptions(static_cast<int>(m_options.size()), [this](int option) {
         if (!m_card || option < 0 || option >= static_cast<int>(m_options.size())) {
             return core::RecordCard{};
@@ -62,20 +67,27 @@ void ProductSearchField::refreshOptions()
 
 void ProductSearchField::choose()
 {
-    // The highlight counts only when the options shown are those of the text as it stands.
-    int option = 0;
+    // The highlight counts only when the options shown are those of the text as it stands; a
+    // text typed faster than the list was redrawn (a scanner) takes its first option, found
+    // without drawing the list.
+    std::optional<int> product;
     if (m_optionsText != text()) {
-        refreshOptions();
-    } else if (m_suggestions->highlighted() > 0) {
-        option = m_suggestions->highlighted();
+        m_refresh->stop();
+        const std::vector<int> first = m_search ? m_search(text(), 1) : std::vector<int>{};
+        if (!first.empty()) {
+            product = first.front();
+        }
+    } else if (!m_options.empty()) {
+        const int option = std::max(0, m_suggestions->highlighted());
+        product = m_options[static_cast<std::size_t>(option)];
     }
-    if (m_options.empty()) {
+    if (!product) {
         clearSearch();
         setFocus();
         return;
     }
     m_suggestions->dismiss();
-    Q_EMIT productChosen(m_options[static_cast<std::size_t>(option)]);
+    Q_EMIT productChosen(*product);
 }
 
 } // namespace sales

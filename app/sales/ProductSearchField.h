@@ -26,14 +26,16 @@ namespace sales {
 // field; the arrow keys move the highlight that Enter takes.
 //
 //     auto *search = new ProductSearchField(this);
-//     search->setSearch([this](const QString &t) { return m_catalogue->search.search(t); },
+//     search->setSearch([this](const QString &t, int n) { return m_catalogue->search.search(t, n);
+//     },
 //                       [this](int i) { return optionCard(m_catalogue->products[i]); });
 //     connect(search, &ProductSearchField::productChosen, this, &Screen::addProduct);
 class ProductSearchField final : public QLineEdit
 {
     Q_OBJECT
 public:
-    using Search = std::function<std::vector<int>(const QString &text)>;
+    // The options for a text, at most limit of them.
+    using Search = std::function<std::vector<int>(const QString &text, int limit)>;
     using OptionCard = std::function<core::RecordCard(int product)>;
 
     explicit ProductSearchField(QWidget *parent = nullptr);

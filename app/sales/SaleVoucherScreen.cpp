@@ -158,7 +158,8 @@ void SaleVoucherScreen::buildContent()
     connect(m_header, &SaleHeaderCard::clientChosen, this, &SaleVoucherScreen::changeSaleClient);
     connect(m_header, &SaleHeaderCard::addClientRequested, this,
             &SaleVoucherScreen::addClientFromSale);
-    m_search->setSearch([this](const QString &text) { return searchSaleProducts(text); },
+    m_search->setSearch([this](const QString &text,
+                               int limit) { return m_state.catalogue->search.search(text, limit); },
                         [this](int product) { return optionCard(product); });
     connect(m_search, &ProductSearchField::productChosen, this, [this](int product) {
         addProductToSale(m_state.catalogue->products[static_cast<std::size_t>(product)]);
@@ -191,15 +192,9 @@ void SaleVoucherScreen::buildContent()
 void SaleVoucherScreen::loadSaleVoucher()
 {
     const std::optional<qint64> editId = m_state.editSaleId;
-    std::vector<std::weak_ptr<SaleTab>> numbered;
-    if (!editId) {
-        for (int i = 0; i < saleTabCount(); ++i) {
-            if (auto tab = saleTabAt(i); tab->numberAuto) {
-                numbered.push_back(tab);
-            }
-        }
-    }
-    const auto count = static_cast<qint64>(numbered.size());
+    const std::vector<std::weak_ptr<SaleTab>> numbered =
+        editId ? std::vector<std::weak_ptr<SaleTab>>{} : automaticallyNumberedTabs();
+    const std::size_t count = numbered.size();
     core::runOnDatabase(
         this,
         [editId, count](core::SqlRunner &db) {
@@ -209,9 +204,7 @@ void SaleVoucherScreen::loadSaleVoucher()
             if (editId) {
                 loaded.sale = loadSaleDetail(db, *editId);
             }
-            for (qint64 k = 0; k < count; ++k) {
-                loaded.numbers.push_back(nextSaleNumber(db, k));
-            }
+            loaded.numbers = nextSaleNumbers(db, count);
             return loaded;
         },
         [this, numbered](SaleVoucherData loaded) {
@@ -242,11 +235,7 @@ void SaleVoucherScreen::applyLoadedSaleData(SaleVoucherData loaded,
         for (int i = 0; i < saleTabCount(); ++i) {
             dropped += refreshSaleTab(*saleTabAt(i), *m_state.catalogue, m_state.clients);
         }
-        for (std::size_t k = 0; k < numbered.size() && k < loaded.numbers.size(); ++k) {
-            if (auto tab = numbered[k].lock(); tab && tab->numberAuto) {
-                tab->numberText = loaded.numbers[k];
-            }
-        }
+        giveSaleNumbers(numbered, loaded.numbers);
         if (!dropped.isEmpty()) {
             core::showMessageText(
                 this, core::tr("vente_ligne_retiree") + dropped.join(QStringLiteral(", ")), false);
@@ -413,9 +402,9 @@ core::RecordCard SaleVoucherScreen::optionCard(int product) const
     return card;
 }
 
-std::vector<int> SaleVoucherScreen::searchSaleProducts(const QString &text) const
+std::vector<int> SaleVoucherScreen::searchSaleProducts(const QString &text, int limit) const
 {
-    return m_state.catalogue->search.search(text);
+    return m_state.catalogue->search.search(text, limit);
 }
 
 } // namespace sales
@@ -489,28 +478,12 @@ void SaleVoucherScreen::numberOpenSaleTabs()
     }
     // Each number goes to the tab it was asked for; a tab closed meanwhile only leaves the numbers
     // of this pass stale until the next one.
-    std::vector<std::weak_ptr<SaleTab>> numbered;
-    for (int i = 0; i < saleTabCount(); ++i) {
-        if (auto tab = saleTabAt(i); tab->numberAuto) {
-            numbered.push_back(tab);
-        }
-    }
-    const auto count = static_cast<qint64>(numbered.size());
+    const std::vector<std::weak_ptr<SaleTab>> numbered = automaticallyNumberedTabs();
+    const std::size_t count = numbered.size();
     core::runOnDatabase(
-        this,
-        [count](core::SqlRunner &db) {
-            std::vector<QString> numbers;
-            for (qint64 k = 0; k < count; ++k) {
-                numbers.push_back(nextSaleNumber(db, k));
-            }
-            return numbers;
-        },
+        this, [count](core::SqlRunner &db) { return nextSaleNumbers(db, count); },
         [this, numbered](std::vector<QString> numbers) {
-            for (std::size_t k = 0; k < numbered.size() && k < numbers.size(); ++k) {
-                if (auto tab = numbered[k].lock(); tab && tab->numberAuto) {
-                    tab->numberText = numbers[k];
-                }
-            }
+            giveSaleNumbers(numbered, numbers);
             m_header->setNumber(currentTab().numberText);
         },
         [this](const QString &error) { setMessage(QStringLiteral("users_err_db"), error); });

@@ -59,7 +59,8 @@ public:
     void addClientFromSale();
 
     // The options of the product search (positions in the loaded products).
-    std::vector<int> searchSaleProducts(const QString &text) const;
+    std::vector<int> searchSaleProducts(const QString &text,
+                                        int limit = ProductSearchIndex::kMaxOptions) const;
     // One more of the product: its line's quantity + 1, else a new line at the client's price.
     void addProductToSale(const SaleProduct &product, bool refocus = true);
     void removeSaleLine(int row);

@@ -117,6 +117,36 @@ QStringList refreshSaleTab(SaleTab &tab, const SaleCatalogue &catalogue,
     return dropped;
 }
 
+std::vector<std::weak_ptr<SaleTab>> automaticallyNumberedTabs()
+{
+    std::vector<std::weak_ptr<SaleTab>> tabs;
+    for (int i = 0; i < saleTabCount(); ++i) {
+        if (auto tab = saleTabAt(i); tab->numberAuto) {
+            tabs.push_back(tab);
+        }
+    }
+    return tabs;
+}
+
+std::vector<QString> nextSaleNumbers(core::SqlRunner &db, std::size_t count)
+{
+    std::vector<QString> numbers;
+    for (std::size_t k = 0; k < count; ++k) {
+        numbers.push_back(nextSaleNumber(db, static_cast<qint64>(k)));
+    }
+    return numbers;
+}
+
+void giveSaleNumbers(const std::vector<std::weak_ptr<SaleTab>> &tabs,
+                     const std::vector<QString> &numbers)
+{
+    for (std::size_t k = 0; k < tabs.size() && k < numbers.size(); ++k) {
+        if (auto tab = tabs[k].lock(); tab && tab->numberAuto) {
+            tab->numberText = numbers[k];
+        }
+    }
+}
+
 double saleTotal(const SaleDetail &detail)
 {
     double total = 0;

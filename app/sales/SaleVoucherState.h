@@ -85,6 +85,15 @@ std::optional<QString> validateSaleTab(const SaleTab &tab);
 QStringList refreshSaleTab(SaleTab &tab, const SaleCatalogue &catalogue,
                            const std::vector<Client> &clients);
 
+// The open tabs that keep an automatic number, in the registry's order.
+std::vector<std::weak_ptr<SaleTab>> automaticallyNumberedTabs();
+// The numbers of count automatic tabs: the k-th (from 0) takes the next sale number + k. Throws
+// DatabaseError.
+std::vector<QString> nextSaleNumbers(core::SqlRunner &db, std::size_t count);
+// Each tab takes the number asked for it, unless it is gone or its number was typed meanwhile.
+void giveSaleNumbers(const std::vector<std::weak_ptr<SaleTab>> &tabs,
+                     const std::vector<QString> &numbers);
+
 // What the client owes after the sale: 0 for a walk-in sale, else the balance before it plus its
 // total less what was paid.
 double newBalanceAfterSale(const SaleDetail &detail);

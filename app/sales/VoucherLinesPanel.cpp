@@ -83,6 +83,9 @@ public:
         m_amount->setProperty("look", QStringLiteral("lineAmount"));
         // An amount starts with digits: its place in the cell follows the language.
         core::setLanguageDirection(m_amount);
+        // A label of fixed size changes its text without laying the whole card out again: a
+        // keystroke in a sale of hundreds of lines redraws one amount.
+        m_amount->setFixedHeight(m_amount->fontMetrics().height() * 3 / 2);
         m_remove = new QToolButton(this);
         m_remove->setObjectName(QStringLiteral("removeLineButton"));
         m_remove->setIcon(core::materialIcon(QStringLiteral("close"), palette::kDanger, 22));

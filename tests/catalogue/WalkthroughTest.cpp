@@ -17,7 +17,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -33,12 +32,8 @@ class Walkthrough : public testsupport::ScreenTest
 protected:
     void SetUp() override
     {
-        m_folder = qEnvironmentVariable("VELMORAN_SHOTS_DIR");
-        if (m_folder.isEmpty()) {
-            m_temporary.emplace();
-            ASSERT_TRUE(m_temporary->isValid());
-            m_folder = m_temporary->path();
-        }
+        ASSERT_TRUE(m_shots.isValid());
+        m_folder = m_shots.path();
         ScreenTest::SetUp();
         catalogue::forgetImagesFolderForTesting();
         catalogue::registerScreens();
@@ -108,7 +103,7 @@ protected:
         return 0;
     }
 
-    std::optional<QTemporaryDir> m_temporary;
+    testsupport::ShotsFolder m_shots;
     QString m_folder;
 };
 

@@ -7,7 +7,6 @@
 #include "support/PrintReading.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 
 // Two sales as a cashier makes them in the real window: a walk-in sale by scanning a code twice
 // and pressing F6, its ticket printed; then a credit sale to a ranked client at its price level
@@ -21,12 +20,8 @@ class SaleWalkthrough : public salestest::SaleScreenTest
 protected:
     void SetUp() override
     {
-        m_folder = qEnvironmentVariable("VELMORAN_SHOTS_DIR");
-        if (m_folder.isEmpty()) {
-            m_temporary.emplace();
-            ASSERT_TRUE(m_temporary->isValid());
-            m_folder = m_temporary->path();
-        }
+        ASSERT_TRUE(m_shots.isValid());
+        m_folder = m_shots.path();
         SaleScreenTest::SetUp();
         sales::registerScreens();
         core::setPrintServiceForTesting(&m_printer);
@@ -41,8 +36,8 @@ protected:
 
     QString path(const QString &name) const
     {
-        return QDir(m_folder).filePath(QStringLiteral("pos-%1-%2")
-                                           .arg(QString::fromLatin1(GetParam()), name));
+        return QDir(m_folder).filePath(
+            QStringLiteral("pos-%1-%2").arg(QString::fromLatin1(GetParam()), name));
     }
 
     void snap(QWidget &window, const QString &name)
@@ -65,7 +60,7 @@ protected:
         return testsupport::pdfText(pdf).simplified().replace(QChar(0x00A0), QLatin1Char(' '));
     }
 
-    std::optional<QTemporaryDir> m_temporary;
+    testsupport::ShotsFolder m_shots;
     QString m_folder;
     testsupport::PdfPrintService m_printer{QString(), 300};
 };
@@ -111,8 +106,7 @@ TEST_P(SaleWalkthrough, AWalkInSaleThenACreditSaleToARankedClient)
                                     "balances ORDER BY id DESC LIMIT 1")),
               QStringLiteral("vente|BV000001|1500"));
     const QString walkIn = printedTicket(QStringLiteral("ticket-walk-in"));
-    for (const QString &expected :
-         {QStringLiteral("BV000001"), QStringLiteral("1 500,00")}) {
+    for (const QString &expected : {QStringLiteral("BV000001"), QStringLiteral("1 500,00")}) {
         EXPECT_TRUE(walkIn.contains(expected)) << expected.toStdString() << "\n"
                                                << walkIn.toStdString();
     }
@@ -155,9 +149,9 @@ TEST_P(SaleWalkthrough, AWalkInSaleThenACreditSaleToARankedClient)
                                                << credit.toStdString();
     }
     if (!arabic) {
-        for (const char *label : {"Ancien crédit 200,00", "Versement 400,00",
-                                  "Nouveau crédit 800,00", "Paiement : Espèces + crédit",
-                                  "Articles : 1"}) {
+        for (const char *label :
+             {"Ancien crédit 200,00", "Versement 400,00", "Nouveau crédit 800,00",
+              "Paiement : Espèces + crédit", "Articles : 1"}) {
             EXPECT_TRUE(credit.contains(QString::fromUtf8(label))) << label;
         }
     }

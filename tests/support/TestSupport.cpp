@@ -57,4 +57,14 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+ShotsFolder::ShotsFolder() : m_path(qEnvironmentVariable("VELMORAN_SHOTS_DIR"))
+{
+    if (m_path.isEmpty()) {
+        m_temporary = std::make_unique<QTemporaryDir>();
+        if (m_temporary->isValid()) {
+            m_path = m_temporary->path();
+        }
+    }
+}
+
 } // namespace testsupport
