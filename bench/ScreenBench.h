@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace benchsupport {
 
@@ -26,8 +27,9 @@ template <typename Done> void deliverUntil(const Done &done)
 }
 
 // The main of a screen benchmark: screens on the offscreen platform, the shared database on the
-// shop at shopFile, every registered benchmark run.
-inline int runScreenBenchmarks(int argc, char **argv, const QString &shopFile)
+// shop at shopFile, every registered benchmark run; atEnd runs before the database closes.
+inline int runScreenBenchmarks(int argc, char **argv, const QString &shopFile,
+                               const std::function<void()> &atEnd = {})
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
@@ -43,6 +45,9 @@ inline int runScreenBenchmarks(int argc, char **argv, const QString &shopFile)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (atEnd) {
+        atEnd();
+    }
     core::closeSharedDatabase();
     return 0;
 }

@@ -1,5 +1,5 @@
 #include "catalogue/Code128.h"
-#include "PrintReading.h"
+#include "support/PrintReading.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

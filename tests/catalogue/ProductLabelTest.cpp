@@ -1,9 +1,9 @@
 #include "catalogue/ProductLabel.h"
-#include "PrintReading.h"
 #include "catalogue/Product.h"
 #include "core/i18n/Language.h"
 #include "core/print/PrintServiceLookup.h"
 #include "core/shell/MessageBar.h"
+#include "support/PrintReading.h"
 
 #include <QFile>
 #include <QPageLayout>

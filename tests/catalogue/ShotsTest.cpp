@@ -1,4 +1,3 @@
-#include "PrintReading.h"
 #include "catalogue/ClientRankFormDialog.h"
 #include "catalogue/ClientRanksScreen.h"
 #include "catalogue/NewCategoryDialog.h"
@@ -9,6 +8,7 @@
 #include "catalogue/ProductsScreen.h"
 #include "core/ui/Theme.h"
 #include "support/Fixtures.h"
+#include "support/PrintReading.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,4 +1,3 @@
-#include "PrintReading.h"
 #include "catalogue/CatalogueScreens.h"
 #include "catalogue/ProductFormDialog.h"
 #include "catalogue/ProductImages.h"
@@ -12,12 +11,12 @@
 #include "core/shell/Router.h"
 #include "core/ui/CardList.h"
 #include "support/Fixtures.h"
+#include "support/PrintReading.h"
 
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -33,12 +32,8 @@ class Walkthrough : public testsupport::ScreenTest
 protected:
     void SetUp() override
     {
-        m_folder = qEnvironmentVariable("VELMORAN_SHOTS_DIR");
-        if (m_folder.isEmpty()) {
-            m_temporary.emplace();
-            ASSERT_TRUE(m_temporary->isValid());
-            m_folder = m_temporary->path();
-        }
+        ASSERT_TRUE(m_shots.isValid());
+        m_folder = m_shots.path();
         ScreenTest::SetUp();
         catalogue::forgetImagesFolderForTesting();
         catalogue::registerScreens();
@@ -108,7 +103,7 @@ protected:
         return 0;
     }
 
-    std::optional<QTemporaryDir> m_temporary;
+    testsupport::ShotsFolder m_shots;
     QString m_folder;
 };
 

@@ -25,15 +25,14 @@
 
 #include <memory>
 
-namespace core {
-// The point of sale defines its drafts; a stand-in is enough to fill the registry.
-struct SaleDraft
+namespace {
+
+// The point of sale derives its tabs from the draft; a stand-in is enough to fill the registry.
+struct StandInDraft final : core::SaleDraft
 {
+    explicit StandInDraft(int n) : number(n) {}
     int number = 0;
 };
-} // namespace core
-
-namespace {
 
 // "motdepasse1" and " a b " hashed with bcrypt (cost 5).
 const QString kHash =
@@ -274,7 +273,7 @@ TEST_P(LoginTest, LogoutEmptiesTheSessionAndTheOpenSalesAndClosesTheDatabase)
     testsupport::waitForDatabase();
     QTRY_VERIFY_WITH_TIMEOUT(core::isLoggedIn(), 5000);
     for (int n = 1; n <= 3; ++n) {
-        core::openSaleTabs().tabs.push_back(std::make_shared<core::SaleDraft>(n));
+        core::openSaleTabs().tabs.push_back(std::make_shared<StandInDraft>(n));
     }
     core::openSaleTabs().currentIndex = 2;
     ASSERT_EQ(openHandlesOn(db.path()), 2); // the test's own handle and the shared connection

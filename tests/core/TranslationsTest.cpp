@@ -35,8 +35,8 @@ namespace {
 // The interface's keys: those of every screen plus "erreur_impression" for print failures and
 // "base_deja_ouverte" for a second program on the same shop, "prod_err_pas_image" for a picked
 // file that is not a picture, and "cmd_deja_recue" for an order that a purchase would receive
-// twice.
-constexpr std::size_t kInterfaceKeyCount = 341;
+// twice, and "vente_ligne_retiree" for a sale line whose product was deleted.
+constexpr std::size_t kInterfaceKeyCount = 342;
 
 std::vector<core::TranslationRow> allRows()
 {

@@ -68,4 +68,14 @@ FixedClock::~FixedClock()
     core::setNowForTesting(std::nullopt);
 }
 
+ShotsFolder::ShotsFolder() : m_path(qEnvironmentVariable("VELMORAN_SHOTS_DIR"))
+{
+    if (m_path.isEmpty()) {
+        m_temporary = std::make_unique<QTemporaryDir>();
+        if (m_temporary->isValid()) {
+            m_path = m_temporary->path();
+        }
+    }
+}
+
 } // namespace testsupport

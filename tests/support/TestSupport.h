@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace testsupport {
 
@@ -31,5 +34,20 @@ public:
 
 // Runs what widgets queue for after the current event (row actions, closing bars, deletions).
 void settle();
+
+// Where the pictures of a walk through a screen go: VELMORAN_SHOTS_DIR when it is set, else a
+// temporary folder that goes with this object, so that the walk is checked all the same.
+class ShotsFolder
+{
+public:
+    ShotsFolder();
+    QString path() const { return m_path; }
+    // The folder can be written to.
+    bool isValid() const { return !m_path.isEmpty(); }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_temporary;
+    QString m_path;
+};
 
 } // namespace testsupport

@@ -108,6 +108,62 @@ std::optional<DateRange> pickDateRange(QWidget *parent, QDate first, const DateR
     return chosen;
 }
 
+PromptSeam<std::optional<QDate>, DateRequest> &dateSeam()
+{
+    static PromptSeam<std::optional<QDate>, DateRequest> seam;
+    return seam;
+}
+
+std::optional<QDate> pickDate(QWidget *parent, QDate first, QDate initial, QDate last)
+{
+    if (auto answer = dateSeam().take(DateRequest{first, initial, last})) {
+        return *answer;
+    }
+
+    QPointer<QDialog> dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("datePickerDialog"));
+    dialog->setModal(true);
+    bindWindowTitle(dialog, "ctl_date_titre");
+    auto *calendar = new QCalendarWidget(dialog);
+    fitDayColumns(calendar);
+    calendar->setObjectName(QStringLiteral("calendar"));
+    calendar->setLocale(QLocale());
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setDateRange(first, std::max(first, last));
+    calendar->setSelectedDate(std::clamp(initial, first, std::max(first, last)));
+    auto *cancelButton = new QPushButton(dialog);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setProperty("look", QStringLiteral("text"));
+    cancelButton->setAutoDefault(false);
+    bindText(cancelButton, "annuler");
+    auto *validateButton = new QPushButton(dialog);
+    validateButton->setObjectName(QStringLiteral("validateButton"));
+    validateButton->setProperty("look", QStringLiteral("primary"));
+    validateButton->setDefault(true);
+    bindText(validateButton, "ctl_valider");
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancelButton);
+    buttons->addWidget(validateButton);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(calendar);
+    layout->addLayout(buttons);
+    QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(validateButton, &QPushButton::clicked, dialog, &QDialog::accept);
+    // A double click or Enter on a day chooses it.
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
+
+    const int result = dialog->exec();
+    // The dialog goes with its parent when a language switch or a logout closes the screen.
+    if (!dialog) {
+        return std::nullopt;
+    }
+    const std::optional<QDate> chosen =
+        result == QDialog::Accepted ? std::optional(calendar->selectedDate()) : std::nullopt;
+    delete dialog;
+    return chosen;
+}
+
 DateRangeDialog::DateRangeDialog(QWidget *parent, QDate first, const DateRange &initial, QDate last)
     : QDialog(parent), m_first(first), m_last(last)
 {

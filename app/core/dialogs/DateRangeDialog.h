@@ -33,6 +33,20 @@ struct DateRangeRequest
 // Tests answer pickDateRange here instead of the user (a range, or none for a cancelled dialog).
 PromptSeam<std::optional<DateRange>, DateRangeRequest> &dateRangeSeam();
 
+// Asks for one day between first and last (both included), the calendar opening on initial (brought
+// inside the limits). Answers the chosen day, or none when cancelled.
+std::optional<QDate> pickDate(QWidget *parent, QDate first, QDate initial, QDate last);
+
+// What a screen asked pickDate for, as a test sees it.
+struct DateRequest
+{
+    QDate first;
+    QDate initial;
+    QDate last;
+};
+// Tests answer pickDate here instead of the user (a day, or none for a cancelled dialog).
+PromptSeam<std::optional<QDate>, DateRequest> &dateSeam();
+
 class DateRangeDialog final : public QDialog
 {
     Q_OBJECT

@@ -9,6 +9,7 @@ namespace core {
 extern const TranslationRow kControlTexts[] = {
     // Dialogue de choix des dates
     {"ctl_dates_titre", "Choisir les dates", "اختيار التواريخ"},
+    {"ctl_date_titre", "Choisir la date", "اختيار التاريخ"},
     {"ctl_dates_du", "Du", "من"},
     {"ctl_dates_au", "Au", "إلى"},
     {"ctl_dates_calendrier", "Calendrier", "التقويم"},

@@ -193,6 +193,7 @@ extern const TranslationRow kTranslations[] = {
     {"vente_ok_modifie", "Bon de vente modifié.", "تم تعديل وصل البيع."},
     {"vente_ok_supprime", "Bon de vente supprimé.", "تم حذف وصل البيع."},
     {"vente_introuvable", "Bon de vente introuvable.", "وصل البيع غير موجود."},
+    {"vente_ligne_retiree", "Produit retiré du bon (supprimé du catalogue) : ", "منتج أُزيل من الوصل (حُذف من المنتجات): "},
     {"vente_confirmer_suppr", "Voulez-vous vraiment supprimer le bon de vente ", "هل تريد حقًا حذف وصل البيع "},
     {"vente_suppr_aide", "Les quantités reviennent au stock et le versement de ce bon est retiré du crédit du client.", "تعود الكميات إلى المخزون وتُحذف دفعة هذا الوصل من دَين الزبون."},
     {"vente_benefice", "Bénéfice", "الربح"},

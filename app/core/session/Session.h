@@ -22,8 +22,12 @@ bool isLoggedIn();
 // Forgets the logged-in user (the three fields above); the open sales are emptied apart.
 void clearSession();
 
-// One unsaved sale of the point of sale; the point of sale defines it.
-struct SaleDraft;
+// One unsaved sale of the point of sale. The point of sale derives its tab from it, so the registry
+// keeps the tabs without core knowing what a sale holds.
+struct SaleDraft
+{
+    virtual ~SaleDraft() = default;
+};
 
 // The point of sale's unsaved sales: they outlive its screen (the user may visit other screens
 // meanwhile) and die at logout. Plain data without widgets, so emptying it never touches a live

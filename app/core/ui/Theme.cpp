@@ -118,6 +118,33 @@ QPushButton[look="formSave"][edit="true"]:disabled { background: @editAmberFaded
 QLabel[look="fieldSuffix"] { color: @muted; background: transparent; }
 QLabel[look="fieldNote"] { color: @muted; }
 QToolButton[look="tonal"] { background: @primaryPale; border: none; border-radius: 8px; padding: 6px; }
+QToolButton[look="filledIcon"] { background: @primary; border: none; border-radius: 8px; padding: 6px; }
+QToolButton[look="filledIcon"]:disabled { background: @primaryFaded; }
+QLineEdit[warning="true"] { border: 2px solid @warning; }
+QFrame[look="card"] { background: @surface; border: 1px solid @divider; border-radius: 12px; }
+
+QFrame[look="tabBand"] { background: @pressed; }
+QFrame[look="tabBand"] QScrollArea, QFrame[look="tabBand"] QScrollArea > QWidget > QWidget { background: transparent; }
+QFrame[look="tabBand"] QScrollBar:horizontal { height: 6px; background: transparent; }
+QFrame[look="tabBand"] QScrollBar::handle:horizontal { background: @border; border-radius: 3px; min-width: 24px; }
+QFrame[look="tabBand"] QScrollBar::add-line:horizontal, QFrame[look="tabBand"] QScrollBar::sub-line:horizontal { width: 0; }
+QFrame[look="saleTab"] { background: @surface; border: 1px solid @border; border-radius: 8px; }
+QFrame[look="saleTab"][current="true"] { background: @primary; border-color: @primary; }
+QFrame[look="saleTab"] QLabel { color: @ink; background: transparent; border: none; }
+QFrame[look="saleTab"][current="true"] QLabel { color: @onPrimary; }
+QFrame[look="saleTab"][current="true"] QLabel[look="tabLabel"] { font-weight: 600; }
+QLabel[look="tabTotal"] { font-size: 12px; }
+QLabel[look="columnHeader"] { color: @muted; font-weight: bold; font-size: 13px; }
+QLabel[look="lineNumber"] { color: @muted; font-weight: bold; }
+QLabel[look="lineName"] { color: @ink; font-weight: 600; }
+QLabel[look="lineDetail"] { color: @muted; font-size: 12px; }
+QLabel[look="lineDetail"][warning="true"] { color: @warning; font-weight: 600; }
+QLabel[look="lineAmount"] { color: @ink; font-weight: 600; }
+QFrame[look="totalsBar"] { background: @surface; border-top: 1px solid @divider; }
+QLabel[look="totalCaption"] { color: @ink; font-size: 18px; }
+QLabel[look="totalAmount"] { color: @ink; font-size: 22px; font-weight: bold; }
+QLabel[look="totalAmount"][narrow="true"] { font-size: 20px; }
+QLabel[look="remainingAmount"] { font-weight: bold; }
 
 QToolButton#drawerButton { border: none; border-radius: 20px; background: transparent; }
 QToolButton#drawerButton:hover { background: @pressed; }

@@ -1,4 +1,4 @@
-#include "PrintReading.h"
+#include "support/PrintReading.h"
 
 #include <QFileInfo>
 #include <QPageLayout>

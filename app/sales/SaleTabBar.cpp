@@ -1,0 +1,185 @@
+#include "sales/SaleTabBar.h"
+
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
+#include "core/text/Format.h"
+#include "core/ui/Icons.h"
+#include "core/ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+namespace sales {
+namespace {
+
+namespace palette = core::palette;
+
+// One open sale: tapping it selects it; its close button asks to close it.
+class TabChip final : public QFrame
+{
+public:
+    TabChip(int position, const SaleTabBar::Chip &chip, SaleTabBar *bar) : QFrame(bar)
+    {
+        setObjectName(QStringLiteral("saleTabChip"));
+        setProperty("look", QStringLiteral("saleTab"));
+        setProperty("current", chip.current);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        const QColor ink = chip.current ? palette::kOnPrimary : palette::kInk;
+
+        auto *icon = core::iconLabel(QStringLiteral("receipt_long"), ink, 18, this);
+        auto *label = new QLabel(this);
+        label->setObjectName(QStringLiteral("tabLabel"));
+        label->setProperty("look", QStringLiteral("tabLabel"));
+        const QString text = QString::number(position + 1) + QStringLiteral(". ") + chip.name;
+        label->setText(
+            label->fontMetrics().elidedText(text, Qt::ElideRight, SaleTabBar::kNameWidth));
+        label->setToolTip(text);
+        m_total = new QLabel(this);
+        m_total->setObjectName(QStringLiteral("tabTotal"));
+        m_total->setProperty("look", QStringLiteral("tabTotal"));
+        auto *close = new QToolButton(this);
+        close->setObjectName(QStringLiteral("closeTabButton"));
+        close->setAutoRaise(true);
+        close->setIcon(core::materialIcon(QStringLiteral("close"), ink, 16));
+        close->setIconSize(QSize(16, 16));
+        close->setToolTip(core::tr("vente_onglet_fermer"));
+        close->setAccessibleName(core::tr("vente_onglet_fermer") + QLatin1Char(' ') + text);
+        setAccessibleName(text);
+        setToolTip(text);
+
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 4, 4, 4);
+        row->setSpacing(6);
+        row->addWidget(icon);
+        row->addWidget(label);
+        row->addWidget(m_total);
+        row->addWidget(close);
+        setTotal(chip.total);
+
+        connect(close, &QToolButton::clicked, bar,
+                [bar, position] { Q_EMIT bar->closeRequested(position); });
+        m_select = [bar, position] { Q_EMIT bar->selectRequested(position); };
+    }
+
+    void setTotal(std::optional<double> total)
+    {
+        m_total->setVisible(total.has_value());
+        if (total) {
+            m_total->setText(core::formatMoneyDisplay(*total));
+        }
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QFrame::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            m_select();
+        }
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+            event->key() == Qt::Key_Enter) {
+            m_select();
+            return;
+        }
+        QFrame::keyPressEvent(event);
+    }
+
+private:
+    QLabel *m_total = nullptr;
+    std::function<void()> m_select;
+};
+
+} // namespace
+
+SaleTabBar::SaleTabBar(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("saleTabBar"));
+    setProperty("look", QStringLiteral("tabBand"));
+    setFixedHeight(kHeight);
+
+    auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
+    scroll->setObjectName(QStringLiteral("saleTabScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_row = new QWidget(scroll);
+    m_row->setObjectName(QStringLiteral("saleTabRow"));
+    m_chipsLayout = new QHBoxLayout(m_row);
+    m_chipsLayout->setContentsMargins(8, 4, 8, 4);
+    m_chipsLayout->setSpacing(6);
+    m_add = new QToolButton(m_row);
+    m_add->setObjectName(QStringLiteral("addTabButton"));
+    m_add->setProperty("look", QStringLiteral("filledIcon"));
+    m_add->setIcon(core::materialIcon(QStringLiteral("add"), palette::kOnPrimary, 20));
+    core::bindToolTip(m_add, "vente_onglet_ajouter");
+    m_add->setAccessibleName(core::tr("vente_onglet_ajouter"));
+    m_chipsLayout->addWidget(m_add);
+    m_chipsLayout->addStretch(1);
+    scroll->setWidget(m_row);
+
+    auto *band = new QHBoxLayout(this);
+    band->setContentsMargins(0, 0, 0, 0);
+    band->addWidget(scroll);
+
+    connect(m_add, &QToolButton::clicked, this, &SaleTabBar::addRequested);
+}
+
+void SaleTabBar::setChips(const std::vector<Chip> &chips)
+{
+    // The old chips go after the event that asked for the change (a chip's own click).
+    for (QWidget *chip : m_chips) {
+        chip->hide();
+        chip->deleteLater();
+    }
+    m_chips.clear();
+    m_current = nullptr;
+    for (std::size_t i = 0; i < chips.size(); ++i) {
+        auto *chip = new TabChip(static_cast<int>(i), chips[i], this);
+        m_chipsLayout->insertWidget(static_cast<int>(i), chip);
+        m_chips.push_back(chip);
+        if (chips[i].current) {
+            m_current = chip;
+        }
+    }
+    // The current sale's chip is brought into view once the band is laid out.
+    QTimer::singleShot(0, this, [this, chip = QPointer<QWidget>(m_current)] {
+        if (chip) {
+            m_scroll->ensureWidgetVisible(chip, 8, 0);
+        }
+    });
+}
+
+void SaleTabBar::setChipTotal(int position, std::optional<double> total)
+{
+    if (position >= 0 && position < chipCount()) {
+        static_cast<TabChip *>(m_chips[static_cast<std::size_t>(position)])->setTotal(total);
+    }
+}
+
+void SaleTabBar::setAddEnabled(bool enabled)
+{
+    m_add->setEnabled(enabled);
+}
+
+QWidget *SaleTabBar::chip(int position) const
+{
+    return position >= 0 && position < chipCount() ? m_chips[static_cast<std::size_t>(position)]
+                                                   : nullptr;
+}
+
+} // namespace sales

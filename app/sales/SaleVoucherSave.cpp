@@ -1,0 +1,134 @@
+// The save button of the point of sale and what follows a saved sale.
+
+#include "core/base/Clock.h"
+#include "core/db/DatabaseThread.h"
+#include "core/print/TicketPrinting.h"
+#include "core/shell/Router.h"
+#include "core/text/Format.h"
+#include "sales/SaleHeaderCard.h"
+#include "sales/SaleSavedDialog.h"
+#include "sales/SaleTicket.h"
+#include "sales/SaleVoucherScreen.h"
+
+#include <QPointer>
+
+namespace sales {
+namespace {
+
+// What the save answers: the number the sale was saved under (fetched afresh while the tab's
+// number is automatic), the store's result and the sale's id.
+struct SaleSaving
+{
+    QString number;
+    core::OperationResult result;
+    std::optional<qint64> id;
+};
+
+} // namespace
+
+void SaleVoucherScreen::saveCurrentSale()
+{
+    if (m_state.saving || m_state.loading) {
+        return;
+    }
+    const std::shared_ptr<SaleTab> tab = m_state.currentTab;
+    if (const std::optional<QString> error = validateSaleTab(*tab)) {
+        setMessage(*error);
+        return;
+    }
+    m_state.saving = true;
+    setMessage({});
+    showSaving();
+
+    if (tab->dateAuto) {
+        tab->date = core::now();
+        showHeader();
+    }
+    const bool freshNumber = tab->numberAuto;
+    const QString number = tab->numberText;
+    const QString date = core::formatDateTime(tab->date);
+    const std::optional<qint64> editId = m_state.editSaleId;
+    const qint64 clientId = tab->clientId;
+    std::vector<SaleLineValues> lines;
+    lines.reserve(tab->lines.size());
+    for (const SaleLineDraft &line : tab->lines) {
+        lines.push_back({line.product.id, line.cost,
+                         core::parseAmount(line.priceText).value_or(0.0),
+                         core::parseAmount(line.quantityText).value_or(0.0)});
+    }
+    const double total = tabTotal(*tab);
+    const double versement = clientId == 0 ? total : paymentValue(*tab);
+
+    core::runOnDatabase(
+        this,
+        [=](core::SqlRunner &db) {
+            // An automatic number is the next one at the moment of saving, whatever the tab's
+            // place.
+            SaleSaving saving;
+            saving.number = freshNumber ? nextSaleNumber(db) : number;
+            std::tie(saving.result, saving.id) =
+                saveSale(db, date, editId, clientId, lines, saving.number, versement);
+            return saving;
+        },
+        [this, tab, total](SaleSaving saving) {
+            m_state.saving = false;
+            showSaving();
+            tab->numberText = saving.number;
+            if (tab == m_state.currentTab) {
+                m_header->setNumber(saving.number);
+            }
+            if (!saving.result.ok || !saving.id) {
+                setMessage(saving.result.key);
+                return;
+            }
+            afterSaleSaved(tab, saving.result.key, *saving.id, total);
+        },
+        [this](const QString &error) {
+            // Whatever failed, the tab keeps what was typed and may be saved again.
+            m_state.saving = false;
+            showSaving();
+            setMessage(QStringLiteral("users_err_db"), error);
+        });
+}
+
+void SaleVoucherScreen::afterSaleSaved(const std::shared_ptr<SaleTab> &tab, const QString &key,
+                                       qint64 id, double total)
+{
+    QPointer<SaleVoucherScreen> alive(this);
+    const QString answer =
+        SaleSavedDialog::ask(this, {key, tab->numberText, total, m_state.isEdit()});
+    if (!alive) {
+        return;
+    }
+    if (answer != kAnswerPrint) {
+        finishAfterSale(tab, answer, id);
+        return;
+    }
+    // The ticket is made from the stored sale. Whatever printing does, the steps after it run, so
+    // a failed print never leaves the saved tab open to be saved a second time.
+    core::runOnDatabase(
+        this, [id](core::SqlRunner &db) { return loadSaleDetail(db, id); },
+        [this, tab, answer, id](std::optional<SaleDetail> detail) {
+            if (detail) {
+                printSaleTicket(this, *detail);
+            }
+            finishAfterSale(tab, answer, id);
+        },
+        [this, tab, answer, id](const QString &error) {
+            core::reportPrintFailure(this, error);
+            finishAfterSale(tab, answer, id);
+        });
+}
+
+void SaleVoucherScreen::finishAfterSale(const std::shared_ptr<SaleTab> &tab, const QString &answer,
+                                        qint64 id)
+{
+    if (m_state.isEdit()) {
+        core::navigateTo(QStringLiteral("/historique_vente_detail"), id);
+        return;
+    }
+    closeSaleTab(tab, answer == kAnswerNew);
+    loadSaleVoucher();
+}
+
+} // namespace sales

@@ -1,0 +1,111 @@
+// The point of sale on the large shop (100,000 products; vel_bench_data makes it once): a scanned
+// code and Enter adding its line, one keystroke of the product search, and one keystroke in a
+// price field of a sale of 200 lines (only that line's row and the totals are redrawn).
+
+#include "ScreenBench.h"
+#include "core/session/Session.h"
+#include "sales/ProductSearchField.h"
+#include "sales/SaleVoucherScreen.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// A point of sale on a fresh open sale, loaded.
+std::unique_ptr<sales::SaleVoucherScreen> openPointOfSale()
+{
+    core::resetSaleTabs();
+    auto screen = std::make_unique<sales::SaleVoucherScreen>();
+    screen->resize(1280, 720);
+    screen->show();
+    benchsupport::deliverUntil([&screen] { return !screen->state().loading; });
+    if (screen->state().loadError) {
+        std::fprintf(stderr, "load failed: %s\n", qUtf8Printable(*screen->state().loadError));
+        std::exit(1);
+    }
+    QCoreApplication::processEvents();
+    return screen;
+}
+
+void press(QWidget *widget, int key, const QString &text = {})
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// A code as a scanner types it, then Enter: the line is added before the options are redrawn.
+void scannedCodeAddsItsLine(benchmark::State &state)
+{
+    auto screen = openPointOfSale();
+    const auto &products = screen->state().catalogue->products;
+    sales::ProductSearchField *search = screen->searchField();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const sales::SaleProduct &product = products[(next++ * 7919) % products.size()];
+        search->setText(product.code);
+        press(search, Qt::Key_Return);
+        state.PauseTiming();
+        screen->removeSaleLine(0);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["products"] = static_cast<double>(products.size());
+}
+BENCHMARK(scannedCodeAddsItsLine)->Unit(benchmark::kMillisecond);
+
+// One keystroke of the search over every product, the options list redrawn.
+void searchKeystroke(benchmark::State &state)
+{
+    auto screen = openPointOfSale();
+    sales::ProductSearchField *search = screen->searchField();
+    search->setFocus();
+    const QStringList typed = {QStringLiteral("h"), QStringLiteral("hu"), QStringLiteral("hui"),
+                               QStringLiteral("huil"), QStringLiteral("zzzz")};
+    int i = 0;
+    for (auto _ : state) {
+        search->setText(typed[i++ % typed.size()]);
+        QCoreApplication::processEvents();
+    }
+    state.counters["products"] = static_cast<double>(screen->state().catalogue->products.size());
+}
+BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond);
+
+// A digit typed into the price of the hundredth line of a 200-line sale, then taken back.
+void keystrokeInA200LineSale(benchmark::State &state)
+{
+    auto screen = openPointOfSale();
+    const auto &products = screen->state().catalogue->products;
+    for (std::size_t i = 0; i < 200; ++i) {
+        screen->addProductToSale(products[i * 37], false);
+    }
+    QCoreApplication::processEvents();
+    QLineEdit *price = screen->linesPanel()->priceField(100);
+    price->setFocus();
+    price->end(false);
+    for (auto _ : state) {
+        press(price, Qt::Key_5, QStringLiteral("5"));
+        press(price, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+    state.counters["lines"] = static_cast<double>(screen->currentTab().lines.size());
+}
+BENCHMARK(keystrokeInA200LineSale)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return benchsupport::runScreenBenchmarks(argc, argv, QStringLiteral(VEL_BENCH_DB),
+                                             [] { core::resetSaleTabs(); });
+}

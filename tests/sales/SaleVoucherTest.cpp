@@ -1,0 +1,486 @@
+#include "SaleScreenFixture.h"
+
+#include "core/shell/Router.h"
+#include "sales/SaleTab.h"
+#include "support/PrintReading.h"
+
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+using salestest::SaleScreenTest;
+
+TEST(ProductSearch, ExactCodesComeFirstThenCodeOrNameInListOrderAtMostTwenty)
+{
+    struct Row
+    {
+        const char *code;
+        const char *nom;
+    };
+    // In list order (by name), as productsForSale answers.
+    const Row rows[] = {{"ab1", "Abricot"}, {"x9", "Lait"}, {"AB", "Sel"}, {"T1", "Tabac"}};
+    sales::ProductSearchIndex index;
+    for (const Row &row : rows) {
+        index.append(QString::fromUtf8(row.code), QString::fromUtf8(row.nom));
+    }
+    struct Case
+    {
+        const char *name;
+        const char *typed;
+        std::vector<int> options;
+    };
+    const Case cases[] = {
+        {"the exact code first, then the others in list order", "ab", {2, 0, 3}},
+        {"typed with blanks and capitals", "  AB ", {2, 0, 3}},
+        {"a name alone", "lait", {1}},
+        {"a code and the start of the name", "x9 la", {1}},
+        {"nothing typed offers nothing", "   ", {}},
+        {"nothing matching offers nothing", "zz", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(index.search(QString::fromUtf8(c.typed)), c.options);
+    }
+
+    sales::ProductSearchIndex many;
+    for (int i = 0; i < 30; ++i) {
+        many.append(QStringLiteral("C%1").arg(i), QStringLiteral("Café"));
+    }
+    many.append(QStringLiteral("café"), QStringLiteral("Moulu"));
+    const std::vector<int> found = many.search(QStringLiteral("café"));
+    ASSERT_EQ(found.size(), 20u);
+    EXPECT_EQ(found.front(), 30) << "the exact code stays first even past the twentieth match";
+}
+
+class SaleVoucherTest : public SaleScreenTest
+{};
+
+TEST_P(SaleVoucherTest, AScannedCodeAndEnterAddsItsProductBeforeTheListIsRedrawn)
+{
+    addProduct(QStringLiteral("6130001"), QStringLiteral("Huile"), 650);
+    addProduct(QStringLiteral("61300011"), QStringLiteral("Huile 2 L"), 1200);
+    openScreen();
+
+    scan(QStringLiteral("6130001"));
+    ASSERT_EQ(tab().lines.size(), 1u);
+    EXPECT_EQ(tab().lines[0].product.nom, QStringLiteral("Huile"));
+    EXPECT_EQ(tab().lines[0].priceText, QStringLiteral("650"));
+    EXPECT_TRUE(screen().searchField()->text().isEmpty());
+    EXPECT_TRUE(screen().searchField()->hasFocus());
+
+    scan(QStringLiteral("6130001"));
+    ASSERT_EQ(tab().lines.size(), 1u) << "a product already in the tab adds 1";
+    EXPECT_EQ(tab().lines[0].quantityText, QStringLiteral("2"));
+    EXPECT_EQ(screen().linesPanel()->quantityField(0)->text(), QStringLiteral("2"));
+
+    scan(QStringLiteral("nothing-here"));
+    EXPECT_EQ(tab().lines.size(), 1u);
+    EXPECT_TRUE(screen().searchField()->text().isEmpty()) << "an unknown code clears the field";
+
+    // Typed by hand: the options show, and the arrow keys choose which one Enter takes.
+    QTest::keyClicks(screen().searchField(), QStringLiteral("huile"));
+    testsupport::settle();
+    EXPECT_EQ(screen().searchField()->options().size(), 2u);
+    QTest::keyClick(screen().searchField(), Qt::Key_Down);
+    QTest::keyClick(screen().searchField(), Qt::Key_Return);
+    ASSERT_EQ(tab().lines.size(), 2u);
+    EXPECT_EQ(tab().lines[1].product.nom, QStringLiteral("Huile 2 L"));
+}
+
+TEST_P(SaleVoucherTest, LinesArePricedAtTheClientsLevelAndPricedAgainWhenTheClientChanges)
+{
+    const qint64 noSecond =
+        addProduct(QStringLiteral("A"), QStringLiteral("Sans prix 2"), 100, std::nullopt, 80);
+    addProduct(QStringLiteral("B"), QStringLiteral("Trois prix"), 200, 180, 150);
+    const qint64 demiGros = addRankedClient(QStringLiteral("Demi"), 2);
+    const qint64 gros = addRankedClient(QStringLiteral("Gros"), 3);
+    openScreen();
+    chooseClient(demiGros);
+    scan(QStringLiteral("A"));
+    scan(QStringLiteral("B"));
+    EXPECT_EQ(tab().lines[0].priceText, QStringLiteral("100"))
+        << "level 2 without a second price takes the first, never the third";
+    EXPECT_EQ(tab().lines[1].priceText, QStringLiteral("180"));
+
+    retype(screen().linesPanel()->priceField(1), QStringLiteral("170"));
+    retype(screen().linesPanel()->quantityField(1), QStringLiteral("2"));
+    chooseClient(gros);
+    EXPECT_EQ(tab().lines[0].priceText, QStringLiteral("80"));
+    EXPECT_EQ(tab().lines[1].priceText, QStringLiteral("150")) << "a typed price gives way";
+    EXPECT_EQ(screen().linesPanel()->priceField(1)->text(), QStringLiteral("150"));
+    EXPECT_EQ(tab().lines[1].quantityText, QStringLiteral("2")) << "quantities stay";
+    EXPECT_NE(screen().headerCard()->infoLabel()->text().indexOf(core::tr("rang_niveau_3")), -1);
+
+    chooseClient(0);
+    EXPECT_EQ(tab().lines[0].priceText, QStringLiteral("100"));
+    EXPECT_EQ(tab().lines[0].product.id, noSecond);
+}
+
+TEST_P(SaleVoucherTest, AWalkInSaleHasNoPaymentAndAClientsPaymentFollowsTheTotalUntilTyped)
+{
+    addProduct(QStringLiteral("P"), QStringLiteral("Pain"), 250);
+    const qint64 ali = shop().addClient({.nom = QStringLiteral("Ali"), .soldeInitial = 500});
+    openScreen();
+    scan(QStringLiteral("P"));
+    sales::VoucherTotalsBar *totals = screen().totalsBar();
+    EXPECT_FALSE(totals->paymentField()->isVisible());
+    EXPECT_FALSE(totals->remainingLabel()->isVisible());
+
+    chooseClient(ali);
+    EXPECT_TRUE(totals->paymentField()->isVisible());
+    EXPECT_TRUE(totals->paymentField()->text().isEmpty());
+    EXPECT_EQ(totals->paymentField()->placeholderText(), QStringLiteral("250"));
+    EXPECT_TRUE(totals->remainingLabel()->text().contains(core::formatMoneyDisplay(0)));
+
+    retype(totals->paymentField(), QStringLiteral("100"));
+    EXPECT_FALSE(tab().paymentAuto);
+    EXPECT_TRUE(totals->remainingLabel()->text().contains(core::formatMoneyDisplay(150)));
+    retype(totals->paymentField(), QString());
+    EXPECT_EQ(sales::paymentValue(tab()), 0) << "an emptied field is a payment of 0";
+    EXPECT_TRUE(totals->paymentField()->placeholderText().isEmpty());
+}
+
+TEST_P(SaleVoucherTest, F6AndF7StepTheLastLineNeverToZero)
+{
+    addProduct(QStringLiteral("P"), QStringLiteral("Pain"));
+    addProduct(QStringLiteral("Q"), QStringLiteral("Quiche"));
+    openScreen();
+    QTest::keyClick(screen().searchField(), Qt::Key_F6);
+    EXPECT_TRUE(tab().lines.empty()) << "F6 on an empty tab does nothing";
+
+    scan(QStringLiteral("P"));
+    scan(QStringLiteral("Q"));
+    QTest::keyClick(screen().searchField(), Qt::Key_F7);
+    EXPECT_EQ(tab().lines[1].quantityText, QStringLiteral("1"));
+    QTest::keyClick(screen().searchField(), Qt::Key_F6);
+    QTest::keyClick(screen().linesPanel()->priceField(0), Qt::Key_F6);
+    EXPECT_EQ(tab().lines[1].quantityText, QStringLiteral("3"));
+    EXPECT_EQ(screen().linesPanel()->quantityField(1)->text(), QStringLiteral("3"));
+    EXPECT_EQ(tab().lines[0].quantityText, QStringLiteral("1"));
+    QTest::keyClick(screen().searchField(), Qt::Key_F7);
+    EXPECT_EQ(tab().lines[1].quantityText, QStringLiteral("2"));
+}
+
+TEST_P(SaleVoucherTest, AQuantityAboveTheStockWarnsWithoutBlocking)
+{
+    const qint64 sucre = addProduct(QStringLiteral("S"), QStringLiteral("Sucre"), 100, std::nullopt,
+                                    std::nullopt, 2);
+    openScreen();
+    scan(QStringLiteral("S"));
+    sales::VoucherLinesPanel *lines = screen().linesPanel();
+    auto *detail = lines->rowWidget(0)->findChild<QLabel *>(QStringLiteral("lineDetail"));
+    EXPECT_FALSE(detail->property("warning").toBool());
+    retype(lines->quantityField(0), QStringLiteral("2,5"));
+    EXPECT_TRUE(detail->property("warning").toBool());
+    EXPECT_TRUE(lines->quantityField(0)->property("warning").toBool());
+    EXPECT_NE(detail->text().indexOf(core::isolateNumber(QStringLiteral("2"))), -1);
+    EXPECT_EQ(lines->rowWidget(0)->findChild<QLabel *>(QStringLiteral("lineAmount"))->text(),
+              core::formatMoneyDisplay(250));
+
+    save();
+    EXPECT_EQ(count("ventes"), 1) << "the warning never blocks the save";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT quantite FROM ventes_details")).toDouble(), 2.5);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT id_produit FROM ventes_details")).toLongLong(), sucre);
+}
+
+TEST_P(SaleVoucherTest, EditingASaleCountsItsOwnQuantityAsAvailable)
+{
+    const qint64 farine = addProduct(QStringLiteral("F"), QStringLiteral("Farine"), 90,
+                                     std::nullopt, std::nullopt, 0);
+    const qint64 ali = shop().addClient({.nom = QStringLiteral("Ali")});
+    const qint64 sale = shop().addSale(
+        {.num = QStringLiteral("BV000001"),
+         .date = QStringLiteral("2025-02-01 08:30:00"),
+         .client = ali,
+         .versement = 200,
+         .lines = {{.produit = farine, .quantite = 5, .prixAchat = 60, .prixVente = 90}}});
+    shop().buy(farine, 5); // the stock before the sale: now 0
+    openScreen(sale);
+    EXPECT_EQ(screen().title(), core::tr("vente_modifier_titre"));
+    EXPECT_FALSE(screen().tabBar()->isVisible());
+    EXPECT_EQ(sales::saleTabCount(), 0) << "edit mode works on a tab of its own";
+    EXPECT_EQ(screen().headerCard()->numberField()->text(), QStringLiteral("BV000001"));
+    EXPECT_EQ(screen().headerCard()->dateButton()->text(), QStringLiteral("01/02/2025 08:30"));
+    EXPECT_EQ(tab().clientId, ali);
+    EXPECT_EQ(screen().totalsBar()->paymentField()->text(), QStringLiteral("200"));
+    EXPECT_EQ(screen().totalsBar()->saveButton()->text(), core::tr("enregistrer_modifs"));
+    auto *detail =
+        screen().linesPanel()->rowWidget(0)->findChild<QLabel *>(QStringLiteral("lineDetail"));
+    EXPECT_FALSE(detail->property("warning").toBool());
+    EXPECT_NE(detail->text().indexOf(core::isolateNumber(QStringLiteral("5"))), -1);
+    screen().searchField()->setFocus();
+    QTest::keyClick(screen().searchField(), Qt::Key_F6);
+    EXPECT_TRUE(detail->property("warning").toBool());
+
+    retype(screen().linesPanel()->priceField(0), QStringLiteral("100"));
+    save(sales::kAnswerDetail);
+    EXPECT_EQ(core::navigator().currentRouteName(), QStringLiteral("/historique_vente_detail"));
+    delete core::navigator().currentPage();
+    EXPECT_EQ(count("ventes"), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT prix_vente * quantite FROM ventes_details")).toDouble(),
+              600);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT `date` FROM ventes")),
+              QStringLiteral("2025-02-01 08:30:00"));
+}
+
+TEST_P(SaleVoucherTest, EditingASaleThatIsGoneSaysSoInsteadOfAnEmptyEditor)
+{
+    openScreen(77);
+    EXPECT_EQ(screen().pageText()->text(), core::tr("vente_introuvable"));
+    EXPECT_TRUE(screen().pageText()->isVisible());
+    EXPECT_FALSE(screen().totalsBar()->isVisible());
+}
+
+TEST_P(SaleVoucherTest, ALineWhoseProductWasDeletedIsDroppedAtTheNextLoadAndTheUserIsTold)
+{
+    const qint64 gone = addProduct(QStringLiteral("G"), QStringLiteral("Gaufre"));
+    addProduct(QStringLiteral("K"), QStringLiteral("Kiwi"));
+    openScreen();
+    scan(QStringLiteral("G"));
+    scan(QStringLiteral("K"));
+    db().executeSql(QStringLiteral("DELETE FROM produits WHERE id = :id"),
+                    {{QStringLiteral("id"), gone}});
+    openScreen();
+    ASSERT_EQ(tab().lines.size(), 1u);
+    EXPECT_EQ(tab().lines[0].product.nom, QStringLiteral("Kiwi"));
+    ASSERT_TRUE(core::MessageBar::current());
+    EXPECT_EQ(core::MessageBar::current()->text(),
+              core::tr("vente_ligne_retiree") + QStringLiteral("Gaufre"));
+    EXPECT_FALSE(core::MessageBar::current()->isOk());
+}
+
+// Prices, quantities and payments as a cashier may type them: each is refused with its message and
+// nothing is stored, or read as written.
+TEST_P(SaleVoucherTest, BadPricesQuantitiesAndPaymentsAreRefusedAndNothingIsStored)
+{
+    addProduct(QStringLiteral("P"), QStringLiteral("Pain"), 100);
+    const qint64 ali = shop().addClient({.nom = QStringLiteral("Ali")});
+    enum class Field { Price, Quantity, Payment };
+    struct Case
+    {
+        const char *typed;
+        const char *priceRefusal; // nullptr: stored
+        const char *quantityRefusal;
+        const char *paymentRefusal;
+        double stored; // the value read, when stored
+    };
+    const Case cases[] = {
+        {"", "vente_err_prix", "achat_err_quantite", nullptr, 0},
+        {"abc", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
+        {"-1", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
+        {"0", nullptr, "achat_err_quantite", nullptr, 0},
+        {"NaN", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
+        {"Infinity", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
+        {"1e999", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
+        {"2,5", nullptr, nullptr, nullptr, 2.5},
+        {" 7 ", nullptr, nullptr, nullptr, 7},
+    };
+    openScreen();
+    int stored = 0;
+    for (Field field : {Field::Price, Field::Quantity, Field::Payment}) {
+        for (const Case &c : cases) {
+            const QString typed = QString::fromUtf8(c.typed);
+            SCOPED_TRACE(std::to_string(static_cast<int>(field)) + " \"" + c.typed + "\"");
+            const char *refusal = field == Field::Price      ? c.priceRefusal
+                                  : field == Field::Quantity ? c.quantityRefusal
+                                                             : c.paymentRefusal;
+            chooseClient(field == Field::Payment ? ali : 0);
+            scan(QStringLiteral("P"));
+            QLineEdit *edit = field == Field::Price      ? screen().linesPanel()->priceField(0)
+                              : field == Field::Quantity ? screen().linesPanel()->quantityField(0)
+                                                         : screen().totalsBar()->paymentField();
+            // The quantity's table field takes any text; the stepper's keeps digits only.
+            retype(edit, typed);
+            save();
+            if (refusal) {
+                EXPECT_EQ(banner(), core::tr(refusal));
+                EXPECT_EQ(count("ventes"), stored);
+                EXPECT_EQ(tab().lines.size(), 1u) << "the tab keeps what was typed";
+                EXPECT_EQ(edit->text(), typed);
+                screen().removeSaleLine(0);
+                continue;
+            }
+            ++stored;
+            ASSERT_EQ(count("ventes"), stored) << qPrintable(banner());
+            const QString column = field == Field::Price      ? QStringLiteral("d.prix_vente")
+                                   : field == Field::Quantity ? QStringLiteral("d.quantite")
+                                                              : QStringLiteral("v.versement");
+            EXPECT_EQ(scalar(QStringLiteral("SELECT ") + column +
+                             QStringLiteral(" FROM ventes v JOIN ventes_details d ON "
+                                            "d.id_vente = v.id ORDER BY v.id DESC LIMIT 1"))
+                          .toDouble(),
+                      c.stored);
+            EXPECT_TRUE(tab().lines.empty()) << "a new sale takes the saved one's place";
+        }
+    }
+}
+
+TEST_P(SaleVoucherTest, TheFirstErrorInTheFormsOrderIsShownAndClearedByTheNextAction)
+{
+    addProduct(QStringLiteral("P"), QStringLiteral("Pain"));
+    const qint64 ali = shop().addClient({.nom = QStringLiteral("Ali")});
+    openScreen();
+    save();
+    EXPECT_EQ(banner(), core::tr("achat_err_lignes"));
+    scan(QStringLiteral("P"));
+    EXPECT_TRUE(banner().isEmpty()) << "adding a product clears the message";
+
+    retype(screen().linesPanel()->quantityField(0), QStringLiteral("0"));
+    retype(screen().headerCard()->numberField(), QString());
+    save();
+    EXPECT_EQ(banner(), core::tr("achat_err_num")) << "the number comes first";
+    retype(screen().headerCard()->numberField(), QStringLiteral("N-1"));
+    save();
+    EXPECT_EQ(banner(), core::tr("achat_err_quantite"));
+    retype(screen().linesPanel()->quantityField(0), QStringLiteral("1"));
+    EXPECT_EQ(banner(), core::tr("achat_err_quantite")) << "typing does not clear it";
+
+    chooseClient(ali);
+    retype(screen().totalsBar()->paymentField(), QStringLiteral("-5"));
+    save();
+    EXPECT_EQ(banner(), core::tr("vente_err_versement"));
+    chooseClient(0);
+    EXPECT_TRUE(banner().isEmpty()) << "a new client clears a payment error";
+    EXPECT_EQ(count("ventes"), 0);
+}
+
+TEST_P(SaleVoucherTest, AFailedSaveEndsTheBusyStateAndKeepsTheTab)
+{
+    addProduct(QStringLiteral("P"), QStringLiteral("Pain"));
+    openScreen();
+    scan(QStringLiteral("P"));
+    // The next number cannot be read: the save fails before anything is written.
+    db().executeSql(QStringLiteral("ALTER TABLE ventes RENAME TO ventes_cachees"));
+    save();
+    EXPECT_FALSE(screen().state().saving);
+    EXPECT_TRUE(screen().totalsBar()->saveButton()->isEnabled());
+    EXPECT_TRUE(banner().startsWith(core::tr("users_err_db") + QLatin1Char(' ')));
+    EXPECT_EQ(tab().lines.size(), 1u);
+
+    db().executeSql(QStringLiteral("ALTER TABLE ventes_cachees RENAME TO ventes"));
+    save();
+    EXPECT_EQ(count("ventes"), 1);
+}
+
+TEST_P(SaleVoucherTest, ANumberAlreadyUsedIsRefusedAndTheTabKeepsEverything)
+{
+    addProduct(QStringLiteral("P"), QStringLiteral("Pain"));
+    shop().addSale({.num = QStringLiteral("BV-7"), .lines = {}});
+    openScreen();
+    scan(QStringLiteral("P"));
+    retype(screen().headerCard()->numberField(), QStringLiteral("BV-7"));
+    save();
+    EXPECT_EQ(banner(), core::tr("achat_err_num_existe"));
+    EXPECT_EQ(count("ventes"), 1);
+    EXPECT_EQ(tab().numberText, QStringLiteral("BV-7"));
+    EXPECT_EQ(tab().lines.size(), 1u);
+}
+
+TEST_P(SaleVoucherTest, AFailedPrintNeverLeavesTheSavedTabToBeSavedAgain)
+{
+    addProduct(QStringLiteral("P"), QStringLiteral("Pain"));
+    QTemporaryDir folder;
+    testsupport::PdfPrintService printer(folder.filePath(QStringLiteral("t.pdf")), 72);
+    printer.m_fail = true;
+    core::setPrintServiceForTesting(&printer);
+    openScreen();
+    scan(QStringLiteral("P"));
+    const auto saved = sales::saleTabAt(0);
+    save(sales::kAnswerPrint);
+    EXPECT_EQ(count("ventes"), 1);
+    ASSERT_EQ(m_printFailures.size(), 1);
+    EXPECT_TRUE(m_printFailures[0].startsWith(core::tr("erreur_impression")));
+    ASSERT_EQ(sales::saleTabCount(), 1);
+    EXPECT_NE(sales::saleTabAt(0), saved) << "the saved tab is gone";
+    EXPECT_TRUE(tab().lines.empty());
+    EXPECT_EQ(tab().numberText, QStringLiteral("BV000002"));
+}
+
+TEST_P(SaleVoucherTest, TwoAutomaticTabsSaveUnderTheNextNumberWhicheverIsSaved)
+{
+    addProduct(QStringLiteral("P"), QStringLiteral("Pain"));
+    openScreen();
+    screen().openSaleTab();
+    testsupport::waitForDatabase();
+    EXPECT_EQ(tab().numberText, QStringLiteral("BV000002"));
+    scan(QStringLiteral("P"));
+    save(sales::kAnswerNew);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT num FROM ventes")), QStringLiteral("BV000001"));
+    EXPECT_EQ(sales::saleTabAt(0)->numberText, QStringLiteral("BV000002"));
+    EXPECT_EQ(sales::saleTabAt(1)->numberText, QStringLiteral("BV000003"));
+}
+
+TEST_P(SaleVoucherTest, APickedDayKeepsTheTimeShownAndStopsFollowingTheClock)
+{
+    addProduct(QStringLiteral("P"), QStringLiteral("Pain"));
+    openScreen();
+    core::dateSeam().answerWith([](const core::DateRequest &request) {
+        EXPECT_EQ(request.first, QDate(2000, 1, 1));
+        EXPECT_EQ(request.last, QDate(2025, 3, 8));
+        EXPECT_EQ(request.initial, QDate(2025, 3, 7));
+        return std::optional(QDate(2025, 3, 1));
+    });
+    QTest::mouseClick(screen().headerCard()->dateButton(), Qt::LeftButton);
+    EXPECT_FALSE(tab().dateAuto);
+    EXPECT_EQ(screen().headerCard()->dateButton()->text(), QStringLiteral("01/03/2025 09:05"));
+    core::setNowForTesting(QDateTime(QDate(2025, 3, 7), QTime(11, 0), Qt::UTC));
+    scan(QStringLiteral("P"));
+    save();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT `date` FROM ventes")),
+              QStringLiteral("2025-03-01 09:05:00"));
+}
+
+TEST_P(SaleVoucherTest, AClientAddedFromTheSaleIsSelectedAndPricesTheLines)
+{
+    addProduct(QStringLiteral("B"), QStringLiteral("Beurre"), 300, 270);
+    openScreen();
+    scan(QStringLiteral("B"));
+    sales::setNewClientForm([this](QWidget *) -> std::optional<QString> {
+        addRankedClient(QStringLiteral("Nouveau"), 2);
+        return QStringLiteral("cli_ok_ajoute");
+    });
+    QTest::mouseClick(screen().headerCard()->addClientButton(), Qt::LeftButton);
+    testsupport::waitForDatabase();
+    ASSERT_NE(tab().clientId, 0);
+    EXPECT_EQ(screen().headerCard()->clientBox()->currentText(), QStringLiteral("Nouveau"));
+    EXPECT_EQ(tab().lines[0].priceText, QStringLiteral("270"));
+
+    sales::setNewClientForm([](QWidget *) { return std::optional<QString>(); });
+    const qint64 before = tab().clientId;
+    QTest::mouseClick(screen().headerCard()->addClientButton(), Qt::LeftButton);
+    testsupport::waitForDatabase();
+    EXPECT_EQ(tab().clientId, before) << "a cancelled form changes nothing";
+}
+
+TEST_P(SaleVoucherTest, NarrowLinesStackWithTheQuantityStepper)
+{
+    addProduct(QStringLiteral("P"), QStringLiteral("Pain"), 100, std::nullopt, std::nullopt, 1);
+    openScreen(std::nullopt, {480, 700});
+    scan(QStringLiteral("P"));
+    sales::VoucherLinesPanel *lines = screen().linesPanel();
+    EXPECT_FALSE(lines->isTable());
+    auto *plus = lines->rowWidget(0)->findChild<QToolButton *>(QStringLiteral("plusButton"));
+    ASSERT_TRUE(plus);
+    retype(lines->priceField(0), QStringLiteral("abc"));
+    save();
+    EXPECT_EQ(banner(), core::tr("vente_err_prix"));
+    QTest::mouseClick(plus, Qt::LeftButton);
+    EXPECT_TRUE(banner().isEmpty()) << "a step of the stepper clears the message";
+    EXPECT_EQ(tab().lines[0].quantityText, QStringLiteral("2"));
+    EXPECT_EQ(lines->rowWidget(0)
+                  ->findChild<QLabel *>(QStringLiteral("lineDetail"))
+                  ->property("warning")
+                  .toBool(),
+              true);
+
+    m_screen->resize(1100, 700);
+    testsupport::settle();
+    EXPECT_TRUE(lines->isTable());
+    EXPECT_EQ(lines->quantityField(0)->text(), QStringLiteral("2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SaleVoucherTest, testsupport::bothLanguages(),
+                         testsupport::languageName);
+
+} // namespace
