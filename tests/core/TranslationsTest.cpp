@@ -35,7 +35,7 @@ namespace {
 // The interface's keys: those of every screen plus "erreur_impression" for print failures and
 // "base_deja_ouverte" for a second program on the same shop and "prod_err_pas_image" for a picked
 // file that is not a picture.
-constexpr std::size_t kInterfaceKeyCount = 340;
+constexpr std::size_t kInterfaceKeyCount = 349;
 
 std::vector<core::TranslationRow> allRows()
 {

@@ -1,14 +1,18 @@
 #include "core/dialogs/ConfirmDialog.h"
 #include "core/dialogs/FormDialog.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LanguageSwitch.h"
 #include "core/shell/MessageBar.h"
+#include "core/text/Format.h"
 #include "core/text/ListFilter.h"
 #include "core/ui/BalanceColour.h"
 #include "core/ui/CardList.h"
+#include "core/ui/DialogScrim.h"
 #include "core/ui/FieldText.h"
 #include "core/ui/QuantityStepper.h"
 #include "core/ui/RecordCard.h"
 #include "core/ui/ResponsiveRow.h"
+#include "core/ui/RowActionsMenu.h"
 #include "core/ui/SuggestionList.h"
 #include "core/ui/Theme.h"
 #include "support/TestSupport.h"
@@ -16,6 +20,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -24,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -588,6 +594,144 @@ TEST(ThemeTest, TheStyleSheetNamesOnlyColoursOfThePalette)
     EXPECT_FALSE(sheet.contains(u'@')) << "a colour name the palette does not know";
     EXPECT_TRUE(sheet.contains(core::palette::kPrimary.name().toUpper()));
     EXPECT_TRUE(sheet.contains(QStringLiteral("rgba(255, 255, 255, 138)")));
+}
+
+// The height of the letter bodies of a text drawn by the widget: the rows where the ink covers at
+// least a third of the busiest row, so that ascenders, descenders and dots drop out.
+int letterBodyHeight(QWidget &widget)
+{
+    widget.adjustSize();
+    const QImage image = widget.grab().toImage();
+    std::vector<int> ink(std::size_t(image.height()), 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ink[std::size_t(y)] += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        }
+    }
+    const int busiest = *std::max_element(ink.begin(), ink.end());
+    return int(std::count_if(ink.begin(), ink.end(),
+                             [busiest](int count) { return busiest > 0 && 3 * count >= busiest; }));
+}
+
+TEST(ThemeTest, ArabicTextReadsAsTallAsTheFrench)
+{
+    core::applyAppTheme();
+    struct Case
+    {
+        const char *behaviour;
+        const char *look; // a style sheet's font size, or none for the application font
+    };
+    const Case cases[] = {{"a plain label", nullptr}, {"a heading of the style sheet", "heading"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        int heights[2] = {};
+        for (const char *language : {"fr", "ar"}) {
+            testsupport::setLanguage(QString::fromLatin1(language));
+            QLabel label(core::tr("stat_alertes"));
+            if (c.look) {
+                label.setProperty("look", QString::fromLatin1(c.look));
+            }
+            label.ensurePolished();
+            heights[core::isArabic() ? 1 : 0] = letterBodyHeight(label);
+        }
+        testsupport::setLanguage(QStringLiteral("fr"));
+        EXPECT_GT(heights[0], 0);
+        // Amiri at the French size gives about half: the Arabic is sized up to read alike.
+        EXPECT_GE(heights[1], heights[0] * 9 / 10) << heights[0] << " " << heights[1];
+    }
+}
+
+TEST(CardTextTest, EllipsisNeverCutsInsideAnAmount)
+{
+    const QFont font = QApplication::font();
+    const QFontMetrics metrics(font);
+    const QString amount = core::formatMoneyDisplay(1500);
+    const QString text = QStringLiteral("Total ") + amount + QStringLiteral(" payé en espèces");
+    // Every width from nothing to the whole text: the amount is whole or absent.
+    for (int width = 0; width <= metrics.horizontalAdvance(text) + 4; ++width) {
+        SCOPED_TRACE(width);
+        const QString shown = core::elideKeepingNumbers(text, metrics, width);
+        const bool whole = shown.contains(amount);
+        EXPECT_TRUE(whole || !shown.contains(QLatin1Char('1'))) << shown.toStdString();
+        if (shown != text) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+        }
+    }
+    EXPECT_EQ(core::elideKeepingNumbers(text, metrics, 100000), text);
+    const QString bare = QStringLiteral("Sucre 1\u00A0500,00\u00A0DA");
+    const QString cut = core::elideKeepingNumbers(
+        bare, metrics, metrics.horizontalAdvance(QStringLiteral("Sucre 1\u00A05…")));
+    EXPECT_EQ(cut, QStringLiteral("Sucre…"));
+}
+
+TEST(CardTextTest, ANameKeepsItsOwnOrderInsideAnArabicLine)
+{
+    const QString typed = QStringLiteral("'; DROP TABLE produits; --");
+    // Where the quote and the dashes are drawn, from the left, in a right-to-left paragraph.
+    const auto edges = [](const QString &shown, qsizetype quote, qsizetype dashes) {
+        QTextLayout layout(shown, QApplication::font());
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1000);
+        layout.endLayout();
+        return std::pair(line.cursorToX(int(quote)), line.cursorToX(int(dashes)));
+    };
+    const QString shown = core::isolated(typed);
+    const auto [quote, dashes] =
+        edges(shown, shown.indexOf(QLatin1Char('\'')), shown.indexOf(QStringLiteral("--")));
+    EXPECT_LT(quote, dashes) << "the quote stays at the text's left end";
+    EXPECT_EQ(core::isolated(QString()), QString());
+}
+
+TEST_F(WidgetsTest, ARowMenuOpensInsideItsWindow)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QWidget window;
+        window.setLayoutDirection(direction);
+        window.setGeometry(100, 100, 360, 640);
+        window.show();
+        const QList<core::RowAction> actions = {
+            core::editAction([] {}), core::deleteAction([] {}),
+            core::RowAction{QStringLiteral("print"), core::palette::kInkSoft,
+                            QStringLiteral("Imprimer l'étiquette du produit"), [] {}}};
+        // Opened from the end-side corner of a row at the bottom of the window.
+        const QPoint corner = window.mapToGlobal(
+            QPoint(direction == Qt::RightToLeft ? 4 : window.width() - 4, window.height() - 4));
+        core::RowActionsMenu::popup(actions, &window, corner);
+        auto *menu = window.findChild<QMenu *>(QStringLiteral("rowActionsPopup"));
+        ASSERT_NE(menu, nullptr);
+        const QRect frame(window.mapToGlobal(QPoint(0, 0)), window.size());
+        EXPECT_TRUE(frame.contains(menu->geometry()))
+            << menu->geometry().x() << "," << menu->geometry().y() << " "
+            << menu->geometry().width() << "x" << menu->geometry().height();
+        menu->close();
+    }
+}
+
+TEST_F(WidgetsTest, AShownDialogDimsItsWindow)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    {
+        QDialog dialog(&window);
+        core::dimWindowWhileShown(&dialog);
+        dialog.show();
+        QCoreApplication::processEvents();
+        auto *scrim = window.findChild<QWidget *>(QStringLiteral("dialogScrim"));
+        ASSERT_NE(scrim, nullptr);
+        EXPECT_TRUE(scrim->isVisible());
+        EXPECT_EQ(scrim->geometry(), window.rect());
+        // The page under it is darker than the page itself.
+        EXPECT_LT(qGray(window.grab().toImage().pixel(5, 5)), 230);
+        dialog.hide();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("dialogScrim")), nullptr);
+    }
 }
 
 // ---- ResponsiveRow -----------------------------------------------------------------------------

@@ -123,4 +123,51 @@ TEST(EngineTest, WithAnOutputFolderThePrintingPluginWritesEachJobAsAPdf)
     EXPECT_EQ(text.title, QStringLiteral("Bon de vente N° bon : VE000001"));
 }
 
+TEST(EngineTest, ThePdfFolderTakesLongAndUnusualJobNames)
+{
+    QTemporaryDir folder;
+    qputenv("VELMORAN_PRINT_TO_DIR", folder.path().toUtf8());
+    const Controller controller = createWith(VEL_TEST_APP, {});
+    ASSERT_TRUE(controller);
+    VelEngine *engine = VelViewControllerGetEngine(controller.get());
+    VelPrintingPluginRegister(VelEngineGetRegistrarForPlugin(engine, "printing"));
+    qunsetenv("VELMORAN_PRINT_TO_DIR");
+    auto *service = static_cast<printing::PrintService *>(
+        VelEngineLookupService(engine, printing::kPrintServiceName));
+    ASSERT_NE(service, nullptr);
+
+    // A label's job name is "name code": a code of 255 characters made a name that no file takes.
+    const QString longCode(255, QLatin1Char('7'));
+    const QString jobs[] = {
+        QStringLiteral("Sucre ") + longCode,
+        QStringLiteral("Sucre ") + longCode + QLatin1Char('8'),
+        QStringLiteral("\u0633\u0643\u0631 ") + QString(200, QChar(0x0628)),
+        QStringLiteral("../a/b\\c*?<>|\"\n\t\u2066x\u2069"),
+        QStringLiteral(".cache"),
+    };
+    for (const QString &job : jobs) {
+        SCOPED_TRACE(job.toStdString());
+        const printing::PrintOutcome outcome =
+            service->print(job, {QSizeF(227, 300), QMarginsF()},
+                           [](QPagedPaintDevice &device, const printing::PageFormat &) {
+                               QPainter painter;
+                               ASSERT_TRUE(painter.begin(&device));
+                               painter.drawText(QPointF(20, 40), QStringLiteral("VE000001"));
+                           });
+        EXPECT_EQ(outcome, printing::PrintOutcome::Printed);
+    }
+    // One PDF per job, every one in the folder itself and readable.
+    const QStringList written = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(written.size(), qsizetype(std::size(jobs))) << written.join(u',').toStdString();
+    for (const QString &name : written) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(name.endsWith(QStringLiteral(".pdf")));
+        EXPECT_FALSE(name.startsWith(QLatin1Char('.')));
+        EXPECT_LE(name.toUtf8().size(), 255);
+        QFile file(QDir(folder.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(testsupport::readPdfText(file.readAll()).find(QStringLiteral("VE000001")));
+    }
+}
+
 } // namespace

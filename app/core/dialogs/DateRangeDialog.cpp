@@ -3,6 +3,7 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Period.h"
+#include "core/ui/DialogScrim.h"
 #include "core/ui/Theme.h"
 
 #include <QButtonGroup>
@@ -111,6 +112,7 @@ std::optional<DateRange> pickDateRange(QWidget *parent, QDate first, const DateR
 DateRangeDialog::DateRangeDialog(QWidget *parent, QDate first, const DateRange &initial, QDate last)
     : QDialog(parent), m_first(first), m_last(last)
 {
+    dimWindowWhileShown(this);
     Q_ASSERT(first.isValid() && last.isValid() && first <= last);
     if (m_last < m_first) {
         m_last = m_first;

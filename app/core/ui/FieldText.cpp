@@ -1,10 +1,21 @@
 #include "core/ui/FieldText.h"
 
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
 namespace core {
+
+void alignWithLanguage(QLineEdit *field)
+{
+    onRetranslate(field, [field] {
+        field->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
+                            (isArabic() ? Qt::AlignRight : Qt::AlignLeft));
+    });
+}
 
 void setFieldText(QLineEdit *field, const QString &text)
 {
