@@ -4,6 +4,7 @@
 #include "core/i18n/Language.h"
 #include "core/print/PrintServiceLookup.h"
 #include "core/shell/MessageBar.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
 #include <QPageLayout>

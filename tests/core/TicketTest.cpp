@@ -5,6 +5,7 @@
 #include "core/shell/MessageBar.h"
 
 #include "support/PdfText.h"
+#include "support/TestSupport.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <algorithm>
 #include <cmath>
@@ -113,15 +116,16 @@ public:
         }
         const PageFormat paper = chosen.value_or(initialFormat);
         QBuffer buffer(&printed);
-        if (!refuse) {
-            buffer.open(QIODevice::WriteOnly);
-        }
-        QPdfWriter writer(&buffer);
-        writer.setResolution(600);
-        writer.setPageLayout(
+        buffer.open(QIODevice::WriteOnly);
+        // A file in a folder that does not exist cannot be opened: the device refuses to paint.
+        const auto writer = refuse ? std::make_unique<QPdfWriter>(
+                                         QStringLiteral("/velmoran-no-such-folder/ticket.pdf"))
+                                   : std::make_unique<QPdfWriter>(&buffer);
+        writer->setResolution(600);
+        writer->setPageLayout(
             QPageLayout(QPageSize(paper.size, QPageSize::Point, QString(), QPageSize::ExactMatch),
                         QPageLayout::Portrait, paper.margins, QPageLayout::Point));
-        paint(writer, paper);
+        paint(*writer, paper);
         return printing::PrintOutcome::Printed;
     }
 };

@@ -596,21 +596,23 @@ TEST(ThemeTest, TheStyleSheetNamesOnlyColoursOfThePalette)
     EXPECT_TRUE(sheet.contains(QStringLiteral("rgba(255, 255, 255, 138)")));
 }
 
-// The height of the letter bodies of a text drawn by the widget: the rows where the ink covers at
-// least a third of the busiest row, so that ascenders, descenders and dots drop out.
-int letterBodyHeight(QWidget &widget)
+// The height of the ink of a text drawn by the widget, from its highest to its lowest dark row.
+int inkHeight(QWidget &widget)
 {
     widget.adjustSize();
     const QImage image = widget.grab().toImage();
-    std::vector<int> ink(std::size_t(image.height()), 0);
+    int top = -1;
+    int bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            ink[std::size_t(y)] += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+            if (qGray(image.pixel(x, y)) < 160) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
         }
     }
-    const int busiest = *std::max_element(ink.begin(), ink.end());
-    return int(std::count_if(ink.begin(), ink.end(),
-                             [busiest](int count) { return busiest > 0 && 3 * count >= busiest; }));
+    return top < 0 ? 0 : bottom - top + 1;
 }
 
 TEST(ThemeTest, ArabicTextReadsAsTallAsTheFrench)
@@ -622,22 +624,25 @@ TEST(ThemeTest, ArabicTextReadsAsTallAsTheFrench)
         const char *look; // a style sheet's font size, or none for the application font
     };
     const Case cases[] = {{"a plain label", nullptr}, {"a heading of the style sheet", "heading"}};
+    // Letter bodies only: the French x-height against Arabic teeth that rise no higher than the
+    // body, carry no dots and do not descend (the dotless beh, joined).
+    const QString bodies[] = {QStringLiteral("xxxx"), QStringLiteral("\u066E\u066E\u066E\u066E")};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
         int heights[2] = {};
-        for (const char *language : {"fr", "ar"}) {
-            testsupport::setLanguage(QString::fromLatin1(language));
-            QLabel label(core::tr("stat_alertes"));
+        for (const int arabic : {0, 1}) {
+            testsupport::setLanguage(arabic ? QStringLiteral("ar") : QStringLiteral("fr"));
+            QLabel label(bodies[arabic]);
             if (c.look) {
                 label.setProperty("look", QString::fromLatin1(c.look));
             }
-            label.ensurePolished();
-            heights[core::isArabic() ? 1 : 0] = letterBodyHeight(label);
+            heights[arabic] = inkHeight(label);
         }
         testsupport::setLanguage(QStringLiteral("fr"));
         EXPECT_GT(heights[0], 0);
-        // Amiri at the French size gives about half: the Arabic is sized up to read alike.
-        EXPECT_GE(heights[1], heights[0] * 9 / 10) << heights[0] << " " << heights[1];
+        // Amiri's teeth at the French size are about two thirds of the x-height: the Arabic is
+        // sized up to stand at least as tall.
+        EXPECT_GE(heights[1], heights[0]);
     }
 }
 
@@ -680,8 +685,9 @@ TEST(CardTextTest, ANameKeepsItsOwnOrderInsideAnArabicLine)
         return std::pair(line.cursorToX(int(quote)), line.cursorToX(int(dashes)));
     };
     const QString shown = core::isolated(typed);
+    // Positions inside the text (after the quote, between the dashes), where no run ends.
     const auto [quote, dashes] =
-        edges(shown, shown.indexOf(QLatin1Char('\'')), shown.indexOf(QStringLiteral("--")));
+        edges(shown, shown.indexOf(QLatin1Char('\'')) + 1, shown.indexOf(QStringLiteral("--")) + 1);
     EXPECT_LT(quote, dashes) << "the quote stays at the text's left end";
     EXPECT_EQ(core::isolated(QString()), QString());
 }

@@ -38,6 +38,18 @@ Controller createWith(const char *library, std::vector<const char *> arguments)
     return Controller(VelViewControllerCreate(320, 200, &project));
 }
 
+// The printing plug-in registered with the engine in its test mode: each job written as a PDF
+// into folder.
+printing::PrintService *pdfFolderService(const Controller &controller, const QString &folder)
+{
+    qputenv("VELMORAN_PRINT_TO_DIR", folder.toUtf8());
+    VelEngine *engine = VelViewControllerGetEngine(controller.get());
+    VelPrintingPluginRegister(VelEngineGetRegistrarForPlugin(engine, "printing"));
+    qunsetenv("VELMORAN_PRINT_TO_DIR");
+    return static_cast<printing::PrintService *>(
+        VelEngineLookupService(engine, printing::kPrintServiceName));
+}
+
 QWidget *viewOf(const Controller &controller)
 {
     return static_cast<QWidget *>(VelViewControllerGetView(controller.get()));
@@ -92,14 +104,9 @@ TEST(EngineTest, ThePrintingPluginIsFoundByItsServiceName)
 TEST(EngineTest, WithAnOutputFolderThePrintingPluginWritesEachJobAsAPdf)
 {
     QTemporaryDir folder;
-    qputenv("VELMORAN_PRINT_TO_DIR", folder.path().toUtf8());
     const Controller controller = createWith(VEL_TEST_APP, {});
     ASSERT_TRUE(controller);
-    VelEngine *engine = VelViewControllerGetEngine(controller.get());
-    VelPrintingPluginRegister(VelEngineGetRegistrarForPlugin(engine, "printing"));
-    qunsetenv("VELMORAN_PRINT_TO_DIR");
-    auto *service = static_cast<printing::PrintService *>(
-        VelEngineLookupService(engine, printing::kPrintServiceName));
+    printing::PrintService *service = pdfFolderService(controller, folder.path());
     ASSERT_NE(service, nullptr);
 
     const printing::PageFormat roll{QSizeF(227, 300), QMarginsF()};
@@ -126,14 +133,9 @@ TEST(EngineTest, WithAnOutputFolderThePrintingPluginWritesEachJobAsAPdf)
 TEST(EngineTest, ThePdfFolderTakesLongAndUnusualJobNames)
 {
     QTemporaryDir folder;
-    qputenv("VELMORAN_PRINT_TO_DIR", folder.path().toUtf8());
     const Controller controller = createWith(VEL_TEST_APP, {});
     ASSERT_TRUE(controller);
-    VelEngine *engine = VelViewControllerGetEngine(controller.get());
-    VelPrintingPluginRegister(VelEngineGetRegistrarForPlugin(engine, "printing"));
-    qunsetenv("VELMORAN_PRINT_TO_DIR");
-    auto *service = static_cast<printing::PrintService *>(
-        VelEngineLookupService(engine, printing::kPrintServiceName));
+    printing::PrintService *service = pdfFolderService(controller, folder.path());
     ASSERT_NE(service, nullptr);
 
     // A label's job name is "name code": a code of 255 characters made a name that no file takes.
