@@ -1,10 +1,14 @@
 #include "core/ui/Theme.h"
 
 #include "core/i18n/Language.h"
+#include "core/ui/Icons.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QPalette>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -171,6 +175,23 @@ QWidget#loginScreen QPushButton#loginButton:disabled { color: @onPrimary; }
 QWidget#loginScreen QLabel#loginFooter { color: @lightText; font-size: 13px; }
 )";
 
+// The drop-down arrow of combo boxes, drawn from the icon font into a file once (a style sheet
+// takes its pictures from files); empty when no file can be written.
+QString comboArrowFile()
+{
+    static const QString file = [] {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (folder.isEmpty() || !QDir().mkpath(folder)) {
+            return QString();
+        }
+        const QString path = QDir(folder).filePath(QStringLiteral("combo-arrow.png"));
+        const QImage arrow =
+            materialPixmap(QStringLiteral("arrow_drop_down"), palette::kInkSoft, 24).toImage();
+        return arrow.save(path) ? path : QString();
+    }();
+    return file;
+}
+
 QString buildStyleSheet(qreal scale)
 {
     qsizetype count = 0;
@@ -198,6 +219,12 @@ QString buildStyleSheet(qreal scale)
         built += found != colours + count ? cssColour(found->colour) : match.captured(0);
     }
     built += QStringView(text).mid(from);
+    const QString arrow = comboArrowFile();
+    if (!arrow.isEmpty()) {
+        built += QStringLiteral("QComboBox::down-arrow { image: url(\"%1\"); width: 24px; height: "
+                                "24px; }\n")
+                     .arg(arrow);
+    }
     return built;
 }
 
