@@ -101,14 +101,25 @@ TEST(EngineTest, ThePrintingPluginIsFoundByItsServiceName)
     EXPECT_NE(service, nullptr);
 }
 
-TEST(EngineTest, WithAnOutputFolderThePrintingPluginWritesEachJobAsAPdf)
+// The printing plug-in in its test mode, writing into a folder of its own.
+class PdfFolderTest : public testing::Test
 {
-    QTemporaryDir folder;
-    const Controller controller = createWith(VEL_TEST_APP, {});
-    ASSERT_TRUE(controller);
-    printing::PrintService *service = pdfFolderService(controller, folder.path());
-    ASSERT_NE(service, nullptr);
+protected:
+    void SetUp() override
+    {
+        controller = createWith(VEL_TEST_APP, {});
+        ASSERT_TRUE(controller);
+        service = pdfFolderService(controller, folder.path());
+        ASSERT_NE(service, nullptr);
+    }
 
+    QTemporaryDir folder;
+    Controller controller;
+    printing::PrintService *service = nullptr;
+};
+
+TEST_F(PdfFolderTest, WithAnOutputFolderThePrintingPluginWritesEachJobAsAPdf)
+{
     const printing::PageFormat roll{QSizeF(227, 300), QMarginsF()};
     printing::PageFormat given;
     const printing::PrintOutcome outcome =
@@ -130,14 +141,8 @@ TEST(EngineTest, WithAnOutputFolderThePrintingPluginWritesEachJobAsAPdf)
     EXPECT_EQ(text.title, QStringLiteral("Bon de vente N° bon : VE000001"));
 }
 
-TEST(EngineTest, ThePdfFolderTakesLongAndUnusualJobNames)
+TEST_F(PdfFolderTest, ThePdfFolderTakesLongAndUnusualJobNames)
 {
-    QTemporaryDir folder;
-    const Controller controller = createWith(VEL_TEST_APP, {});
-    ASSERT_TRUE(controller);
-    printing::PrintService *service = pdfFolderService(controller, folder.path());
-    ASSERT_NE(service, nullptr);
-
     // A label's job name is "name code": a code of 255 characters made a name that no file takes.
     const QString longCode(255, QLatin1Char('7'));
     const QString jobs[] = {
