@@ -1,6 +1,7 @@
 #include "PrintService.h"
 #include "velmoran_printing.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
@@ -9,6 +10,7 @@
 #include <QPrinter>
 
 #include <memory>
+#include <stdexcept>
 
 namespace printing {
 namespace {
@@ -46,6 +48,34 @@ public:
     }
 };
 
+// The file name of a job: the job name with what no file system takes (separators, control
+// characters, most characters Windows refuses, a leading dot) turned into "_", and a name too long
+// for a file cut and told apart by a short hash of the whole job name.
+QString pdfFileName(const QString &jobName)
+{
+    constexpr qsizetype kLongestName = 120; // bytes in UTF-8, ".pdf" and the hash aside
+    QString name;
+    for (const QChar c : jobName) {
+        const bool refused = c.category() == QChar::Other_Control ||
+                             c.category() == QChar::Other_Format ||
+                             QStringLiteral("/\\<>\"|?*").contains(c);
+        name += refused ? QLatin1Char('_') : c;
+    }
+    name = name.trimmed();
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) {
+        name.prepend(QLatin1Char('_'));
+    }
+    if (name.toUtf8().size() > kLongestName) {
+        while (name.toUtf8().size() > kLongestName) {
+            name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+        }
+        const QByteArray hash =
+            QCryptographicHash::hash(jobName.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+        name += QLatin1Char('-') + QString::fromLatin1(hash);
+    }
+    return name + QStringLiteral(".pdf");
+}
+
 // Writes "<job name>.pdf" into a folder instead of printing: for tests and for looking at
 // documents without a printer. Chosen with the environment variable VELMORAN_PRINT_TO_DIR.
 class PdfFolderPrintService final : public PrintService
@@ -56,10 +86,10 @@ public:
     PrintOutcome print(const QString &jobName, const PageFormat &initialFormat,
                        const PaintDocument &paint) override
     {
-        QDir().mkpath(m_folder);
-        QString fileName = jobName;
-        fileName.replace(QLatin1Char('/'), QLatin1Char('_'));
-        QPdfWriter writer(QDir(m_folder).filePath(fileName + QStringLiteral(".pdf")));
+        if (!QDir().mkpath(m_folder)) {
+            throw std::runtime_error("cannot create the PDF folder " + m_folder.toStdString());
+        }
+        QPdfWriter writer(QDir(m_folder).filePath(pdfFileName(jobName)));
         writer.setResolution(72);
         writer.setTitle(jobName);
         writer.setPageLayout(pageLayoutOf(initialFormat));

@@ -88,10 +88,11 @@ core::RecordCard productCard(const Product &p, int actionCount)
     card.leading = {core::cardAvatar(p.nom.left(1).toUpper(), QColor(0x6C, 0x75, 0x7D), 44)};
     const QColor rankColours[] = {QColor(0xDC, 0x35, 0x45), QColor(0xFD, 0x7E, 0x14),
                                   QColor(0x6C, 0x75, 0x7D)};
-    card.title = {core::cardText(p.nom, {}, QFont::DemiBold),
-                  core::cardText(QStringLiteral("   ") + p.code, QColor(0x6C, 0x75, 0x7D)),
-                  core::cardChip(core::tr(QStringLiteral("rank_produit_%1").arg(p.rank)),
-                                 rankColours[p.rank - 1], 8)};
+    card.title = {
+        core::cardUserText(p.nom, {}, QFont::DemiBold),
+        core::cardText(QStringLiteral("   ") + core::isolated(p.code), QColor(0x6C, 0x75, 0x7D)),
+        core::cardChip(core::tr(QStringLiteral("rank_produit_%1").arg(p.rank)),
+                       rankColours[p.rank - 1], 8)};
     QString prices = core::formatMoneyDisplay(p.vente);
     if (p.vente2) {
         prices += QStringLiteral(" / ") + core::formatMoneyDisplay(p.vente2);
@@ -213,7 +214,7 @@ void formShot(int width, const QString &form)
     suggestions->setOptions(4, [](int i) {
         const Product &p = kProducts[i];
         core::RecordCard option;
-        option.title = {core::cardText(p.nom, {}, QFont::DemiBold)};
+        option.title = {core::cardUserText(p.nom, {}, QFont::DemiBold)};
         option.subtitle = {core::cardText(p.code + QStringLiteral("  \u2022  ") +
                                               core::tr("prod_stock") + QStringLiteral(" : ") +
                                               core::formatDecimal(p.stock) + QLatin1Char(' ') +

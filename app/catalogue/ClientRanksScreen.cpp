@@ -57,7 +57,7 @@ core::RecordCard ClientRanksScreen::rankCard(int index)
     card.leading = {
         core::cardAvatar(QString::number(rank.niveauPrix), levelColour(rank.niveauPrix))};
     // The name keeps its own order inside a line of the other direction ("Gros (B2B)" in Arabic).
-    card.title = {core::cardText(u'\u2068' + rank.nom + u'\u2069', {}, QFont::DemiBold)};
+    card.title = {core::cardUserText(rank.nom, {}, QFont::DemiBold)};
     const QString clients =
         core::tr("rang_nb_clients")
             .replace(QStringLiteral("{n}"), core::isolateNumber(QString::number(rank.clientCount)));

@@ -79,7 +79,7 @@ QString productSubtitle(const Product &product)
     if (product.prixVente3) {
         prices += QStringLiteral(" / ") + core::formatMoneyDisplay(*product.prixVente3);
     }
-    QStringList parts{product.categorie,
+    QStringList parts{core::isolated(product.categorie),
                       labelled("prod_prix_achat", core::formatMoneyDisplay(product.prixAchat)),
                       labelled("prod_prix_vente", prices)};
     if (product.stockMin) {
@@ -87,7 +87,7 @@ QString productSubtitle(const Product &product)
             labelled("prod_stock_min", core::isolateNumber(QString::number(*product.stockMin))));
     }
     if (!product.delais.isEmpty()) {
-        parts.append(labelled("prod_delais", product.delais));
+        parts.append(labelled("prod_delais", core::isolated(product.delais)));
     }
     return parts.join(QStringLiteral("  \u2022  "));
 }
@@ -196,11 +196,11 @@ core::RecordCard ProductsScreen::productCard(int index)
         m_state.products[static_cast<std::size_t>(m_state.shown[static_cast<std::size_t>(index)])];
     card.leading = {core::cardPicture(rowPicture(product.image), 48)};
     card.title = {
-        core::cardText(product.nom, {}, QFont::DemiBold),
-        core::cardText(QStringLiteral("   ") + product.code, palette::kMuted, QFont::Normal,
-                       relativeSize(list(), 13)),
+        core::cardUserText(product.nom, {}, QFont::DemiBold),
+        core::cardText(QStringLiteral("   ") + core::isolated(product.code), palette::kMuted,
+                       QFont::Normal, relativeSize(list(), 13)),
         core::cardChip(core::tr(QStringLiteral("rank_produit_%1").arg(product.idRankProduit)),
-                       RankBadge::colour(product.idRankProduit))};
+                       RankBadge::colour(product.idRankProduit), relativeSize(list(), 11))};
     card.subtitle = {core::cardText(productSubtitle(product))};
     card.trailing = {
         core::withToolTip(core::cardFilledChip(stockBadgeText(product), stockBadgeColour(product),

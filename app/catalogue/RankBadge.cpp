@@ -3,6 +3,7 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/ui/Palette.h"
+#include "core/ui/Theme.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -16,7 +17,7 @@ constexpr qreal kRadius = 6;
 
 QFont badgeFont(QFont font)
 {
-    font.setPointSize(11);
+    font.setPointSizeF(core::scaledTextSize(11.0));
     return font;
 }
 

@@ -51,7 +51,7 @@ struct Language
 const Language kLanguages[] = {
     {"fr", "Rangs clients", "Prix de vente 3  •  \u20661\u2069 client(s)",
      "Rang ajouté avec succès."},
-    {"ar", "رتب الزبائن", "سعر البيع 3  •  \u20661\u2069 زبون", "تمت إضافة الرتبة بنجاح."},
+    {"ar", "رتب الزبائن", "سعر البيع 3  •  عدد الزبائن: \u20661\u2069", "تمت إضافة الرتبة بنجاح."},
 };
 
 class ClientRanksScreenTest : public testsupport::ScreenTest

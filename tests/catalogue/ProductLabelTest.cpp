@@ -4,6 +4,7 @@
 #include "core/print/PrintServiceLookup.h"
 #include "core/shell/MessageBar.h"
 #include "support/PrintReading.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -182,15 +183,37 @@ TEST_F(PrintLabelTest, PrintsOnARollPageAsTallAsTheLabel)
 
 TEST_F(PrintLabelTest, FailureIsReportedInRed)
 {
-    PdfPrintService service(m_dir.filePath(QStringLiteral("never.pdf")), 72);
-    service.m_fail = true;
-    core::setPrintServiceForTesting(&service);
-    catalogue::printProductLabel(product(), &m_context);
-    ASSERT_TRUE(core::MessageBar::current());
-    EXPECT_EQ(core::MessageBar::current()->text(),
-              core::tr("erreur_impression") + QStringLiteral("imprimante hors ligne"));
-    EXPECT_FALSE(core::MessageBar::current()->isOk());
-    core::hideMessage();
+    testsupport::expectQtWarning(QStringLiteral("Print failure"));
+    testsupport::expectQtWarning(QStringLiteral("QPainter::begin"));
+    struct Case
+    {
+        const char *behaviour;
+        bool serviceFails;
+        QString file;
+        const char *reasonKey;
+    };
+    // A file that cannot be written stands for a printer that refuses the document: the label of
+    // a product with a 255-character code once made no PDF and no message.
+    const Case cases[] = {
+        {"the service fails", true, m_dir.filePath(QStringLiteral("never.pdf")),
+         "impression_err_inconnue"},
+        {"the device refuses", false, m_dir.filePath(QStringLiteral("missing/label.pdf")),
+         "impression_err_refus"},
+    };
+    catalogue::Product longCode = product();
+    longCode.code = QString(255, QLatin1Char('7'));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        PdfPrintService service(c.file, 72);
+        service.m_fail = c.serviceFails;
+        core::setPrintServiceForTesting(&service);
+        catalogue::printProductLabel(longCode, &m_context);
+        ASSERT_TRUE(core::MessageBar::current());
+        EXPECT_EQ(core::MessageBar::current()->text(),
+                  core::tr("erreur_impression") + core::tr(c.reasonKey));
+        EXPECT_FALSE(core::MessageBar::current()->isOk());
+        core::hideMessage();
+    }
 }
 
 } // namespace

@@ -253,7 +253,11 @@ TEST_P(ProductsScreenTest, FailedLoadShowsTheErrorAndRetries)
     auto *text = screen->findChild<QLabel *>(QStringLiteral("loadErrorText"));
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->isVisible());
-    EXPECT_TRUE(text->text().startsWith(core::tr("erreur_db") + QStringLiteral("no such table")))
+    // The engine's English text is isolated inside Arabic, so that its punctuation stays at its
+    // end.
+    EXPECT_TRUE(text->text().startsWith(core::tr("erreur_db") +
+                                        (core::isArabic() ? QStringLiteral("\u2068") : QString()) +
+                                        QStringLiteral("no such table")))
         << text->text().toStdString();
 
     db().executeSql(QStringLiteral("ALTER TABLE produits_cache RENAME TO produits"));
@@ -321,8 +325,9 @@ TEST(ProductRow, SubtitleShowsOnlyTheSetParts)
     bare.prixAchat = 80;
     bare.prixVente = 100;
     EXPECT_EQ(catalogue::productSubtitle(bare),
-              QStringLiteral("-  •  Prix d'achat : \u206680,00\u00a0DA\u2069  •  Prix de vente : "
-                             "\u2066100,00\u00a0DA\u2069"));
+              QStringLiteral(
+                  "\u2068-\u2069  •  Prix d'achat : \u206680,00\u00a0DA\u2069  •  Prix de vente : "
+                  "\u2066100,00\u00a0DA\u2069"));
 
     Product full = bare;
     full.categorie = QStringLiteral("Épicerie");
@@ -331,10 +336,11 @@ TEST(ProductRow, SubtitleShowsOnlyTheSetParts)
     full.stockMin = 12;
     full.delais = QStringLiteral("7 jours");
     EXPECT_EQ(catalogue::productSubtitle(full),
-              QStringLiteral("Épicerie  •  Prix d'achat : \u206680,00\u00a0DA\u2069  •  Prix de "
-                             "vente : \u2066100,00\u00a0DA\u2069 / \u206695,00\u00a0DA\u2069 / "
-                             "\u206690,50\u00a0DA\u2069  •  Stock minimum : \u206612\u2069  •  "
-                             "Délais : 7 jours"));
+              QStringLiteral(
+                  "\u2068Épicerie\u2069  •  Prix d'achat : \u206680,00\u00a0DA\u2069  •  Prix de "
+                  "vente : \u2066100,00\u00a0DA\u2069 / \u206695,00\u00a0DA\u2069 / "
+                  "\u206690,50\u00a0DA\u2069  •  Stock minimum : \u206612\u2069  •  "
+                  "Délais : \u20687 jours\u2069"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "catalogue/CatalogueScreens.h"
 #include "catalogue/ClientRankFormDialog.h"
 #include "catalogue/ClientRanksScreen.h"
 #include "catalogue/NewCategoryDialog.h"
@@ -6,11 +7,17 @@
 #include "catalogue/ProductLabel.h"
 #include "catalogue/ProductStore.h"
 #include "catalogue/ProductsScreen.h"
+#include "core/i18n/LanguageSwitch.h"
+#include "core/session/Session.h"
+#include "core/shell/AppRoot.h"
+#include "core/shell/Router.h"
 #include "core/ui/Theme.h"
 #include "support/Fixtures.h"
 #include "support/PrintReading.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -310,6 +317,52 @@ TEST_P(ScreenShots, RankForm)
         save(dialog, QStringLiteral("rank-saving-%1").arg(language));
         testsupport::waitForDatabase();
     }
+}
+
+// The real window on the products screen, wide and narrow, before and after a live language switch;
+// then the product form opened after the switch, with its importance list open.
+TEST_P(ScreenShots, LiveSwitch)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    for (const char *fragment : {"does not support raise", "does not support grabbing"}) {
+        testsupport::expectQtWarning(QLatin1String(fragment));
+    }
+    catalogue::registerScreens();
+    core::session() = {1, QStringLiteral("admin"), QStringLiteral("admin")};
+    {
+        core::AppRoot root;
+        for (const QSize size : kSizes) {
+            const QString suffix = language + QLatin1Char('-') + widthName(size);
+            root.resize(size);
+            root.show();
+            core::navigateTo(QStringLiteral("/produits"));
+            testsupport::waitForDatabase();
+            QTest::qWait(50);
+            save(root, QStringLiteral("live-%1-1-before").arg(suffix));
+            core::toggleLanguage();
+            QTest::qWait(50);
+            save(root, QStringLiteral("live-%1-2-switched").arg(suffix));
+            if (size.width() > 600) {
+                catalogue::ProductFormDialog form(std::nullopt, &root);
+                form.show();
+                testsupport::waitForDatabase();
+                QTest::qWait(50);
+                save(form, QStringLiteral("live-%1-3-form").arg(suffix));
+                save(root, QStringLiteral("live-%1-4-window-with-form").arg(suffix));
+                auto *combo = form.findChild<QComboBox *>(QStringLiteral("importanceCombo"));
+                combo->showPopup();
+                QTest::qWait(50);
+                if (QWidget *popup = QApplication::activePopupWidget()) {
+                    save(*popup, QStringLiteral("live-%1-5-dropdown").arg(suffix));
+                }
+                combo->hidePopup();
+            }
+            core::toggleLanguage();
+            QTest::qWait(20);
+        }
+    }
+    core::session() = {};
+    core::clearScreensForTesting();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenShots, testsupport::bothLanguages(),

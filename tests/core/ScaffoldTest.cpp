@@ -1,14 +1,19 @@
 #include "core/i18n/Language.h"
+#include "core/i18n/LanguageSwitch.h"
+#include "core/i18n/Retranslate.h"
 #include "core/session/Session.h"
 #include "core/shell/AppRoot.h"
 #include "core/shell/PageScaffold.h"
+#include "core/shell/RouteTable.h"
 #include "core/shell/Router.h"
 #include "core/shell/SideMenu.h"
+#include "core/ui/Icons.h"
 #include "support/Fixtures.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -305,6 +310,48 @@ TEST_P(MenuTapTest, TheLanguageRowClosesTheDrawerAndSwitchesLanguageKeepingTheSc
     EXPECT_EQ(page->layoutDirection(), arabic() ? Qt::RightToLeft : Qt::LeftToRight);
     EXPECT_EQ(child<core::MenuTile>(page->sideMenu(), "menuTile_clients")->text(),
               core::tr("menu_clients"));
+}
+
+TEST(MenuIconTest, EveryMenuEntryHasItsOwnOutlinedIcon)
+{
+    const QFont font(core::iconFontFamily());
+    EXPECT_TRUE(font.family().contains(QStringLiteral("Outlined"))) << font.family().toStdString();
+    QFont sized = font;
+    sized.setPixelSize(24);
+    std::vector<std::pair<QString, QImage>> drawn;
+    for (const core::MenuEntry &entry : core::kMenuEntries) {
+        const QString name = QString::fromLatin1(entry.icon);
+        SCOPED_TRACE(name.toStdString());
+        // A name the font knows is one ligature, one icon wide; an unknown one draws its letters.
+        EXPECT_LE(QFontMetrics(sized).horizontalAdvance(name), 24);
+        const QImage image = core::materialPixmap(name, Qt::black, 24).toImage();
+        for (const auto &[other, otherImage] : drawn) {
+            EXPECT_NE(image, otherImage) << "drawn like " << other.toStdString();
+        }
+        drawn.emplace_back(name, image);
+    }
+}
+
+TEST_P(ScaffoldTest, TheFloatingButtonTakesTheWidthOfItsTextAfterALanguageSwitch)
+{
+    const auto scaffold = shownScaffold(QStringLiteral("produits"), 1280);
+    auto *add = new QPushButton;
+    core::bindText(add, "prod_ajouter");
+    scaffold->setFloatingButton(add);
+    QCoreApplication::processEvents();
+    const QString before = add->text();
+
+    core::toggleLanguage();
+    QCoreApplication::processEvents();
+    ASSERT_NE(add->text(), before);
+    EXPECT_GE(add->width(), add->sizeHint().width());
+    EXPECT_LE(add->width(), std::max(add->sizeHint().width(), 56));
+    // Still in the bottom corner at the end side of the page.
+    const QWidget *page = add->parentWidget();
+    const QRect shown = add->geometry();
+    EXPECT_EQ(page->height() - shown.bottom() - 1, 16);
+    EXPECT_EQ(arabic() ? shown.left() : page->width() - shown.right() - 1, 16);
+    core::toggleLanguage();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScaffoldTest, testsupport::bothLanguages(),

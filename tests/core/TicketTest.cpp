@@ -5,6 +5,7 @@
 #include "core/shell/MessageBar.h"
 
 #include "support/PdfText.h"
+#include "support/TestSupport.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +100,7 @@ class FakePrintService final : public printing::PrintService
 public:
     std::optional<PageFormat> chosen;
     bool cancel = false;
+    bool refuse = false; // the device cannot be painted on, as a failing printer
 
     QString jobName;
     PageFormat offered;
@@ -113,12 +117,15 @@ public:
         const PageFormat paper = chosen.value_or(initialFormat);
         QBuffer buffer(&printed);
         buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(600);
-        writer.setPageLayout(
+        // A file in a folder that does not exist cannot be opened: the device refuses to paint.
+        const auto writer = refuse ? std::make_unique<QPdfWriter>(
+                                         QStringLiteral("/velmoran-no-such-folder/ticket.pdf"))
+                                   : std::make_unique<QPdfWriter>(&buffer);
+        writer->setResolution(600);
+        writer->setPageLayout(
             QPageLayout(QPageSize(paper.size, QPageSize::Point, QString(), QPageSize::ExactMatch),
                         QPageLayout::Portrait, paper.margins, QPageLayout::Point));
-        paint(writer, paper);
+        paint(*writer, paper);
         return printing::PrintOutcome::Printed;
     }
 };
@@ -530,32 +537,38 @@ TEST_F(TicketPrintTest, ACancelledDialogIsNotAFailure)
     EXPECT_TRUE(reported.isEmpty());
 }
 
-TEST_F(TicketPrintTest, AFailureIsShownAndNotThrown)
+TEST_F(TicketPrintTest, AFailureIsShownInPlainWordsAndNotThrown)
 {
     struct Case
     {
         const char *behaviour;
         bool failWhenMeasuring;
         bool withService;
-        QString error;
+        bool refuse;
+        const char *reasonKey;
     };
     const Case cases[] = {
-        {"the builder fails when measuring", true, true, QStringLiteral("police introuvable")},
-        {"the builder fails at the chosen page", false, true, QStringLiteral("mise en page")},
-        {"no print service", false, false, QString::fromLatin1(printing::kPrintServiceName)},
+        {"the builder fails when measuring", true, true, false, "impression_err_inconnue"},
+        {"the builder fails at the chosen page", false, true, false, "impression_err_inconnue"},
+        {"no print service", false, false, false, "impression_err_service"},
+        {"the printer refuses the document", false, true, true, "impression_err_refus"},
     };
+    testsupport::expectQtWarning(QStringLiteral("Print failure"));
+    testsupport::expectQtWarning(QStringLiteral("QPainter::begin"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
         reported.clear();
+        service.refuse = c.refuse;
         core::setPrintServiceForTesting(c.withService ? &service : nullptr);
         const core::TicketBuilder builder = [&c](const std::optional<PageFormat> &format) {
-            if (c.failWhenMeasuring != format.has_value()) {
-                throw std::runtime_error(c.error.toStdString());
+            if (c.failWhenMeasuring == !format.has_value() && !c.refuse && c.withService) {
+                throw std::runtime_error("mise en page");
             }
             return core::buildVoucherTicket(sampleTicket(1), format);
         };
         EXPECT_NO_THROW(core::printTicketReporting(nullptr, QStringLiteral("Ticket"), builder));
-        EXPECT_EQ(reported, QStringList{core::tr("erreur_impression") + c.error});
+        // What happened, not the technical reason (a title, a path, the service's name).
+        EXPECT_EQ(reported, QStringList{core::tr("erreur_impression") + core::tr(c.reasonKey)});
         EXPECT_THROW(core::printTicket(QStringLiteral("Ticket"), builder), std::exception);
     }
 }
@@ -564,6 +577,7 @@ TEST_F(TicketPrintTest, AFailureReachesTheUserAsARedMessage)
 {
     core::setPrintFailureReporterForTesting({});
     core::setPrintServiceForTesting(nullptr);
+    testsupport::expectQtWarning(QStringLiteral("Print failure"));
     QWidget window;
     window.resize(800, 600);
     window.show();

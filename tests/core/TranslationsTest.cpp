@@ -34,9 +34,10 @@ namespace {
 
 // The interface's keys: those of every screen plus "erreur_impression" for print failures and
 // "base_deja_ouverte" for a second program on the same shop, "prod_err_pas_image" for a picked
-// file that is not a picture, and "cmd_deja_recue" for an order that a purchase would receive
-// twice, and "vente_ligne_retiree" for a sale line whose product was deleted.
-constexpr std::size_t kInterfaceKeyCount = 342;
+// file that is not a picture, "cmd_deja_recue" for an order that a purchase would receive twice,
+// "vente_ligne_retiree" for a sale line whose product was deleted, and the database's and the
+// printer's own failures in plain words.
+constexpr std::size_t kInterfaceKeyCount = 351;
 
 std::vector<core::TranslationRow> allRows()
 {

@@ -1,14 +1,18 @@
 #include "core/dialogs/ConfirmDialog.h"
 #include "core/dialogs/FormDialog.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LanguageSwitch.h"
 #include "core/shell/MessageBar.h"
+#include "core/text/Format.h"
 #include "core/text/ListFilter.h"
 #include "core/ui/BalanceColour.h"
 #include "core/ui/CardList.h"
+#include "core/ui/DialogScrim.h"
 #include "core/ui/FieldText.h"
 #include "core/ui/QuantityStepper.h"
 #include "core/ui/RecordCard.h"
 #include "core/ui/ResponsiveRow.h"
+#include "core/ui/RowActionsMenu.h"
 #include "core/ui/SuggestionList.h"
 #include "core/ui/Theme.h"
 #include "support/TestSupport.h"
@@ -16,6 +20,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -24,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -636,6 +642,150 @@ TEST(ThemeTest, TheStyleSheetNamesOnlyColoursOfThePalette)
     EXPECT_FALSE(sheet.contains(u'@')) << "a colour name the palette does not know";
     EXPECT_TRUE(sheet.contains(core::palette::kPrimary.name().toUpper()));
     EXPECT_TRUE(sheet.contains(QStringLiteral("rgba(255, 255, 255, 138)")));
+}
+
+// The height of the ink of a text drawn by the widget, from its highest to its lowest dark row.
+int inkHeight(QWidget &widget)
+{
+    widget.adjustSize();
+    const QImage image = widget.grab().toImage();
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 160) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+TEST(ThemeTest, ArabicTextReadsAsTallAsTheFrench)
+{
+    core::applyAppTheme();
+    struct Case
+    {
+        const char *behaviour;
+        const char *look; // a style sheet's font size, or none for the application font
+    };
+    const Case cases[] = {{"a plain label", nullptr}, {"a heading of the style sheet", "heading"}};
+    // Letter bodies only: the French x-height against Arabic teeth that rise no higher than the
+    // body, carry no dots and do not descend (the dotless beh, joined).
+    const QString bodies[] = {QStringLiteral("xxxx"), QStringLiteral("\u066E\u066E\u066E\u066E")};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        int heights[2] = {};
+        for (const int arabic : {0, 1}) {
+            testsupport::setLanguage(arabic ? QStringLiteral("ar") : QStringLiteral("fr"));
+            QLabel label(bodies[arabic]);
+            if (c.look) {
+                label.setProperty("look", QString::fromLatin1(c.look));
+            }
+            heights[arabic] = inkHeight(label);
+        }
+        testsupport::setLanguage(QStringLiteral("fr"));
+        EXPECT_GT(heights[0], 0);
+        // Amiri's teeth at the French size are about two thirds of the x-height: the Arabic is
+        // sized up to stand at least as tall.
+        EXPECT_GE(heights[1], heights[0]);
+    }
+}
+
+TEST(CardTextTest, EllipsisNeverCutsInsideAnAmount)
+{
+    const QFont font = QApplication::font();
+    const QFontMetrics metrics(font);
+    const QString amount = core::formatMoneyDisplay(1500);
+    const QString text = QStringLiteral("Total ") + amount + QStringLiteral(" payé en espèces");
+    // Every width from nothing to the whole text: the amount is whole or absent.
+    for (int width = 0; width <= metrics.horizontalAdvance(text) + 4; ++width) {
+        SCOPED_TRACE(width);
+        const QString shown = core::elideKeepingNumbers(text, metrics, width);
+        const bool whole = shown.contains(amount);
+        EXPECT_TRUE(whole || !shown.contains(QLatin1Char('1'))) << shown.toStdString();
+        if (shown != text) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+        }
+    }
+    EXPECT_EQ(core::elideKeepingNumbers(text, metrics, 100000), text);
+    const QString bare = QStringLiteral("Sucre 1\u00A0500,00\u00A0DA");
+    const QString cut = core::elideKeepingNumbers(
+        bare, metrics, metrics.horizontalAdvance(QStringLiteral("Sucre 1\u00A05…")));
+    EXPECT_EQ(cut, QStringLiteral("Sucre…"));
+}
+
+TEST(CardTextTest, ANameKeepsItsOwnOrderInsideAnArabicLine)
+{
+    const QString typed = QStringLiteral("'; DROP TABLE produits; --");
+    // Where the quote and the dashes are drawn, from the left, in a right-to-left paragraph.
+    const auto edges = [](const QString &shown, qsizetype quote, qsizetype dashes) {
+        QTextLayout layout(shown, QApplication::font());
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1000);
+        layout.endLayout();
+        return std::pair(line.cursorToX(int(quote)), line.cursorToX(int(dashes)));
+    };
+    const QString shown = core::isolated(typed);
+    // Positions inside the text (after the quote, between the dashes), where no run ends.
+    const auto [quote, dashes] =
+        edges(shown, shown.indexOf(QLatin1Char('\'')) + 1, shown.indexOf(QStringLiteral("--")) + 1);
+    EXPECT_LT(quote, dashes) << "the quote stays at the text's left end";
+    EXPECT_EQ(core::isolated(QString()), QString());
+}
+
+TEST_F(WidgetsTest, ARowMenuOpensInsideItsWindow)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QWidget window;
+        window.setLayoutDirection(direction);
+        window.setGeometry(100, 100, 360, 640);
+        window.show();
+        const QList<core::RowAction> actions = {
+            core::editAction([] {}), core::deleteAction([] {}),
+            core::RowAction{QStringLiteral("print"), core::palette::kInkSoft,
+                            QStringLiteral("Imprimer l'étiquette du produit"), [] {}}};
+        // Opened from the end-side corner of a row at the bottom of the window.
+        const QPoint corner = window.mapToGlobal(
+            QPoint(direction == Qt::RightToLeft ? 4 : window.width() - 4, window.height() - 4));
+        core::RowActionsMenu::popup(actions, &window, corner);
+        auto *menu = window.findChild<QMenu *>(QStringLiteral("rowActionsPopup"));
+        ASSERT_NE(menu, nullptr);
+        const QRect frame(window.mapToGlobal(QPoint(0, 0)), window.size());
+        EXPECT_TRUE(frame.contains(menu->geometry()))
+            << menu->geometry().x() << "," << menu->geometry().y() << " "
+            << menu->geometry().width() << "x" << menu->geometry().height();
+        menu->close();
+    }
+}
+
+TEST_F(WidgetsTest, AShownDialogDimsItsWindow)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    {
+        QDialog dialog(&window);
+        core::dimWindowWhileShown(&dialog);
+        dialog.show();
+        QCoreApplication::processEvents();
+        auto *scrim = window.findChild<QWidget *>(QStringLiteral("dialogScrim"));
+        ASSERT_NE(scrim, nullptr);
+        EXPECT_TRUE(scrim->isVisible());
+        EXPECT_EQ(scrim->geometry(), window.rect());
+        // The page under it is darker than the page itself.
+        EXPECT_LT(qGray(window.grab().toImage().pixel(5, 5)), 230);
+        dialog.hide();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("dialogScrim")), nullptr);
+    }
 }
 
 // ---- ResponsiveRow -----------------------------------------------------------------------------

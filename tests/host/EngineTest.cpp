@@ -38,6 +38,18 @@ Controller createWith(const char *library, std::vector<const char *> arguments)
     return Controller(VelViewControllerCreate(320, 200, &project));
 }
 
+// The printing plug-in registered with the engine in its test mode: each job written as a PDF
+// into folder.
+printing::PrintService *pdfFolderService(const Controller &controller, const QString &folder)
+{
+    qputenv("VELMORAN_PRINT_TO_DIR", folder.toUtf8());
+    VelEngine *engine = VelViewControllerGetEngine(controller.get());
+    VelPrintingPluginRegister(VelEngineGetRegistrarForPlugin(engine, "printing"));
+    qunsetenv("VELMORAN_PRINT_TO_DIR");
+    return static_cast<printing::PrintService *>(
+        VelEngineLookupService(engine, printing::kPrintServiceName));
+}
+
 QWidget *viewOf(const Controller &controller)
 {
     return static_cast<QWidget *>(VelViewControllerGetView(controller.get()));
@@ -89,19 +101,25 @@ TEST(EngineTest, ThePrintingPluginIsFoundByItsServiceName)
     EXPECT_NE(service, nullptr);
 }
 
-TEST(EngineTest, WithAnOutputFolderThePrintingPluginWritesEachJobAsAPdf)
+// The printing plug-in in its test mode, writing into a folder of its own.
+class PdfFolderTest : public testing::Test
 {
-    QTemporaryDir folder;
-    qputenv("VELMORAN_PRINT_TO_DIR", folder.path().toUtf8());
-    const Controller controller = createWith(VEL_TEST_APP, {});
-    ASSERT_TRUE(controller);
-    VelEngine *engine = VelViewControllerGetEngine(controller.get());
-    VelPrintingPluginRegister(VelEngineGetRegistrarForPlugin(engine, "printing"));
-    qunsetenv("VELMORAN_PRINT_TO_DIR");
-    auto *service = static_cast<printing::PrintService *>(
-        VelEngineLookupService(engine, printing::kPrintServiceName));
-    ASSERT_NE(service, nullptr);
+protected:
+    void SetUp() override
+    {
+        controller = createWith(VEL_TEST_APP, {});
+        ASSERT_TRUE(controller);
+        service = pdfFolderService(controller, folder.path());
+        ASSERT_NE(service, nullptr);
+    }
 
+    QTemporaryDir folder;
+    Controller controller;
+    printing::PrintService *service = nullptr;
+};
+
+TEST_F(PdfFolderTest, WithAnOutputFolderThePrintingPluginWritesEachJobAsAPdf)
+{
     const printing::PageFormat roll{QSizeF(227, 300), QMarginsF()};
     printing::PageFormat given;
     const printing::PrintOutcome outcome =
@@ -121,6 +139,42 @@ TEST(EngineTest, WithAnOutputFolderThePrintingPluginWritesEachJobAsAPdf)
     EXPECT_EQ(text.pageSizes[0], QSizeF(227, 300));
     EXPECT_TRUE(text.find(QStringLiteral("VE000001")));
     EXPECT_EQ(text.title, QStringLiteral("Bon de vente N° bon : VE000001"));
+}
+
+TEST_F(PdfFolderTest, ThePdfFolderTakesLongAndUnusualJobNames)
+{
+    // A label's job name is "name code": a code of 255 characters made a name that no file takes.
+    const QString longCode(255, QLatin1Char('7'));
+    const QString jobs[] = {
+        QStringLiteral("Sucre ") + longCode,
+        QStringLiteral("Sucre ") + longCode + QLatin1Char('8'),
+        QStringLiteral("\u0633\u0643\u0631 ") + QString(200, QChar(0x0628)),
+        QStringLiteral("../a/b\\c*?<>|\"\n\t\u2066x\u2069"),
+        QStringLiteral(".cache"),
+    };
+    for (const QString &job : jobs) {
+        SCOPED_TRACE(job.toStdString());
+        const printing::PrintOutcome outcome =
+            service->print(job, {QSizeF(227, 300), QMarginsF()},
+                           [](QPagedPaintDevice &device, const printing::PageFormat &) {
+                               QPainter painter;
+                               ASSERT_TRUE(painter.begin(&device));
+                               painter.drawText(QPointF(20, 40), QStringLiteral("VE000001"));
+                           });
+        EXPECT_EQ(outcome, printing::PrintOutcome::Printed);
+    }
+    // One PDF per job, every one in the folder itself and readable.
+    const QStringList written = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(written.size(), qsizetype(std::size(jobs))) << written.join(u',').toStdString();
+    for (const QString &name : written) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(name.endsWith(QStringLiteral(".pdf")));
+        EXPECT_FALSE(name.startsWith(QLatin1Char('.')));
+        EXPECT_LE(name.toUtf8().size(), 255);
+        QFile file(QDir(folder.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(testsupport::readPdfText(file.readAll()).find(QStringLiteral("VE000001")));
+    }
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace core {
 void makeOwnerOnlyFolder(const QString &folder)
 {
     if (!QDir().mkpath(folder)) {
-        throw DatabaseError(QStringLiteral("Impossible de créer le dossier %1").arg(folder));
+        throw DatabaseError::withKey("db_err_dossier", {{QStringLiteral("dossier"), folder}});
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -28,7 +28,7 @@ QString defaultDatabaseFile()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (folder.isEmpty()) {
-        throw DatabaseError(QStringLiteral("Aucun dossier de données de l'application."));
+        throw DatabaseError::withKey("db_err_aucun_dossier");
     }
     return QDir(folder).filePath(QStringLiteral("database.db"));
 }

@@ -1,5 +1,7 @@
 #include "core/db/Database.h"
 
+#include "core/i18n/Language.h"
+
 #include "core/base/AppPaths.h"
 #include "core/db/DataFolder.h"
 #include "core/db/Migrations.h"
@@ -25,6 +27,37 @@ namespace core {
 DatabaseError::DatabaseError(QString message)
     : m_message(std::move(message)), m_utf8(m_message.toUtf8())
 {}
+
+namespace {
+
+QString fillDetails(QString text, const QVariantMap &details, bool isolate)
+{
+    for (auto it = details.cbegin(); it != details.cend(); ++it) {
+        const QString value = it.value().toString();
+        text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'),
+                     isolate ? isolated(value) : value);
+    }
+    return text;
+}
+
+} // namespace
+
+DatabaseError DatabaseError::withKey(const char *key, const QVariantMap &details)
+{
+    const QString name = QString::fromUtf8(key);
+    DatabaseError error(fillDetails(trIn(QStringLiteral("fr"), name), details, false));
+    error.m_key = name;
+    error.m_details = details;
+    return error;
+}
+
+QString DatabaseError::shownText() const
+{
+    if (m_key.isEmpty()) {
+        return isArabic() ? isolated(m_message) : m_message;
+    }
+    return fillDetails(core::tr(m_key), m_details, isArabic());
+}
 
 namespace {
 
@@ -817,8 +850,19 @@ int storedVersion(SqlRunner &db)
 
 DatabaseError newerDatabaseError()
 {
-    return DatabaseError(
-        QStringLiteral("La base de données provient d'une version plus récente du programme."));
+    return DatabaseError::withKey("db_err_version_recente");
+}
+
+DatabaseError unreadableSeed(const QString &source, const QString &reason)
+{
+    return DatabaseError::withKey("db_err_lecture_depart", {{QStringLiteral("fichier"), source},
+                                                            {QStringLiteral("detail"), reason}});
+}
+
+DatabaseError unwritableDatabase(const QString &destination, const QString &reason)
+{
+    return DatabaseError::withKey("db_err_ecriture", {{QStringLiteral("fichier"), destination},
+                                                      {QStringLiteral("detail"), reason}});
 }
 
 // Brings the schema up to date in one exclusive transaction; on any failure the transaction is
@@ -851,32 +895,27 @@ void copyThroughTemporaryFile(const QString &source, const QString &destination)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
-        throw DatabaseError(QStringLiteral("Impossible de lire la base de départ %1 : %2")
-                                .arg(source, in.errorString()));
+        throw unreadableSeed(source, in.errorString());
     }
     // QSaveFile writes beside the destination and renames only once everything is written and
     // flushed to disk: an interrupted copy leaves no "database.db" behind.
     QSaveFile out(destination);
     out.setDirectWriteFallback(false);
     if (!out.open(QIODevice::WriteOnly)) {
-        throw DatabaseError(QStringLiteral("Impossible d'écrire la base de données %1 : %2")
-                                .arg(destination, out.errorString()));
+        throw unwritableDatabase(destination, out.errorString());
     }
     QByteArray chunk;
     while (!in.atEnd()) {
         chunk = in.read(1 << 20);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            throw DatabaseError(QStringLiteral("Impossible de lire la base de départ %1 : %2")
-                                    .arg(source, in.errorString()));
+            throw unreadableSeed(source, in.errorString());
         }
         if (out.write(chunk) != chunk.size()) {
-            throw DatabaseError(QStringLiteral("Impossible d'écrire la base de données %1 : %2")
-                                    .arg(destination, out.errorString()));
+            throw unwritableDatabase(destination, out.errorString());
         }
     }
     if (!out.commit()) {
-        throw DatabaseError(QStringLiteral("Impossible d'écrire la base de données %1 : %2")
-                                .arg(destination, out.errorString()));
+        throw unwritableDatabase(destination, out.errorString());
     }
     makeOwnerOnlyFile(destination);
 }

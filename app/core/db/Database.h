@@ -27,12 +27,23 @@ class DatabaseError : public std::exception
 {
 public:
     explicit DatabaseError(QString message);
+    // A failure that a person may read, said with a translation key; its placeholders ("{fichier}")
+    // take the details (a path, the system's reason), which stay as they are in both languages.
+    static DatabaseError withKey(const char *key, const QVariantMap &details = {});
+
+    // The French text (for the log and for what()).
     const QString &message() const { return m_message; }
     const char *what() const noexcept override { return m_utf8.constData(); }
+    // The text shown to the user, in the current language: a keyed failure translated, and the
+    // engine's or the system's own text isolated (isolated()) so that its punctuation stays at its
+    // end inside an Arabic sentence.
+    QString shownText() const;
 
 private:
     QString m_message;
     QByteArray m_utf8;
+    QString m_key;
+    QVariantMap m_details;
 };
 
 // What a data operation answers a screen: ok and the translation key of the message to show.

@@ -1,6 +1,7 @@
 #include "core/db/Handoff.h"
 
 #include "core/db/Database.h"
+#include "core/i18n/Language.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -15,9 +16,10 @@ QString failureText(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const DatabaseError &error) {
-        return error.message();
+        return error.shownText();
     } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
+        const QString text = QString::fromUtf8(error.what());
+        return isArabic() ? isolated(text) : text;
     } catch (...) {
         return QStringLiteral("Erreur inconnue");
     }

@@ -2,6 +2,7 @@
 
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
+#include "core/ui/DialogScrim.h"
 #include "core/ui/Icons.h"
 #include "core/ui/Palette.h"
 
@@ -18,9 +19,8 @@ QString buildMessage(const ConfirmRequest &request)
     QString html = core::tr(request.messageKey).toHtmlEscaped();
     if (!request.name.isEmpty()) {
         // Isolated, so that a Latin name ending with a sign ("<B>") keeps its own order inside
-        // Arabic text (U+2068 first strong isolate ... U+2069).
-        const QString name =
-            QStringLiteral("\u2068") + request.name.toHtmlEscaped() + QStringLiteral("\u2069");
+        // Arabic text.
+        const QString name = isolated(request.name.toHtmlEscaped());
         html += request.boldName ? QStringLiteral("<b>") + name + QStringLiteral("</b>") : name;
         // The question mark never goes to a line of its own.
         html += QStringLiteral("<span style=\"white-space:nowrap\">") + questionMark() +
@@ -38,6 +38,7 @@ QString buildMessage(const ConfirmRequest &request)
 ConfirmDialog::ConfirmDialog(const ConfirmRequest &request, QWidget *parent)
     : QDialog(parent), m_request(request)
 {
+    dimWindowWhileShown(this);
     setObjectName(QStringLiteral("confirmDialog"));
     // A pop-up closes at a click outside it, which answers no; the click does nothing else.
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);

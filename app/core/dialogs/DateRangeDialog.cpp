@@ -3,6 +3,7 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Period.h"
+#include "core/ui/DialogScrim.h"
 #include "core/ui/Theme.h"
 
 #include <QButtonGroup>
@@ -167,6 +168,7 @@ std::optional<QDate> pickDate(QWidget *parent, QDate first, QDate initial, QDate
 DateRangeDialog::DateRangeDialog(QWidget *parent, QDate first, const DateRange &initial, QDate last)
     : QDialog(parent), m_first(first), m_last(last)
 {
+    dimWindowWhileShown(this);
     Q_ASSERT(first.isValid() && last.isValid() && first <= last);
     if (m_last < m_first) {
         m_last = m_first;

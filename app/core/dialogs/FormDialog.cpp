@@ -3,6 +3,8 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/ui/BusyIndicator.h"
+#include "core/ui/DialogScrim.h"
+#include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/Palette.h"
@@ -106,6 +108,7 @@ private:
 FormDialog::FormDialog(bool edit, QWidget *parent) : QDialog(parent), m_edit(edit)
 {
     setObjectName(QStringLiteral("formDialog"));
+    dimWindowWhileShown(this);
     setModal(true);
     setProperty("look", QStringLiteral("form"));
     setProperty("edit", edit);
@@ -270,6 +273,7 @@ QLineEdit *textField(const char *objectName, int maxLength)
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(objectName));
+    alignWithLanguage(edit);
     if (maxLength > 0) {
         edit->setMaxLength(maxLength);
     }
@@ -280,6 +284,7 @@ QLineEdit *priceField(const char *objectName)
 {
     auto *edit = new PriceEdit;
     edit->setObjectName(QString::fromLatin1(objectName));
+    alignWithLanguage(edit);
     return edit;
 }
 

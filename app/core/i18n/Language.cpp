@@ -96,6 +96,14 @@ QString withoutDirectionMark(const QString &text)
     return text;
 }
 
+QString isolated(const QString &text)
+{
+    if (text.isEmpty()) {
+        return text;
+    }
+    return QChar(0x2068) + text + QChar(0x2069);
+}
+
 QString withLanguageDirection(const QString &text)
 {
     const QString bare = withoutDirectionMark(text);

@@ -70,6 +70,11 @@ QString questionMark();
 // still laid out in the direction of the interface. A mark already in front is replaced; the
 // empty text stays empty.
 QString withLanguageDirection(const QString &text);
+// The text between U+2068 and U+2069 (a first-strong isolate): a name or code typed by the user,
+// or a text from the system, keeps its own order and its punctuation at its ends inside a text of
+// the other direction ("'; DROP TABLE produits; --" in an Arabic screen), while the label that
+// shows it keeps the interface's alignment. "" stays "".
+QString isolated(const QString &text);
 // The text without a leading direction mark.
 QString withoutDirectionMark(const QString &text);
 

@@ -69,10 +69,18 @@ void applyFont(bool arabic)
     static const QFont defaultFont = QApplication::font();
     QFont font = defaultFont;
     if (arabic) {
+        // Amiri at the French size reads about half as tall: it is made larger so that both
+        // languages read alike (the style sheet's sizes follow through repolishApplication).
         font.setFamily(amiriFamily());
+        if (font.pointSizeF() > 0) {
+            font.setPointSizeF(font.pointSizeF() * kArabicTextScale);
+        } else {
+            font.setPixelSize(qRound(font.pixelSize() * kArabicTextScale));
+        }
     }
     QApplication::setFont(font);
-    // Widgets polished by the style sheet keep the family they were polished with.
+    // Widgets polished by the style sheet keep the family they were polished with; the sheet's
+    // own sizes are the current language's.
     repolishApplication();
     // The new font reaches the widgets through posted events; deliver them now so that texts
     // re-translated next are measured with it.

@@ -151,7 +151,7 @@ TicketTheme loadTicketTheme()
         const QStringList families =
             id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty()) {
-            throw std::runtime_error(QDir::toNativeSeparators(path).toStdString());
+            throw PrintFailure("impression_err_police", QDir::toNativeSeparators(path));
         }
         return families.first();
     };

@@ -612,7 +612,10 @@ void TicketDocument::paint(QPagedPaintDevice &device, Paper paper) const
     if (m_pages.empty()) {
         return;
     }
-    const auto refused = [this] { return std::runtime_error(m_title.toStdString()); };
+    const auto refused = [this] {
+        return PrintFailure("impression_err_refus",
+                            QStringLiteral("the device refused to paint \"%1\"").arg(m_title));
+    };
     if (paper == Paper::FromDocument && !device.setPageLayout(pageLayoutOf(m_pages[0].size))) {
         throw refused();
     }

@@ -13,6 +13,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <stdexcept>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -104,6 +105,23 @@ TicketBlock ticketBars(std::vector<int> modules, double width, double height);
 // The block made flexible inside a row.
 TicketBlock flexible(TicketBlock block, double weight = 1);
 
+// A print that could not be made, said in plain words: key names what happened for the user
+// ("impression_err_refus": the printer refused the document), detail is the technical reason kept
+// for the log (a document title, a font's path, the service's name); what() gives the detail.
+class PrintFailure : public std::runtime_error
+{
+public:
+    PrintFailure(const char *key, const QString &detail)
+        : std::runtime_error(detail.toStdString()), m_key(QString::fromUtf8(key)), m_detail(detail)
+    {}
+    const QString &key() const { return m_key; }
+    const QString &detail() const { return m_detail; }
+
+private:
+    QString m_key;
+    QString m_detail;
+};
+
 // A document of laid-out pages, ready to be painted on any paged device. Units are points; a page
 // is laid out when it is added, so its size is known at once.
 class TicketDocument
@@ -132,8 +150,8 @@ public:
     // document), or the device's own paper, as a printer chose it.
     enum class Paper { FromDocument, FromDevice };
     // The one painting routine of tickets: one unit is one point whatever the device's resolution,
-    // the origin is the paper's top-left corner. Throws std::runtime_error when the device refuses
-    // to be painted on.
+    // the origin is the paper's top-left corner. Throws PrintFailure when the device refuses to be
+    // painted on (a printer that fails, a file that cannot be written).
     void paint(QPagedPaintDevice &device, Paper paper) const;
     QByteArray toPdf() const;
 

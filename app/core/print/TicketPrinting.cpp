@@ -85,7 +85,9 @@ void printTicket(const QString &jobName, const TicketBuilder &builder)
     const double usedHeight = builder(std::nullopt).usedHeight;
     printing::PrintService *service = printService();
     if (!service) {
-        throw std::runtime_error(printing::kPrintServiceName);
+        throw PrintFailure(
+            "impression_err_service",
+            QStringLiteral("no service %1").arg(QString::fromLatin1(printing::kPrintServiceName)));
     }
     service->print(jobName, rollPageFormat(usedHeight),
                    [&builder](QPagedPaintDevice &device, const printing::PageFormat &format) {
@@ -95,12 +97,20 @@ void printTicket(const QString &jobName, const TicketBuilder &builder)
 
 void printTicketReporting(QWidget *context, const QString &jobName, const TicketBuilder &builder)
 {
+    // The user reads what happened; the technical reason goes to the log.
+    const auto report = [context, &jobName](const char *key, const QString &detail) {
+        qWarning("Print failure of \"%s\" (%s): %s", qUtf8Printable(jobName), key,
+                 qUtf8Printable(detail));
+        reportPrintFailure(context, core::tr(key));
+    };
     try {
         printTicket(jobName, builder);
+    } catch (const PrintFailure &failure) {
+        report(failure.key().toUtf8().constData(), failure.detail());
     } catch (const std::exception &error) {
-        reportPrintFailure(context, QString::fromUtf8(error.what()));
+        report("impression_err_inconnue", QString::fromUtf8(error.what()));
     } catch (...) {
-        reportPrintFailure(context, QString());
+        report("impression_err_inconnue", QStringLiteral("unknown exception"));
     }
 }
 

@@ -63,7 +63,9 @@ void printTicketReporting(QWidget *context, const QString &jobName, const Ticket
 // Prints a voucher ticket under the job name "title numberText"; failures are shown, never thrown.
 void printVoucher(QWidget *context, const TicketModel &model);
 
-// Shows a print failure: a red message "erreur_impression" followed by the error text.
+// Shows a print failure: a red message "erreur_impression" followed by the error text (what
+// happened in plain words: printTicketReporting gives the text of a PrintFailure's key, and logs
+// its technical detail).
 void reportPrintFailure(QWidget *context, const QString &text);
 using PrintFailureReporter = std::function<void(QWidget *context, const QString &message)>;
 // Replaces where reportPrintFailure sends its message; an empty reporter restores the message bar.

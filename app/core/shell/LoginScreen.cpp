@@ -11,6 +11,7 @@
 #include "core/shell/Router.h"
 #include "core/text/Format.h"
 #include "core/ui/BusyIndicator.h"
+#include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
 #include "core/ui/Theme.h"
 
@@ -34,14 +35,6 @@ namespace {
 const QColor &kFieldIconColour = palette::kMuted;
 
 // A Latin user name typed in Arabic stays at the start side of its field, as the hint does.
-void alignWithLanguage(QLineEdit *field)
-{
-    onRetranslate(field, [field] {
-        field->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
-                            (isArabic() ? Qt::AlignRight : Qt::AlignLeft));
-    });
-}
-
 void setErrorOutline(QLineEdit *field, bool error)
 {
     if (field->property("error").toBool() != error) {
@@ -210,10 +203,14 @@ QFrame *LoginScreen::buildCard()
     m_loginButton->setObjectName(QStringLiteral("loginButton"));
     m_loginButton->setProperty("look", QStringLiteral("primary"));
     m_loginButton->setFixedHeight(50);
-    m_loginButton->setIconSize(QSize(22, 22));
+    m_loginButton->setIconSize(QSize(22 + 8, 22));
     m_loginButton->setCursor(Qt::PointingHandCursor);
     bindText(m_loginButton, "login_bouton");
-    m_loginButton->setIcon(materialIcon(QStringLiteral("login"), palette::kOnPrimary, 22));
+    // The arrow enters the door along the reading direction.
+    onRetranslate(m_loginButton, [this] {
+        m_loginButton->setIcon(buttonIcon(QStringLiteral("login"), palette::kOnPrimary, 22,
+                                          isArabic() ? Qt::RightToLeft : Qt::LeftToRight, true));
+    });
     m_busyRing = new ButtonBusyIndicator(m_loginButton, palette::kOnPrimary);
     column->addWidget(m_loginButton);
 

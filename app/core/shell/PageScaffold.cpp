@@ -309,6 +309,8 @@ void PageScaffold::setFloatingButton(QAbstractButton *button)
     shadow->setOffset(0, 3);
     shadow->setColor(palette::shade(70));
     button->setGraphicsEffect(shadow);
+    // Its text, font and look change with the language: it is measured again each time.
+    button->installEventFilter(this);
     button->show();
     placeFloatingButton();
 }
@@ -358,7 +360,12 @@ void PageScaffold::changeEvent(QEvent *event)
 
 bool PageScaffold::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_page && event->type() == QEvent::Resize) {
+    const QEvent::Type type = event->type();
+    // A new text asks the page's layout for a new pass (LayoutRequest); a new font or style sheet
+    // reaches the button itself.
+    if ((watched == m_page && (type == QEvent::Resize || type == QEvent::LayoutRequest)) ||
+        (watched == m_floatingButton && m_floatingButton &&
+         (type == QEvent::FontChange || type == QEvent::StyleChange))) {
         placeFloatingButton();
     }
     return QWidget::eventFilter(watched, event);

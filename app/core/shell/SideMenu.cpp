@@ -57,7 +57,7 @@ protected:
         QPainter painter(this);
         painter.setLayoutDirection(layoutDirection());
         painter.setPen(m_colour);
-        const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, width());
+        const QString shown = isolated(fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
         painter.drawText(rect(),
                          int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft)) |
                              Qt::AlignVCenter,
@@ -166,7 +166,7 @@ QSize MenuTile::sizeHint() const
         return {kCompactTileHeight + 4, kCompactTileHeight};
     }
     QFont labelFont = font();
-    labelFont.setPixelSize(15);
+    labelFont.setPixelSize(scaledTextSize(15));
     return {12 + kTileIconSize + 16 + QFontMetrics(labelFont).horizontalAdvance(text()) + 12,
             kDenseTileHeight};
 }
@@ -207,7 +207,7 @@ void MenuTile::paintEvent(QPaintEvent *)
     const QRect textRect = QStyle::visualRect(
         layoutDirection(), rect(), QRect(textStart, 0, qMax(0, width() - textStart - 8), height()));
     QFont labelFont = font();
-    labelFont.setPixelSize(15);
+    labelFont.setPixelSize(scaledTextSize(15));
     painter.setFont(labelFont);
     painter.setPen(ink);
     const QString shown =
@@ -262,8 +262,9 @@ SideMenu::SideMenu(const QString &currentKey, bool inDrawer, QWidget *parent)
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("menuEntryList"));
     auto *entries = new QVBoxLayout(list);
-    entries->setContentsMargins(8, 10, 8, 10);
-    entries->setSpacing(4);
+    // Tight enough that the whole admin menu stands in a 720-pixel-high window without scrolling.
+    entries->setContentsMargins(8, 6, 8, 6);
+    entries->setSpacing(2);
     for (const MenuEntry &entry : kMenuEntries) {
         if (!roleAllows(entry)) {
             continue;
@@ -314,8 +315,8 @@ QWidget *SideMenu::buildExpandedHeader()
     auto *header = new QWidget(this);
     header->setObjectName(QStringLiteral("menuHeader"));
     auto *column = new QVBoxLayout(header);
-    column->setContentsMargins(16, 20, 16, 12);
-    column->setSpacing(12);
+    column->setContentsMargins(16, 14, 16, 10);
+    column->setSpacing(8);
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);

@@ -240,7 +240,7 @@ protected:
             return;
         }
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(event->globalPos());
+        RowActionsMenu::popupInsideWindow(menu, this, event->globalPos());
     }
 
     bool viewportEvent(QEvent *event) override

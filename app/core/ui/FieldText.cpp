@@ -1,5 +1,8 @@
 #include "core/ui/FieldText.h"
 
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,6 +35,14 @@ protected:
 };
 
 } // namespace
+
+void alignWithLanguage(QLineEdit *field)
+{
+    onRetranslate(field, [field] {
+        field->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
+                            (isArabic() ? Qt::AlignRight : Qt::AlignLeft));
+    });
+}
 
 void setFieldText(QLineEdit *field, const QString &text)
 {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTextOption>
 
@@ -138,8 +139,7 @@ QList<PlacedPiece> placeLine(const CardLine &line, const QRect &area, const QFon
             if (!isTextual(piece)) {
                 break;
             }
-            text =
-                QFontMetrics(pieceFont(piece, font)).elidedText(piece.text, Qt::ElideRight, room);
+            text = elideKeepingNumbers(piece.text, QFontMetrics(pieceFont(piece, font)), room);
             width = room;
             cut = true;
         }
@@ -175,18 +175,19 @@ void paintPiece(QPainter &painter, const PlacedPiece &placed, const QFont &line,
     QTextOption option(Qt::AlignCenter);
     option.setTextDirection(direction);
     option.setWrapMode(QTextOption::NoWrap);
+    const QString &text = placed.text;
     switch (piece.kind) {
     case CardPiece::Kind::Text:
         painter.setFont(pieceFont(piece, line));
         painter.setPen(colour);
-        painter.drawText(rect, placed.text, option);
+        painter.drawText(rect, text, option);
         break;
     case CardPiece::Kind::Chip:
         painter.setPen(QPen(colour, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         painter.setFont(pieceFont(piece, line));
-        painter.drawText(rect, placed.text, option);
+        painter.drawText(rect, text, option);
         break;
     case CardPiece::Kind::FilledChip:
         painter.setPen(Qt::NoPen);
@@ -194,7 +195,7 @@ void paintPiece(QPainter &painter, const PlacedPiece &placed, const QFont &line,
         painter.drawRoundedRect(rect, 6, 6);
         painter.setPen(palette::kOnPrimary);
         painter.setFont(pieceFont(piece, line));
-        painter.drawText(rect, placed.text, option);
+        painter.drawText(rect, text, option);
         break;
     case CardPiece::Kind::Avatar: {
         painter.setPen(Qt::NoPen);
@@ -215,17 +216,18 @@ void paintPiece(QPainter &painter, const PlacedPiece &placed, const QFont &line,
         if (piece.picture.isNull()) {
             break;
         }
-        const QPixmap scaled =
-            piece.picture.scaled(rect.size() * painter.device()->devicePixelRatioF(),
-                                 Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        QSizeF shown = QSizeF(scaled.size()) / painter.device()->devicePixelRatioF();
-        QRectF target(QPointF(), shown);
-        target.moveCenter(QRectF(rect).center());
+        // The picture fills its square (cut at the longer side), corners of 8.
+        const qreal ratio = painter.device()->devicePixelRatioF();
+        const QPixmap scaled = piece.picture.scaled(
+            rect.size() * ratio, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        QRectF source(QPointF(), QSizeF(rect.size()) * ratio);
+        source.moveCenter(QRectF(scaled.rect()).center());
+        const QRectF target(rect);
         QPainterPath clip;
-        clip.addRoundedRect(target, 6, 6);
+        clip.addRoundedRect(target, 8, 8);
         painter.save();
         painter.setClipPath(clip, Qt::IntersectClip);
-        painter.drawPixmap(target, scaled, QRectF(scaled.rect()));
+        painter.drawPixmap(target, scaled, source);
         painter.restore();
         break;
     }
@@ -264,6 +266,33 @@ int leadingGap(bool narrow)
 
 } // namespace
 
+QString elideKeepingNumbers(const QString &text, const QFontMetrics &metrics, int width)
+{
+    const QString elided = metrics.elidedText(text, Qt::ElideRight, width);
+    if (elided == text) {
+        return text;
+    }
+    const QChar ellipsis(0x2026);
+    qsizetype kept = elided.endsWith(ellipsis) ? elided.size() - 1 : elided.size();
+    // The runs that must not be cut: isolates, then numbers with their grouping and currency.
+    static const QRegularExpression unit(
+        QStringLiteral("[\\x{2066}-\\x{2068}][^\\x{2069}]*\\x{2069}?|"
+                       "[-+]?\\d(?:[\\d.,\\x{00A0}\\x{202F}]*\\d)?(?:[\\x{00A0} ]DA\\b)?"));
+    for (const QRegularExpressionMatch &match : unit.globalMatch(text)) {
+        if (match.capturedStart() >= kept) {
+            break;
+        }
+        if (match.capturedEnd() > kept) {
+            kept = match.capturedStart();
+            break;
+        }
+    }
+    while (kept > 0 && text.at(kept - 1).isSpace()) {
+        --kept;
+    }
+    return text.left(kept) + ellipsis;
+}
+
 CardPiece cardText(const QString &text, const QColor &colour, int weight, qreal pointSize)
 {
     CardPiece piece;
@@ -272,6 +301,11 @@ CardPiece cardText(const QString &text, const QColor &colour, int weight, qreal 
     piece.weight = weight;
     piece.pointSize = pointSize;
     return piece;
+}
+
+CardPiece cardUserText(const QString &text, const QColor &colour, int weight, qreal pointSize)
+{
+    return cardText(isolated(text), colour, weight, pointSize);
 }
 
 CardPiece cardChip(const QString &text, const QColor &colour, qreal pointSize)

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QFontMetrics;
 class QPainter;
 
 namespace core {
@@ -41,6 +42,10 @@ using CardLine = QList<CardPiece>;
 
 CardPiece cardText(const QString &text, const QColor &colour = {}, int weight = QFont::Normal,
                    qreal pointSize = 0);
+// A text the user typed (a name, a code): in a first-strong isolate (core::isolated), so that
+// "'; DROP TABLE produits; --" keeps its own order in an Arabic row.
+CardPiece cardUserText(const QString &text, const QColor &colour = {}, int weight = QFont::Normal,
+                       qreal pointSize = 0);
 CardPiece cardChip(const QString &text, const QColor &colour, qreal pointSize = 0);
 CardPiece cardFilledChip(const QString &text, const QColor &colour, qreal pointSize = 0);
 CardPiece cardAvatar(const QString &text, const QColor &colour, int size = 40,
@@ -49,6 +54,12 @@ CardPiece cardIcon(const QString &name, const QColor &colour, int size = 24);
 CardPiece cardPicture(const QPixmap &picture, int size = 48);
 // The piece with a tooltip (shown when the mouse rests on it).
 CardPiece withToolTip(CardPiece piece, const QString &toolTip);
+
+// The text cut with an ellipsis at its end to fit width, never inside an amount or a number:
+// "Total 1 500,00 DA" cut inside the amount gives "Total…", not "Total 1 5…". An isolated run
+// (U+2066…U+2069, as amounts are shown) and a run of digits with its grouping blanks, separators
+// and "DA" stay whole or go whole.
+QString elideKeepingNumbers(const QString &text, const QFontMetrics &metrics, int width);
 
 // The words of a line as one text (icons and pictures left out): what a screen reader says, and
 // the tooltip of a line cut short.

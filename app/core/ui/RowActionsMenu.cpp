@@ -2,6 +2,7 @@
 
 #include "core/i18n/Retranslate.h"
 #include "core/ui/Icons.h"
+#include "core/ui/NarrowLayout.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -48,7 +49,29 @@ void RowActionsMenu::popup(const QList<RowAction> &actions, QWidget *parent,
 {
     QMenu *menu = createMenu(actions, parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
+    popupInsideWindow(menu, parent, globalPos);
+}
+
+void RowActionsMenu::popupInsideWindow(QMenu *menu, const QWidget *context, const QPoint &globalPos)
+{
+    const QWidget *window = context ? layoutWindow(context) : nullptr;
+    if (!window) {
+        menu->popup(globalPos);
+        return;
+    }
+    const QSize size = menu->sizeHint();
+    const QRect frame(window->mapToGlobal(QPoint(0, 0)), window->size());
+    // The position is the menu's start-side top corner: a right-to-left menu stands to its left.
+    const bool rightToLeft = menu->isRightToLeft();
+    QRect shown(QPoint(rightToLeft ? globalPos.x() - size.width() : globalPos.x(), globalPos.y()),
+                size);
+    shown.moveRight(std::min(shown.right(), frame.right()));
+    shown.moveLeft(std::max(shown.left(), frame.left()));
+    shown.moveBottom(std::min(shown.bottom(), frame.bottom()));
+    shown.moveTop(std::max(shown.top(), frame.top()));
+    menu->popup(shown.topLeft());
+    // Qt moves a menu opened at the mouse again (to its left in right to left): placed as computed.
+    menu->move(shown.topLeft());
 }
 
 } // namespace core

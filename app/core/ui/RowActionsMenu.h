@@ -20,8 +20,13 @@ public:
     // The pop-up menu of actions, owned by parent. Choosing an item runs the action's onTap once
     // the menu has closed, as long as parent lives.
     static QMenu *createMenu(const QList<RowAction> &actions, QWidget *parent);
-    // Opens that menu at a global position; it deletes itself once closed.
+    // Opens that menu at a global position, moved inside the main window; it deletes itself once
+    // closed.
     static void popup(const QList<RowAction> &actions, QWidget *parent, const QPoint &globalPos);
+    // Opens a menu at a global position (where its start-side top corner goes), moved as little
+    // as needed to stand inside the window of context: on a narrow window a menu opened at a row's
+    // end would otherwise stand partly outside it.
+    static void popupInsideWindow(QMenu *menu, const QWidget *context, const QPoint &globalPos);
 
 private:
     QList<RowAction> m_actions;

@@ -1,14 +1,23 @@
 #include "core/ui/Theme.h"
 
+#include "core/i18n/Language.h"
+#include "core/ui/Icons.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QPalette>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
 namespace core {
 namespace {
+
+// Set on the application once applyAppTheme gave it the application's style sheet.
+constexpr char kThemedProperty[] = "velAppTheme";
 
 // The style sheet names its colours "@name"; each stands for a colour of the palette.
 struct NamedColour
@@ -69,6 +78,15 @@ QLineEdit, QComboBox, QPlainTextEdit, QSpinBox, QDoubleSpinBox {
     background: @surface; border: 1px solid @border; border-radius: 6px; padding: 6px 8px;
 }
 QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border: 2px solid @primary; }
+QComboBox { padding-right: 4px; }
+QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 24px; border: none; }
+QComboBox QAbstractItemView {
+    background: @surface; color: @ink; border: 1px solid @divider; outline: 0;
+    selection-background-color: @primaryPale; selection-color: @ink;
+}
+QComboBox QAbstractItemView::item { min-height: 32px; padding: 0 8px; color: @ink; }
+QComboBox QAbstractItemView::item:hover { background: @hover; color: @ink; }
+QComboBox QAbstractItemView::item:selected { background: @primaryPale; color: @ink; }
 QLineEdit[error="true"] { border: 2px solid @danger; }
 QLabel[look="error"] { color: @danger; }
 QLabel[look="heading"] { color: @ink; font-size: 20px; font-weight: 600; }
@@ -149,7 +167,7 @@ QLabel[look="remainingAmount"] { font-weight: bold; }
 QToolButton#drawerButton { border: none; border-radius: 20px; background: transparent; }
 QToolButton#drawerButton:hover { background: @pressed; }
 
-QLabel#menuProductName { color: @onPrimary; font-size: 20px; font-weight: bold; }
+QLabel#menuProductName { color: @onPrimary; font-size: 20px; /* Latin */ font-weight: bold; }
 QLabel#menuRoleChip {
     color: @onPrimary; font-size: 12px; background: @lightSoft;
     border-radius: 8px; padding: 2px 8px;
@@ -172,7 +190,7 @@ QWidget#loginScreen QScrollArea#loginScroll, QWidget#loginScreen QWidget#loginCo
 }
 QWidget#loginScreen QFrame#loginCard { background: @surface; border-radius: 16px; }
 QWidget#loginScreen QLabel#badge { background: @primaryPale; border-radius: 36px; }
-QWidget#loginScreen QLabel#productName { color: @ink; font-size: 22px; font-weight: bold; }
+QWidget#loginScreen QLabel#productName { color: @ink; font-size: 22px; /* Latin */ font-weight: bold; }
 QWidget#loginScreen QLabel#subtitle { color: @muted; font-size: 13px; }
 QWidget#loginScreen QLabel#fieldLabel { color: @inkSoft; font-size: 13px; }
 QWidget#loginScreen QFrame#errorBox {
@@ -184,32 +202,81 @@ QWidget#loginScreen QPushButton#loginButton:disabled { color: @onPrimary; }
 QWidget#loginScreen QLabel#loginFooter { color: @lightText; font-size: 13px; }
 )";
 
+// The drop-down arrow of combo boxes, drawn from the icon font into a file once (a style sheet
+// takes its pictures from files); empty when no file can be written.
+QString comboArrowFile()
+{
+    static const QString file = [] {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (folder.isEmpty() || !QDir().mkpath(folder)) {
+            return QString();
+        }
+        const QString path = QDir(folder).filePath(QStringLiteral("combo-arrow.png"));
+        const QImage arrow =
+            materialPixmap(QStringLiteral("arrow_drop_down"), palette::kInkSoft, 24).toImage();
+        return arrow.save(path) ? path : QString();
+    }();
+    return file;
+}
+
+QString buildStyleSheet(qreal scale)
+{
+    qsizetype count = 0;
+    const NamedColour *colours = namedColours(count);
+    const QString text = QString::fromUtf8(kStyleSheet);
+    QString built;
+    qsizetype from = 0;
+    // A size marked "Latin" is the product's name, the same in both languages.
+    static const QRegularExpression token(
+        QStringLiteral("@([A-Za-z]+)|font-size: (\\d+)(px|pt)(?!; /\\* Latin)"));
+    for (const QRegularExpressionMatch &match : token.globalMatch(text)) {
+        built += QStringView(text).mid(from, match.capturedStart() - from);
+        from = match.capturedEnd();
+        if (match.capturedLength(2) > 0) {
+            built += QStringLiteral("font-size: %1%2")
+                         .arg(qRound(match.captured(2).toInt() * scale))
+                         .arg(match.captured(3));
+            continue;
+        }
+        const QString name = match.captured(1);
+        const auto *found = std::find_if(colours, colours + count, [&name](const NamedColour &c) {
+            return name == QLatin1String(c.name);
+        });
+        // An unknown name stays as written, which the style sheet's test catches.
+        built += found != colours + count ? cssColour(found->colour) : match.captured(0);
+    }
+    built += QStringView(text).mid(from);
+    const QString arrow = comboArrowFile();
+    if (!arrow.isEmpty()) {
+        built += QStringLiteral("QComboBox::down-arrow { image: url(\"%1\"); width: 24px; height: "
+                                "24px; }\n")
+                     .arg(arrow);
+    }
+    return built;
+}
+
 } // namespace
 
 QString appStyleSheet()
 {
-    static const QString sheet = [] {
-        qsizetype count = 0;
-        const NamedColour *colours = namedColours(count);
-        QString text = QString::fromUtf8(kStyleSheet);
-        QString built;
-        qsizetype from = 0;
-        static const QRegularExpression token(QStringLiteral("@([A-Za-z]+)"));
-        for (const QRegularExpressionMatch &match : token.globalMatch(text)) {
-            built += QStringView(text).mid(from, match.capturedStart() - from);
-            const QString name = match.captured(1);
-            const auto *found =
-                std::find_if(colours, colours + count, [&name](const NamedColour &c) {
-                    return name == QLatin1String(c.name);
-                });
-            // An unknown name stays as written, which the style sheet's test catches.
-            built += found != colours + count ? cssColour(found->colour) : match.captured(0);
-            from = match.capturedEnd();
-        }
-        built += QStringView(text).mid(from);
-        return built;
-    }();
-    return sheet;
+    static const QString french = buildStyleSheet(1.0);
+    static const QString arabic = buildStyleSheet(kArabicTextScale);
+    return isArabic() ? arabic : french;
+}
+
+qreal textScale()
+{
+    return isArabic() ? kArabicTextScale : 1.0;
+}
+
+int scaledTextSize(int size)
+{
+    return qRound(size * textScale());
+}
+
+qreal scaledTextSize(qreal size)
+{
+    return size * textScale();
 }
 
 void applyAppTheme()
@@ -224,13 +291,18 @@ void applyAppTheme()
     colours.setColor(QPalette::Button, palette::kButtonFace);
     QApplication::setPalette(colours);
     qApp->setStyleSheet(appStyleSheet());
+    qApp->setProperty(kThemedProperty, true);
 }
 
 void repolishApplication()
 {
-    if (qApp && !qApp->styleSheet().isEmpty()) {
-        qApp->setStyleSheet(qApp->styleSheet());
+    if (!qApp || qApp->styleSheet().isEmpty()) {
+        return;
     }
+    // The application's own sheet is set again for the current language (its font sizes);
+    // another sheet is set again as it is.
+    qApp->setStyleSheet(qApp->property(kThemedProperty).toBool() ? appStyleSheet()
+                                                                 : qApp->styleSheet());
 }
 
 void setStyleProperty(QWidget *widget, const char *name, const QVariant &value, bool withChildren)
@@ -248,6 +320,9 @@ void setStyleProperty(QWidget *widget, const char *name, const QVariant &value, 
     for (QWidget *child : widget->findChildren<QWidget *>()) {
         child->style()->unpolish(child);
         child->style()->polish(child);
+        // A new padding changes the size the widget asks for (a search field grows or shrinks
+        // when the window crosses the narrow limit): its layout is told at once.
+        child->updateGeometry();
     }
 }
 

@@ -17,7 +17,17 @@ using palette::kPrimary;
 // from the palette's names. Shared looks are chosen by dynamic properties: "look" = "primary" on
 // a button, "heading" on the title of a page or a list, "help" on the note under it, and so on.
 void applyAppTheme();
+// The style sheet for the current language: its font sizes are scaled by textScale().
 QString appStyleSheet();
+
+// How much larger text is drawn in the current language than the sizes the screens name: 1 in
+// French; in Arabic kArabicTextScale, because Amiri's letters are much smaller than a Latin
+// sans-serif's at the same size (its letter bodies measured against the French x-height).
+inline constexpr qreal kArabicTextScale = 1.45;
+qreal textScale();
+// A font size in pixels or points as named by a screen, for the current language.
+int scaledTextSize(int size);
+qreal scaledTextSize(qreal size);
 
 // Polishes every live widget again when the application has a style sheet (after a change of
 // the application font, which polished widgets would not take otherwise).
