@@ -384,6 +384,7 @@ TEST_P(SaleVoucherTest, AFailedPrintNeverLeavesTheSavedTabToBeSavedAgain)
     testsupport::PdfPrintService printer(folder.filePath(QStringLiteral("t.pdf")), 72);
     printer.m_fail = true;
     core::setPrintServiceForTesting(&printer);
+    testsupport::expectQtWarning(QStringLiteral("Print failure"));
     openScreen();
     scan(QStringLiteral("P"));
     const auto saved = sales::saleTabAt(0);

@@ -326,7 +326,7 @@ TEST(UserSearch, FindsTheIdTheNameAndTheRoleInBothLanguages)
     };
     const Case cases[] = {
         {"fr", u"livreur"_s, true, false}, {"ar", u"livreur"_s, true, false},
-        {"ar", u"موزّع"_s, true, false},    {"fr", u"12"_s, false, true},
+        {"ar", u"التوصيل"_s, true, false}, {"fr", u"12"_s, false, true},
         {"fr", u" NADIA "_s, false, true}, {"fr", u""_s, true, true},
     };
     for (const Case &c : cases) {
