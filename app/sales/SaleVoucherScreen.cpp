@@ -10,9 +10,13 @@
 #include "core/shell/MessageBar.h"
 #include "core/text/Format.h"
 #include "core/ui/BusyIndicator.h"
+#include "core/ui/Icons.h"
+#include "core/ui/NarrowLayout.h"
+#include "core/ui/Palette.h"
 #include "sales/ProductSearchField.h"
 #include "sales/SaleHeaderCard.h"
 #include "sales/SaleTabBar.h"
+#include "sales/ShortcutPicker.h"
 #include "sales/VoucherTotalsBar.h"
 
 #include <QLabel>
@@ -20,6 +24,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -122,8 +127,25 @@ void SaleVoucherScreen::buildContent()
     m_banner->setWordWrap(true);
     m_banner->hide();
     m_lines = new VoucherLinesPanel("prod_prix_vente", inner);
+    // The shortcut picker, beside the search: the label on wide windows, the icon alone below.
+    auto *shortcuts = new QToolButton(inner);
+    shortcuts->setObjectName(QStringLiteral("shortcutsButton"));
+    shortcuts->setProperty("look", QStringLiteral("tonal"));
+    shortcuts->setIcon(core::materialIcon(QStringLiteral("grid_view"), palette::kPrimary, 22));
+    shortcuts->setFixedHeight(56);
+    core::bindText(shortcuts, "racc_bouton");
+    core::bindToolTip(shortcuts, "racc_bouton");
+    core::onNarrowChanged(shortcuts, [shortcuts](bool narrow) {
+        shortcuts->setToolButtonStyle(narrow ? Qt::ToolButtonIconOnly
+                                             : Qt::ToolButtonTextBesideIcon);
+    });
+    connect(shortcuts, &QToolButton::clicked, this, &SaleVoucherScreen::openShortcutPicker);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setSpacing(8);
+    searchRow->addWidget(m_search, 1);
+    searchRow->addWidget(shortcuts, 0, Qt::AlignTop);
     parts->addWidget(m_header);
-    parts->addWidget(m_search);
+    parts->addLayout(searchRow);
     parts->addWidget(m_banner);
     parts->addWidget(m_lines);
     parts->addStretch(1);
@@ -615,6 +637,18 @@ void SaleVoucherScreen::stepLastLineQuantity(int step)
     last.quantityText = core::formatDecimal(value);
     m_lines->refreshTexts(static_cast<int>(tab.lines.size()) - 1);
     showTotals();
+}
+
+void SaleVoucherScreen::openShortcutPicker()
+{
+    if (!m_state.catalogue) {
+        return;
+    }
+    sales::openShortcutPicker(
+        this, m_state.catalogue->products, m_state.clientPriceLevel(),
+        [this](const SaleProduct &product) { addProductToSale(product, false); },
+        [this](qint64 productId) { return quantityInTab(productId); });
+    m_search->setFocus();
 }
 
 double SaleVoucherScreen::quantityInTab(qint64 productId) const

@@ -67,6 +67,9 @@ public:
     // F6 (+1) and F7 (-1) on the last line; never to 0 or below.
     void stepLastLineQuantity(int step);
     // The quantity of the product in the current tab, 0 without a line.
+    // Opens the shortcut picker over the loaded products at the client's level; what it adds goes
+    // into the current tab as a scanned product would.
+    void openShortcutPicker();
     double quantityInTab(qint64 productId) const;
 
     void saveCurrentSale();
