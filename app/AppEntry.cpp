@@ -1,5 +1,6 @@
 #include "velmoran_engine.h"
 
+#include "cashbook/CashBookScreens.h"
 #include "catalogue/CatalogueScreens.h"
 #include "core/base/AppPaths.h"
 #include "core/db/DataFolder.h"
@@ -36,6 +37,7 @@ extern "C" VEL_EXPORT int velmoran_app_main(const VelAppLaunch *launch)
 
     core::registerCoreScreens();
     catalogue::registerScreens();
+    cashbook::registerScreens();
 
     auto *view = static_cast<QWidget *>(launch->view);
     auto *root = new core::AppRoot(view);

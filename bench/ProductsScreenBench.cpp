@@ -2,38 +2,15 @@
 // it (the statement on the database thread, then the list filled on the UI thread) and one
 // keystroke of the search, which filters the whole loaded list in memory and redraws the list.
 
+#include "ScreenBench.h"
 #include "catalogue/ProductsScreen.h"
-#include "core/base/AppPaths.h"
-#include "core/db/Database.h"
-#include "core/db/DatabaseThread.h"
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
-// Delivers the database thread's results until the screen has its list.
-void waitUntilLoaded(const catalogue::ProductsScreen &screen)
-{
-    while (screen.isLoading()) {
-        // Sleeps between deliveries, so that the CPU column shows the UI thread's own work.
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-    if (screen.loadError()) {
-        std::fprintf(stderr, "load failed: %s\n", qUtf8Printable(*screen.loadError()));
-        std::exit(1);
-    }
-}
+using benchsupport::waitUntilLoaded;
 
 void screenOpen(benchmark::State &state)
 {
@@ -80,21 +57,5 @@ BENCHMARK(searchKeystroke)->Arg(0)->Arg(1)->ArgName("alertsOnly")->Unit(benchmar
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    const QString path = QStringLiteral(VEL_BENCH_DB);
-    if (!QFile::exists(path)) {
-        std::fprintf(stderr,
-                     "%s is missing: make it once with `cmake --build build --target "
-                     "vel_bench_data`\n",
-                     VEL_BENCH_DB);
-        return 1;
-    }
-    core::setAssetsFolder(QStringLiteral(VEL_ASSETS_DIR));
-    core::setDatabasePathForTesting(path);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    core::closeSharedDatabase();
-    return 0;
+    return benchsupport::runScreenBenchmarks(argc, argv);
 }

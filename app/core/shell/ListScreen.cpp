@@ -132,6 +132,11 @@ void ListScreen::setHelpText(const char *key, const QString &objectName)
     header->insertWidget(m_heading ? 1 : 0, help);
 }
 
+void ListScreen::addHeaderWidget(QWidget *widget)
+{
+    qobject_cast<QVBoxLayout *>(m_header->layout())->addWidget(widget);
+}
+
 QLineEdit *ListScreen::addSearchField(const char *placeholderKey)
 {
     m_search = new QLineEdit;

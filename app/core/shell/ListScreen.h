@@ -78,9 +78,18 @@ protected:
     template <typename Rows>
     void setLoader(std::function<Rows(SqlRunner &)> read, std::function<void(Rows)> take)
     {
-        m_load = [this, read = std::move(read), take = std::move(take)](int generation) {
+        setLoaderFor<Rows>([read = std::move(read)] { return read; }, std::move(take));
+    }
+    // The same for a read that depends on the screen's own filters (a period): prepare runs on the
+    // UI thread at each reload and answers the read to run, with what it needs captured by value,
+    // since the database thread reads no widget.
+    template <typename Rows>
+    void setLoaderFor(std::function<std::function<Rows(SqlRunner &)>()> prepare,
+                      std::function<void(Rows)> take)
+    {
+        m_load = [this, prepare = std::move(prepare), take = std::move(take)](int generation) {
             runOnDatabase<Rows>(
-                this, read,
+                this, prepare(),
                 [this, take, generation](Rows rows) {
                     if (generation == m_generation) {
                         take(std::move(rows));
@@ -99,6 +108,9 @@ protected:
     void setHeading(const QString &icon, const char *titleKey, const QString &objectName);
     // A note under the heading.
     void setHelpText(const char *key, const QString &objectName);
+    // A piece of the header (a summary card, a period bar, a totals line), under what the header
+    // holds so far: the header reads from top to bottom in the order of the calls.
+    void addHeaderWidget(QWidget *widget);
     // The search field ("searchEdit"); each change of its text calls filterChanged().
     QLineEdit *addSearchField(const char *placeholderKey);
     // A checkable chip beside the search field (under it on narrow windows); the screen gives it

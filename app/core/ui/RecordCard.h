@@ -25,11 +25,13 @@ struct CardPiece
         FilledChip, // white semi-bold text on the colour, corners of 6
         Avatar,     // a disc of the colour with the text centred in white bold
         Icon,       // a Material icon in the colour
+        IconBadge,  // a disc of the fill colour with a Material icon in the colour
         Picture,    // a picture scaled into a square
     };
     Kind kind = Kind::Text;
     QString text;  // the text, chip label, avatar letter or icon name
     QColor colour; // invalid: the line's own colour
+    QColor fill;   // IconBadge: the disc behind the icon
     int weight = QFont::Normal;
     qreal pointSize = 0; // 0: the line's own size
     int size = 0;        // Avatar, Icon, Picture: the edge in pixels
@@ -44,6 +46,8 @@ CardPiece cardChip(const QString &text, const QColor &colour, qreal pointSize = 
 CardPiece cardFilledChip(const QString &text, const QColor &colour, qreal pointSize = 0);
 CardPiece cardAvatar(const QString &text, const QColor &colour, int size = 40);
 CardPiece cardIcon(const QString &name, const QColor &colour, int size = 24);
+CardPiece cardIconBadge(const QString &name, const QColor &colour, const QColor &fill,
+                        int size = 40);
 CardPiece cardPicture(const QPixmap &picture, int size = 48);
 // The piece with a tooltip (shown when the mouse rests on it).
 CardPiece withToolTip(CardPiece piece, const QString &toolTip);
