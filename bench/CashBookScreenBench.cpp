@@ -6,7 +6,6 @@
 #include "cashbook/CashBookScreen.h"
 #include "core/ui/PeriodChips.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -35,25 +34,14 @@ void wholeLedger(benchmark::State &state)
 }
 BENCHMARK(wholeLedger)->Unit(benchmark::kMillisecond);
 
-// One keystroke: the search text grows by one letter, then is cleared again (every movement
-// shown), so that each iteration filters the whole ledger twice.
+// One keystroke of the search over the whole ledger, a letter more each time.
 void searchKeystroke(benchmark::State &state)
 {
     cashbook::CashBookScreen screen;
     showWholeLedger(screen);
-    auto *search = screen.searchField();
-    // The first keystroke makes each movement's search key once; measure the ones after it.
-    search->setText(QStringLiteral("v"));
-    const QStringList typed = {QStringLiteral("v"), QStringLiteral("ve"), QStringLiteral("ven"),
-                               QStringLiteral("vent")};
-    int i = 0;
-    for (auto _ : state) {
-        search->setText(typed[i++ % typed.size()]);
-        QCoreApplication::processEvents();
-        search->clear();
-        QCoreApplication::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations() * 2);
+    benchsupport::measureKeystrokes(
+        state, screen.searchField(),
+        {QStringLiteral("v"), QStringLiteral("ve"), QStringLiteral("ven"), QStringLiteral("vent")});
     state.counters["rows"] = static_cast<double>(screen.state().movements.size());
 }
 BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond);

@@ -26,30 +26,19 @@ void screenOpen(benchmark::State &state)
 }
 BENCHMARK(screenOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One keystroke: the search text grows by one letter, then is cleared again (every product
-// shown), so that each iteration filters the whole list twice.
+// One keystroke of the search over the 100,000 products, a letter more each time.
 void searchKeystroke(benchmark::State &state)
 {
     catalogue::ProductsScreen screen;
     screen.resize(1280, 720);
     screen.show();
     waitUntilLoaded(screen);
-    auto *search = screen.findChild<QLineEdit *>(QStringLiteral("searchEdit"));
     if (state.range(0) == 1) {
         screen.findChild<QPushButton *>(QStringLiteral("alertChip"))->click();
     }
-    // The first keystroke builds each product's search key once; measure the ones after it.
-    search->setText(QStringLiteral("h"));
-    const QStringList typed = {QStringLiteral("h"), QStringLiteral("hu"), QStringLiteral("hui"),
-                               QStringLiteral("huil")};
-    int i = 0;
-    for (auto _ : state) {
-        search->setText(typed[i++ % typed.size()]);
-        QCoreApplication::processEvents();
-        search->clear();
-        QCoreApplication::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations() * 2);
+    benchsupport::measureKeystrokes(
+        state, screen.findChild<QLineEdit *>(QStringLiteral("searchEdit")),
+        {QStringLiteral("h"), QStringLiteral("hu"), QStringLiteral("hui"), QStringLiteral("huil")});
 }
 BENCHMARK(searchKeystroke)->Arg(0)->Arg(1)->ArgName("alertsOnly")->Unit(benchmark::kMillisecond);
 

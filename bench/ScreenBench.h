@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QStringList>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
@@ -30,6 +32,22 @@ inline void waitUntilLoaded(const core::ListScreen &screen)
         std::fprintf(stderr, "load failed: %s\n", qUtf8Printable(*screen.loadError()));
         std::exit(1);
     }
+}
+
+// One keystroke per iteration pair: the search text becomes the next of typed, then is cleared
+// again (every row shown), so that each iteration filters the whole loaded list twice. The first
+// text is typed once before, so that the search keys made at the first keystroke are not counted.
+inline void measureKeystrokes(benchmark::State &state, QLineEdit *search, const QStringList &typed)
+{
+    search->setText(typed.first());
+    qsizetype i = 0;
+    for (auto _ : state) {
+        search->setText(typed[i++ % typed.size()]);
+        QCoreApplication::processEvents();
+        search->clear();
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
 }
 
 // The offscreen platform, the shop made by vel_bench_data as the database, then the benchmarks.

@@ -29,7 +29,6 @@ AdjustCashDialog::AdjustCashDialog(double balance, QWidget *parent)
     m_balanceLine = new QLabel;
     m_balanceLine->setObjectName(QStringLiteral("balanceLine"));
     m_balanceLine->setProperty("look", QStringLiteral("amount"));
-    core::setLanguageDirection(m_balanceLine);
     fieldsLayout()->addWidget(m_balanceLine);
 
     m_counted = core::priceField("countedEdit");
@@ -40,14 +39,13 @@ AdjustCashDialog::AdjustCashDialog(double balance, QWidget *parent)
     m_difference = new QLabel;
     m_difference->setObjectName(QStringLiteral("differenceLine"));
     m_difference->setProperty("look", QStringLiteral("amount"));
-    core::setLanguageDirection(m_difference);
     fieldsLayout()->addWidget(m_difference);
 
     connect(m_counted, &QLineEdit::textChanged, this, &AdjustCashDialog::showDifference);
     connect(this, &core::FormDialog::saveRequested, this, &AdjustCashDialog::submitAdjustCash);
     core::onRetranslate(this, [this] {
-        m_balanceLine->setText(core::tr("bal_solde") + QStringLiteral(" : ") +
-                               core::formatMoneyDisplay(m_balance));
+        core::setDirectedText(m_balanceLine, core::tr("bal_solde") + QStringLiteral(" : ") +
+                                                 core::formatMoneyDisplay(m_balance));
         showDifference();
     });
 }
@@ -65,12 +63,11 @@ void AdjustCashDialog::showDifference()
     if (!difference) {
         return;
     }
-    const int sign = core::moneySign(*difference);
-    m_difference->setText(core::tr("bal_ecart") + QStringLiteral(" : ") +
-                          (sign > 0 ? QStringLiteral("+") : QString()) +
-                          core::formatMoneyDisplay(*difference));
+    core::setDirectedText(m_difference, core::tr("bal_ecart") + QStringLiteral(" : ") +
+                                            core::formatSignedMoneyDisplay(*difference));
     core::setStyleProperty(m_difference, "tone",
-                           sign < 0 ? QStringLiteral("danger") : QStringLiteral("success"));
+                           core::moneySign(*difference) < 0 ? QStringLiteral("danger")
+                                                            : QStringLiteral("success"));
 }
 
 void AdjustCashDialog::submitAdjustCash()

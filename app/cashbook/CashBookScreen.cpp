@@ -68,7 +68,18 @@ CashBookScreen::CashBookScreen(QWidget *parent)
     adjust->setObjectName(QStringLiteral("adjustCashButton"));
     adjust->setProperty("look", QStringLiteral("text"));
     adjust->setIcon(core::materialIcon(QStringLiteral("calculate"), palette::kPrimary, 20));
-    core::bindText(adjust, "bal_ajuster");
+    core::bindToolTip(adjust, "bal_ajuster");
+    // On a narrow window the icon alone leaves the title its room; the tooltip and the accessible
+    // name keep the words.
+    const auto labelAdjust = [this, adjust] {
+        adjust->setText(m_narrow ? QString() : core::tr("bal_ajuster"));
+        adjust->setAccessibleName(core::tr("bal_ajuster"));
+    };
+    core::onRetranslate(adjust, labelAdjust);
+    connect(this, &core::PageScaffold::narrowChanged, adjust, [this, labelAdjust](bool narrow) {
+        m_narrow = narrow;
+        labelAdjust();
+    });
     connect(adjust, &QPushButton::clicked, this, [this] { openAdjustCashDialog(); });
     addBarAction(adjust);
 
@@ -127,7 +138,6 @@ QWidget *CashBookScreen::buildBalanceCard()
     core::bindText(label, "bal_solde");
     column->addWidget(label);
     m_balanceAmount = amountLabel(QStringLiteral("balanceAmount"), "bigAmount", "success");
-    core::setLanguageDirection(m_balanceAmount);
     column->addWidget(m_balanceAmount);
     row->addLayout(column, 1);
     return card;
@@ -204,7 +214,7 @@ void CashBookScreen::showBalance()
     const QColor colour = negative ? palette::kDanger : palette::kSuccess;
     m_balanceIcon->setPixmap(
         core::materialPixmap(core::menuIcon(QStringLiteral("/balance")), colour, 40));
-    m_balanceAmount->setText(core::formatMoneyDisplay(m_state.balance));
+    core::setDirectedText(m_balanceAmount, core::formatMoneyDisplay(m_state.balance));
     core::setStyleProperty(m_balanceAmount, "tone",
                            negative ? QStringLiteral("danger") : QStringLiteral("success"));
 }
@@ -231,16 +241,14 @@ core::RecordCard CashBookScreen::movementCard(int index)
         core::cardText(core::tr(QStringLiteral("mvt_") + m.mouvement), {}, QFont::DemiBold),
         core::cardText(QStringLiteral("   ") + isolated(describeMovementDetails(m.details))),
     };
-    QStringList parts{core::formatStoredDate(m.date)};
+    QStringList parts{core::isolateNumber(core::formatStoredDate(m.date))};
     if (!m.username.isEmpty()) {
         parts << isolated(m.username);
     }
     parts << core::tr("bal_solde_apres") + QStringLiteral(" : ") +
                  core::formatMoneyDisplay(m.balanceAfter);
     card.subtitle = {core::cardText(parts.join(kSeparator), palette::kMuted)};
-    card.trailing = {
-        core::cardText((in ? QStringLiteral("+") : QString()) + core::formatMoneyDisplay(amount),
-                       colour, QFont::Bold)};
+    card.trailing = {core::cardText(core::formatSignedMoneyDisplay(amount), colour, QFont::Bold)};
     if (isDeletable(m)) {
         card.actions = {core::deleteAction([this, m] { confirmAndDeleteMovement(m); })};
     }

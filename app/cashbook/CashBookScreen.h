@@ -70,6 +70,7 @@ private:
     void showTotals();
 
     CashBookState m_state;
+    bool m_narrow = false;
     core::PeriodChips *m_period = nullptr;
     QLabel *m_balanceIcon = nullptr;
     QLabel *m_balanceAmount = nullptr;

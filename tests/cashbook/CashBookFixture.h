@@ -5,7 +5,6 @@
 #include "core/dialogs/DateRangeDialog.h"
 #include "core/session/Session.h"
 #include "core/shell/MessageBar.h"
-#include "core/ui/Theme.h"
 #include "support/Fixtures.h"
 
 #include <QApplication>
@@ -20,16 +19,12 @@ namespace cashbook::testing {
 // A cash book on a temporary shop, the clock fixed at 7 March 2025 10:30 (application time) and
 // the blank seed's administrator logged in, so that the rows written by the dialogs carry their
 // name.
-class CashBookTest : public testsupport::ScreenTest
+class CashBookTest : public testsupport::ThemedScreenTest
 {
 protected:
     void SetUp() override
     {
-        core::applyAppTheme();
-        ScreenTest::SetUp();
-        for (const char *fragment : {"does not support raise", "does not support grabbing"}) {
-            testsupport::expectQtWarning(QLatin1String(fragment));
-        }
+        ThemedScreenTest::SetUp();
         core::session().userId = 1;
         core::session().role = QStringLiteral("admin");
     }
@@ -42,7 +37,7 @@ protected:
         core::confirmationSeam().reset();
         core::dateRangeSeam().reset();
         core::clearSession();
-        ScreenTest::TearDown();
+        ThemedScreenTest::TearDown();
         testsupport::settle();
     }
 

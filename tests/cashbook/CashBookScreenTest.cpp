@@ -65,14 +65,15 @@ protected:
     QString row(const char *kind, const QString &details, const QString &balance,
                 const QString &amount, const QString &time = u"07/03/2025 10:30"_s)
     {
-        const QString subtitle = time + u"  •  \u2068"_s + adminName() + u"\u2069  •  "_s +
-                                 w(words().balanceAfter) + u" : "_s + balance;
+        const QString subtitle = u'\u2066' + time + u"\u2069  •  \u2068"_s + adminName() +
+                                 u"\u2069  •  "_s + w(words().balanceAfter) + u" : "_s + balance;
         return w(kind) + u"   \u2068"_s + details + u"\u2069 | "_s + subtitle + u" | "_s + amount;
     }
 
     QString labelText(const char *name) const
     {
-        return m_screen->findChild<QLabel *>(QString::fromLatin1(name))->text();
+        return core::withoutDirectionMark(
+            m_screen->findChild<QLabel *>(QString::fromLatin1(name))->text());
     }
 
     QString totals() const
@@ -127,14 +128,16 @@ TEST_P(CashBookScreenTest, ANewTillOpensWithACountThenTakesACharge_AnApportAndAR
     addCharge("chargeTypeApport", QString(), u"50"_s);
     addCharge("chargeTypeRetrait", u"Banque"_s, u"20"_s);
 
-    EXPECT_EQ(rows(),
+    EXPECT_EQ(rows().join(u'\n').toStdString(),
               (QStringList{
                   row(words().charge, w(words().retrait) + u" : Banque"_s, money("280,00"),
                       money("-20,00")),
-                  row(words().charge, w(words().apport), money("300,00"), u"+"_s + money("50,00")),
+                  row(words().charge, w(words().apport), money("300,00"), money("+50,00")),
                   row(words().charge, u"Loyer"_s, money("250,00"), money("-100,00")),
-                  row(words().adjustment, QString(), money("350,00"), u"+"_s + money("350,00")),
-              }));
+                  row(words().adjustment, QString(), money("350,00"), money("+350,00")),
+              }
+                   .join(u'\n')
+                   .toStdString()));
     EXPECT_EQ(totals(), money("400,00") + u" / "_s + money("120,00"));
     EXPECT_EQ(labelText("balanceAmount"), money("280,00"));
     EXPECT_EQ(screen->findChild<QLabel *>(u"balanceAmount"_s)->property("tone"), u"success"_s);
@@ -164,7 +167,8 @@ TEST_P(CashBookScreenTest, ACountRightToTheCentOfAnAwkwardLedgerWritesNothing)
     whenDialogOpens<AdjustCashDialog>([&](AdjustCashDialog *dialog) {
         auto *difference = dialog->findChild<QLabel *>(u"differenceLine"_s);
         QTest::keyClicks(dialog->findChild<QLineEdit *>(u"countedEdit"_s), u"30,03"_s);
-        EXPECT_EQ(difference->text(), core::tr("bal_ecart") + u" : "_s + money("0,00"));
+        EXPECT_EQ(core::withoutDirectionMark(difference->text()),
+                  core::tr("bal_ecart") + u" : "_s + money("0,00"));
         EXPECT_EQ(difference->property("tone"), u"success"_s);
         checked = true;
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
@@ -205,7 +209,7 @@ TEST_P(CashBookScreenTest, YesterdayCountsInTheBalancesButShowsOnlyInItsPeriod)
     testsupport::waitForDatabase();
     ASSERT_EQ(screen->list()->itemCount(), 1);
     EXPECT_EQ(lineText(screen->movementCard(0).subtitle),
-              u"06/03/2025 18:00  •  \u2068"_s + adminName() + u"\u2069  •  "_s +
+              u"\u206606/03/2025 18:00\u2069  •  \u2068"_s + adminName() + u"\u2069  •  "_s +
                   w(words().balanceAfter) + u" : "_s + money("1\u00a0000,00"));
     EXPECT_TRUE(screen->movementCard(0).actions.isEmpty()) << "a sale's row stays";
     EXPECT_EQ(labelText("balanceAmount"), money("800,00"));
@@ -338,7 +342,7 @@ TEST_P(CashBookScreenTest, TheCountDialogShowsTheDifferenceWhileTyping)
     auto *counted = dialog.findChild<QLineEdit *>(u"countedEdit"_s);
     auto *difference = dialog.findChild<QLabel *>(u"differenceLine"_s);
     EXPECT_EQ(dialog.focusWidget(), counted);
-    EXPECT_EQ(dialog.findChild<QLabel *>(u"balanceLine"_s)->text(),
+    EXPECT_EQ(core::withoutDirectionMark(dialog.findChild<QLabel *>(u"balanceLine"_s)->text()),
               core::tr("bal_solde") + u" : "_s + money("350,00"));
 
     struct Case
@@ -351,7 +355,7 @@ TEST_P(CashBookScreenTest, TheCountDialogShowsTheDifferenceWhileTyping)
     const Case cases[] = {
         {QString(), QString(), ""},
         {u"beaucoup"_s, QString(), ""},
-        {u"400,5"_s, ecart + u"+"_s + money("50,50"), "success"},
+        {u"400,5"_s, ecart + money("+50,50"), "success"},
         {u"300"_s, ecart + money("-50,00"), "danger"},
         {u"350"_s, ecart + money("0,00"), "success"},
         {u"349,999"_s, ecart + money("0,00"), "success"},
@@ -361,7 +365,7 @@ TEST_P(CashBookScreenTest, TheCountDialogShowsTheDifferenceWhileTyping)
         counted->setText(c.typed);
         EXPECT_EQ(difference->isVisibleTo(&dialog), !c.shown.isEmpty());
         if (!c.shown.isEmpty()) {
-            EXPECT_EQ(difference->text(), c.shown);
+            EXPECT_EQ(core::withoutDirectionMark(difference->text()), c.shown);
             EXPECT_EQ(difference->property("tone"), QString::fromLatin1(c.tone));
         }
     }

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using core::DateRange;
@@ -105,8 +106,12 @@ TEST_P(PeriodChipsTest, ACancelledPickerChangesNothingAndAChosenRangeIsKeptForNe
 
 TEST_P(PeriodChipsTest, WrapsOntoMoreLinesWhenNarrow)
 {
+    int tallest = 0;
+    for (Periode p : core::kPeriodes) {
+        tallest = std::max(tallest, m_chips.chip(p)->sizeHint().height());
+    }
     const int oneLine = m_chips.heightForWidth(m_chips.sizeHint().width());
-    EXPECT_EQ(oneLine, m_chips.chip(Periode::jour)->sizeHint().height());
+    EXPECT_EQ(oneLine, tallest) << "every chip as tall as the tallest";
     EXPECT_GT(m_chips.heightForWidth(m_chips.minimumSizeHint().width()), 2 * oneLine);
 }
 

@@ -102,24 +102,26 @@ void PeriodChips::showChoice()
 
 int PeriodChips::placeChips(int width, bool move) const
 {
+    // One height for all, the chip with the calendar icon included.
+    int chipHeight = 0;
+    for (QPushButton *chip : m_chips) {
+        chipHeight = std::max(chipHeight, chip->sizeHint().height());
+    }
     int x = 0;
     int y = 0;
-    int lineHeight = 0;
     for (QPushButton *chip : m_chips) {
-        const QSize size = chip->sizeHint();
+        const QSize size(chip->sizeHint().width(), chipHeight);
         if (x > 0 && x + size.width() > width) {
             x = 0;
-            y += lineHeight + kGap;
-            lineHeight = 0;
+            y += chipHeight + kGap;
         }
         if (move) {
             const QRect place(QPoint(x, y), size);
             chip->setGeometry(QStyle::visualRect(layoutDirection(), rect(), place));
         }
         x += size.width() + kGap;
-        lineHeight = std::max(lineHeight, size.height());
     }
-    return y + lineHeight;
+    return y + chipHeight;
 }
 
 int PeriodChips::heightForWidth(int width) const
