@@ -175,6 +175,7 @@ void CashBookScreen::takeLoaded(Loaded loaded)
     m_state.movements = std::move(loaded.movements);
     m_state.balance = loaded.balance;
     m_state.searchKeys.clear();
+    m_state.allTotals.reset();
     showBalance();
     filterChanged();
 }
@@ -198,12 +199,19 @@ void CashBookScreen::filterChanged()
     if (core::SearchQuery(query).isEmpty()) {
         m_state.shown.resize(m_state.movements.size());
         std::iota(m_state.shown.begin(), m_state.shown.end(), std::size_t{0});
+        // Clearing the search is a keystroke too: the totals of every row are kept from the load.
+        if (!m_state.allTotals) {
+            m_state.allTotals = {cashInflowTotal(m_state.movements, m_state.shown),
+                                 cashOutflowTotal(m_state.movements, m_state.shown)};
+        }
+        m_state.inflow = m_state.allTotals->first;
+        m_state.outflow = m_state.allTotals->second;
     } else {
         makeSearchKeys();
         m_state.shown = filterCashMovements(m_state.searchKeys, query);
+        m_state.inflow = cashInflowTotal(m_state.movements, m_state.shown);
+        m_state.outflow = cashOutflowTotal(m_state.movements, m_state.shown);
     }
-    m_state.inflow = cashInflowTotal(m_state.movements, m_state.shown);
-    m_state.outflow = cashOutflowTotal(m_state.movements, m_state.shown);
     showTotals();
     showRows();
 }

@@ -5,6 +5,8 @@
 #include "core/ui/RecordCard.h"
 
 #include <cstddef>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -26,6 +28,7 @@ struct CashBookState : core::ListState
     double balance = 0;
     double inflow = 0;
     double outflow = 0;
+    std::optional<std::pair<double, double>> allTotals; // in and out of every loaded row
 };
 
 // The cash ledger ("/balance", administrators): the balance card, the period chips, the search,
