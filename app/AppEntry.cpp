@@ -9,6 +9,9 @@
 #include "core/shell/AppRoot.h"
 #include "core/shell/CoreScreens.h"
 #include "core/shell/ShopClaim.h"
+#include "dashboard/DashboardScreens.h"
+#include "sales/SalesScreens.h"
+#include "users/UserScreens.h"
 
 #include <QLayout>
 #include <QWidget>
@@ -38,6 +41,9 @@ extern "C" VEL_EXPORT int velmoran_app_main(const VelAppLaunch *launch)
     core::registerCoreScreens();
     catalogue::registerScreens();
     cashbook::registerScreens();
+    sales::registerScreens();
+    dashboard::registerScreens();
+    users::registerScreens();
 
     auto *view = static_cast<QWidget *>(launch->view);
     auto *root = new core::AppRoot(view);

@@ -4,13 +4,27 @@
 
 #include "ScreenBench.h"
 #include "catalogue/ProductsScreen.h"
+#include "core/db/Database.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-using benchsupport::waitUntilLoaded;
+// Delivers the database thread's results until the screen has its list.
+void waitUntilLoaded(const catalogue::ProductsScreen &screen)
+{
+    benchsupport::deliverUntil([&screen] { return !screen.isLoading(); });
+    if (screen.loadError()) {
+        std::fprintf(stderr, "load failed: %s\n", qUtf8Printable(*screen.loadError()));
+        std::exit(1);
+    }
+}
 
 void screenOpen(benchmark::State &state)
 {
@@ -26,25 +40,48 @@ void screenOpen(benchmark::State &state)
 }
 BENCHMARK(screenOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One keystroke of the search over the 100,000 products, a letter more each time.
+// One keystroke: the search text grows by one letter, then is cleared again (every product
+// shown), so that each iteration filters the whole list twice.
 void searchKeystroke(benchmark::State &state)
 {
     catalogue::ProductsScreen screen;
     screen.resize(1280, 720);
     screen.show();
     waitUntilLoaded(screen);
+    auto *search = screen.findChild<QLineEdit *>(QStringLiteral("searchEdit"));
     if (state.range(0) == 1) {
         screen.findChild<QPushButton *>(QStringLiteral("alertChip"))->click();
     }
     benchsupport::measureKeystrokes(
-        state, screen.findChild<QLineEdit *>(QStringLiteral("searchEdit")),
+        state, search,
         {QStringLiteral("h"), QStringLiteral("hu"), QStringLiteral("hui"), QStringLiteral("huil")});
 }
 BENCHMARK(searchKeystroke)->Arg(0)->Arg(1)->ArgName("alertsOnly")->Unit(benchmark::kMillisecond);
+
+// The first letter typed after the list arrived, on a freshly opened screen each time.
+void firstKeystroke(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto screen = std::make_unique<catalogue::ProductsScreen>();
+        screen->resize(1280, 720);
+        screen->show();
+        waitUntilLoaded(*screen);
+        auto *search = screen->findChild<QLineEdit *>(QStringLiteral("searchEdit"));
+        state.ResumeTiming();
+        search->setText(QStringLiteral("h"));
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        screen.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel("goal <= 10 ms");
+}
+BENCHMARK(firstKeystroke)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return benchsupport::runScreenBenchmarks(argc, argv);
+    return benchsupport::runScreenBenchmarks(argc, argv, QStringLiteral(VEL_BENCH_DB));
 }

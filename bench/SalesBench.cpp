@@ -6,8 +6,6 @@
 #include "sales/ClientStore.h"
 #include "sales/SaleStore.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -15,18 +13,8 @@
 
 namespace {
 
-core::SqlRunner &shop()
-{
-    static core::DatabaseHandle handle = core::openDatabaseFile(benchsupport::shopPath());
-    static core::SqlRunner runner(handle.get());
-    return runner;
-}
-
-benchsupport::BareShop &bareShop()
-{
-    static benchsupport::BareShop bare;
-    return bare;
-}
+using benchsupport::bareShop;
+using benchsupport::shop;
 
 // The client with the most sales: the longest statement a screen shows.
 qint64 busiestClient()
@@ -117,19 +105,6 @@ void ClientStatementBare(benchmark::State &state)
                 });
 }
 
-// A copy of the shop for the saves, made at the first save benchmark and removed at exit.
-const QString &writableShop()
-{
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString copy = folder.filePath(QStringLiteral("boutique.db"));
-        QFile::copy(benchsupport::shopPath(), copy);
-        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return copy;
-    }();
-    return path;
-}
-
 std::vector<sales::SaleLineValues> tenLines()
 {
     std::vector<sales::SaleLineValues> lines;
@@ -141,7 +116,7 @@ std::vector<sales::SaleLineValues> tenLines()
 
 void SaveSale(benchmark::State &state)
 {
-    core::DatabaseHandle handle = core::openDatabaseFile(writableShop());
+    core::DatabaseHandle handle = core::openDatabaseFile(benchsupport::writableShop());
     core::SqlRunner db(handle.get(), 1);
     const std::vector<sales::SaleLineValues> lines = tenLines();
     // Numbers stay unique across repetitions, which share the copy.
@@ -160,7 +135,8 @@ void SaveSale(benchmark::State &state)
 void SaveSaleBare(benchmark::State &state)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(writableShop().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(benchsupport::writableShop().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
+                    nullptr);
     const auto run = [db](const char *sql, const std::function<void(sqlite3_stmt *)> &bind) {
         sqlite3_stmt *statement = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
@@ -237,12 +213,5 @@ BENCHMARK(SaveSaleBare)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    printPlans();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWithPlans(argc, argv, &printPlans);
 }

@@ -1,11 +1,9 @@
 #pragma once
 
-// What the screen benchmarks share: a screen opened on the large shop (the statements run on the
-// database thread; the CPU column is what the window's own thread spends) and their main.
+// What the benchmarks of whole screens share: the offscreen application over the large shop, and
+// the wait for a screen's rows while the database thread reads them.
 #include "core/base/AppPaths.h"
-#include "core/db/Database.h"
 #include "core/db/DatabaseThread.h"
-#include "core/shell/ListScreen.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,30 +14,24 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace benchsupport {
 
-// Delivers the database thread's results until the screen has its list.
-inline void waitUntilLoaded(const core::ListScreen &screen)
+// Delivers the database thread's results until done() holds.
+template <typename Done> void deliverUntil(const Done &done)
 {
-    while (screen.isLoading()) {
+    while (!done()) {
         // Sleeps between deliveries, so that the CPU column shows the UI thread's own work.
         QCoreApplication::processEvents();
         QThread::msleep(1);
     }
-    if (screen.loadError()) {
-        std::fprintf(stderr, "load failed: %s\n", qUtf8Printable(*screen.loadError()));
-        std::exit(1);
-    }
 }
 
-// One keystroke per iteration pair: the search text becomes the next of typed, then is cleared
-// again (every row shown), so that each iteration filters the whole loaded list twice. The first
-// text is typed once before, so that the search keys made at the first keystroke are not counted.
+// One keystroke after another over a loaded list: the search text becomes the next of typed, then
+// is cleared again (every row shown), so that each iteration filters the whole list twice; the
+// time of one keystroke shows beside its goal.
 inline void measureKeystrokes(benchmark::State &state, QLineEdit *search, const QStringList &typed)
 {
-    search->setText(typed.first());
     qsizetype i = 0;
     for (auto _ : state) {
         search->setText(typed[i++ % typed.size()]);
@@ -47,24 +39,27 @@ inline void measureKeystrokes(benchmark::State &state, QLineEdit *search, const 
         search->clear();
         QCoreApplication::processEvents();
     }
-    state.SetItemsProcessed(state.iterations() * 2);
+    state.counters["per_keystroke"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * 2),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel("goal per keystroke <= 10 ms");
 }
 
-// The offscreen platform, the shop made by vel_bench_data as the database, then the benchmarks.
-inline int runScreenBenchmarks(int argc, char **argv)
+// The main of a screen benchmark: screens on the offscreen platform, the shared database on the
+// shop at shopFile, every registered benchmark run.
+inline int runScreenBenchmarks(int argc, char **argv, const QString &shopFile)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    const QString path = QStringLiteral(VEL_BENCH_DB);
-    if (!QFile::exists(path)) {
+    if (!QFile::exists(shopFile)) {
         std::fprintf(stderr,
                      "%s is missing: make it once with `cmake --build build --target "
                      "vel_bench_data`\n",
-                     VEL_BENCH_DB);
+                     qUtf8Printable(shopFile));
         return 1;
     }
     core::setAssetsFolder(QStringLiteral(VEL_ASSETS_DIR));
-    core::setDatabasePathForTesting(path);
+    core::setDatabasePathForTesting(shopFile);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

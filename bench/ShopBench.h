@@ -3,8 +3,12 @@
 // What every benchmark on the large shop shares: the shop's file, and a statement stepped bare
 // through the sqlite3 C API, reading every value in its own type (the least any reader must do), so
 // that an operation of ours and its bare statement show their ratio in one run.
+#include "core/db/Database.h"
+
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -23,14 +27,28 @@ inline QString shopPath()
                                      : QString::fromLocal8Bit(fromEnvironment);
 }
 
-// The shop opened read-only for bare statements; closed at the end of the scope.
+// A copy of the shop for the benchmarks that write, made at its first use and removed at exit, so
+// that the generated shop stays as it was made.
+inline const QString &writableShop()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString copy = folder.filePath(QStringLiteral("boutique.db"));
+        QFile::copy(shopPath(), copy);
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return copy;
+    }();
+    return path;
+}
+
+// The shop opened for bare statements, read-only unless asked; closed at the end of the scope.
 class BareShop
 {
 public:
-    explicit BareShop(const QString &path = shopPath())
+    explicit BareShop(const QString &path = shopPath(), int flags = SQLITE_OPEN_READONLY)
     {
         const QByteArray utf8 = path.toUtf8();
-        if (sqlite3_open_v2(utf8.constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(utf8.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "%s: %s\n", utf8.constData(), sqlite3_errmsg(m_db));
             std::exit(1);
         }
@@ -43,6 +61,20 @@ public:
 private:
     sqlite3 *m_db = nullptr;
 };
+
+// The shop opened by our layer, and bare, once per run.
+inline core::SqlRunner &shop()
+{
+    static core::DatabaseHandle handle = core::openDatabaseFile(shopPath());
+    static core::SqlRunner runner(handle.get());
+    return runner;
+}
+
+inline BareShop &bareShop()
+{
+    static BareShop bare;
+    return bare;
+}
 
 // Prepares sql (positional "?" parameters), lets bind set them, steps every row reading each value
 // in its own type, and answers the number of rows.
@@ -83,6 +115,35 @@ inline std::size_t stepAll(sqlite3 *db, const QByteArray &sql,
     sqlite3_finalize(statement);
     benchmark::DoNotOptimize(sum);
     return count;
+}
+
+// A statement of ours for the bare engine: its named parameters made positional, and their values
+// bound in their own types as our layer binds them.
+struct BareStatement
+{
+    QByteArray sql;
+    std::function<void(sqlite3_stmt *)> bind;
+};
+
+inline BareStatement bareStatement(const QString &sql, const core::SqlParams &params = {})
+{
+    auto [positional, values] = core::bindNamedParameters(sql, params);
+    return {positional.toUtf8(), [values = std::move(values)](sqlite3_stmt *statement) {
+                for (int i = 0; i < values.size(); ++i) {
+                    const QVariant &value = values.at(i);
+                    if (value.isNull()) {
+                        sqlite3_bind_null(statement, i + 1);
+                    } else if (value.typeId() == QMetaType::Double) {
+                        sqlite3_bind_double(statement, i + 1, value.toDouble());
+                    } else if (value.typeId() == QMetaType::QString) {
+                        const QByteArray text = value.toString().toUtf8();
+                        sqlite3_bind_text(statement, i + 1, text.constData(),
+                                          static_cast<int>(text.size()), SQLITE_TRANSIENT);
+                    } else {
+                        sqlite3_bind_int64(statement, i + 1, value.toLongLong());
+                    }
+                }
+            }};
 }
 
 // Times stepAll of one statement over and over.
@@ -131,6 +192,19 @@ inline void printQueryPlan(sqlite3 *db, const char *name, const QByteArray &sql)
                     reinterpret_cast<const char *>(sqlite3_column_text(statement, 3)));
     }
     sqlite3_finalize(statement);
+}
+
+// The main of a benchmark on the shop: the plans of its statements first, then every benchmark.
+inline int runWithPlans(int argc, char **argv, void (*printPlans)())
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    printPlans();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace benchsupport

@@ -88,7 +88,7 @@ CashBookScreen::CashBookScreen(QWidget *parent)
     connect(m_period, &core::PeriodChips::periodChanged, this, &CashBookScreen::reload);
     addHeaderWidget(m_period);
     addSearchField("bal_recherche");
-    addHeaderWidget(buildTotalsLine());
+    addHeaderWidget(buildTotalsLine(), HeaderPlace::BelowSearch);
 
     setRows(QStringLiteral("movementList"), "bal_aucun",
             [this](int index) { return movementCard(index); });
@@ -103,7 +103,8 @@ CashBookScreen::CashBookScreen(QWidget *parent)
             const auto bounds = m_period->bounds();
             return std::function<Loaded(core::SqlRunner &)>([bounds](core::SqlRunner &db) {
                 Loaded loaded;
-                loaded.movements = listCashMovements(db, bounds.first, bounds.second);
+                static_cast<std::vector<CashMovement> &>(loaded) =
+                    listCashMovements(db, bounds.first, bounds.second);
                 loaded.balance = cashBalance(db);
                 return loaded;
             });
@@ -172,7 +173,7 @@ QWidget *CashBookScreen::buildTotalsLine()
 void CashBookScreen::takeLoaded(Loaded loaded)
 {
     // Taken as they came: copying a ledger of several hundred thousand rows would stall the window.
-    m_state.movements = std::move(loaded.movements);
+    m_state.movements = std::move(static_cast<std::vector<CashMovement> &>(loaded));
     m_state.balance = loaded.balance;
     m_state.searchKeys.clear();
     m_state.allTotals.reset();
@@ -244,7 +245,7 @@ core::RecordCard CashBookScreen::movementCard(int index)
     const bool in = core::moneySign(amount) > 0;
     const QColor colour = in ? palette::kSuccess : palette::kDanger;
     card.leading = {core::cardIconBadge(movementIcon(m.mouvement), colour,
-                                        in ? palette::kSuccessPale : palette::kDangerPale)};
+                                        in ? palette::kSuccessTint : palette::kDangerPale)};
     card.title = {
         core::cardText(core::tr(QStringLiteral("mvt_") + m.mouvement), {}, QFont::DemiBold),
         core::cardText(QStringLiteral("   ") + isolated(describeMovementDetails(m.details))),

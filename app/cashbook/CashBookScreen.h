@@ -59,9 +59,10 @@ protected:
     void filterChanged() override;
 
 private:
-    struct Loaded
+    // The movements of the period (the rows of the list base's load), with the till's balance over
+    // the whole ledger read with them.
+    struct Loaded : std::vector<CashMovement>
     {
-        std::vector<CashMovement> movements;
         double balance = 0;
     };
 

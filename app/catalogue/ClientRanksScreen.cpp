@@ -1,6 +1,7 @@
 #include "catalogue/ClientRanksScreen.h"
 
 #include "catalogue/ClientRankFormDialog.h"
+#include "catalogue/RankBadge.h"
 #include "core/i18n/Language.h"
 #include "core/shell/MessageBar.h"
 #include "core/text/Format.h"
@@ -8,23 +9,8 @@
 #include <QPointer>
 
 namespace catalogue {
-namespace {
 
 namespace palette = core::palette;
-
-QColor levelColour(int level)
-{
-    switch (level) {
-    case 3:
-        return palette::kAccent;
-    case 2:
-        return palette::kPrimary;
-    default:
-        return palette::kSuccess;
-    }
-}
-
-} // namespace
 
 ClientRanksScreen::ClientRanksScreen(QWidget *parent)
     : core::ListScreen(QStringLiteral("rank"), parent)

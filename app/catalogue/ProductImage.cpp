@@ -25,6 +25,18 @@ QString cacheKey(const QString &path)
            QString::number(info.size());
 }
 
+// The picture of path, decoded at the smallest size that still covers bound when it is larger.
+QImage readCovering(const QString &path, const QSize &bound)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    if (full.isValid() && full.width() > bound.width() && full.height() > bound.height()) {
+        reader.setScaledSize(full.scaled(bound, Qt::KeepAspectRatioByExpanding));
+    }
+    return reader.read();
+}
+
 } // namespace
 
 ProductImage::ProductImage(const QString &imageName, int size, QWidget *parent)
@@ -80,19 +92,21 @@ QPixmap ProductImage::storedPicture(const QString &imageName)
     // A phone photo decodes to tens of megabytes, more than the whole pixmap cache holds: it would
     // be decoded again at every repaint of a list. Pictures are shown at most a few hundred pixels
     // wide, so they are decoded once at that size (the reader scales while decoding) and cached.
-    QImageReader reader(*path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid() && qMin(full.width(), full.height()) > kLargestShownSide) {
-        reader.setScaledSize(
-            full.scaled(kLargestShownSide, kLargestShownSide, Qt::KeepAspectRatioByExpanding));
-    }
-    const QImage image = reader.read();
+    const QImage image = readCovering(*path, QSize(kLargestShownSide, kLargestShownSide));
     if (!image.isNull()) {
         picture = QPixmap::fromImage(image);
         QPixmapCache::insert(key, picture);
     }
     return picture;
+}
+
+QImage ProductImage::decodeStoredPicture(const QString &imageName, const QSize &size)
+{
+    const auto path = productImageFile(imageName);
+    if (!path || size.isEmpty() || !QFileInfo::exists(*path)) {
+        return {};
+    }
+    return readCovering(*path, size);
 }
 
 void ProductImage::reload()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -33,6 +34,10 @@ public:
     // The decoded picture of a stored name, shared through the pixmap cache; null when there is
     // none to show. A large photo is decoded once, its shorter side brought down to 512 pixels.
     static QPixmap storedPicture(const QString &imageName);
+    // The same picture decoded straight at the size it is shown in (the reader scales while
+    // decoding, the result covers size); null when there is none to show. Safe from any thread:
+    // for views that show many pictures and decode them away from the window's thread.
+    static QImage decodeStoredPicture(const QString &imageName, const QSize &size);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -158,6 +158,13 @@ core::SqlParams productFormToMap(const ProductForm &form, const QString &image)
     };
 }
 
+std::size_t productCount(core::SqlRunner &db)
+{
+    return static_cast<std::size_t>(
+        core::readInteger(db.queryScalar(QStringLiteral("SELECT COUNT(*) FROM produits")))
+            .value_or(0));
+}
+
 std::vector<Product> listProducts(core::SqlRunner &db)
 {
     // The list reads every product at once: straight from the engine's values into products.
@@ -182,10 +189,7 @@ std::vector<Product> listProducts(core::SqlRunner &db)
     core::RowReader::SharedTexts delays;
     core::RowReader::SharedTexts categories;
     std::vector<Product> products;
-    // Counting first is cheap beside the list, and spares moving every product as it grows.
-    products.reserve(static_cast<std::size_t>(
-        core::readInteger(db.queryScalar(QStringLiteral("SELECT COUNT(*) FROM produits")))
-            .value_or(0)));
+    products.reserve(productCount(db));
     while (rows.next()) {
         Product p;
         p.id = rows.id(id);

@@ -50,6 +50,9 @@ core::SqlParams productFormToMap(const ProductForm &form, const QString &image);
 std::vector<Product> listProducts(core::SqlRunner &db);
 // The one statement listProducts runs (the benchmark runs it bare beside it).
 const QString &listProductsStatement();
+// How many products there are: counting first is cheap beside a list that reads them all, and
+// spares moving every record as the list grows. Throws DatabaseError.
+std::size_t productCount(core::SqlRunner &db);
 // Whether another product (id excluded; 0 for a new one) has exactly this code. Throws.
 bool productCodeExists(core::SqlRunner &db, const QString &code, qint64 id = 0);
 

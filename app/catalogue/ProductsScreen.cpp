@@ -92,18 +92,9 @@ QString productSubtitle(const Product &product)
     return parts.join(QStringLiteral("  \u2022  "));
 }
 
-QString productSearchKey(const Product &product)
+QStringList productSearchFields(const Product &product)
 {
-    return core::searchKey({product.code, product.nom, product.categorie});
-}
-
-const QString &ProductsScreen::searchKeyAt(std::size_t index)
-{
-    std::optional<QString> &key = m_state.searchKeys[index];
-    if (!key) {
-        key = productSearchKey(m_state.products[index]);
-    }
-    return *key;
+    return {product.code, product.nom, product.categorie};
 }
 
 ProductsScreen::ProductsScreen(QWidget *parent)
@@ -129,7 +120,8 @@ ProductsScreen::ProductsScreen(QWidget *parent)
             imagesFolder(db);
             return listProducts(db);
         },
-        [this](std::vector<Product> products) { setProducts(std::move(products)); });
+        [this](std::vector<Product> products) { setProducts(std::move(products)); },
+        &productSearchFields);
 
     core::onRetranslate(this, [this] { updateAlertChip(); });
     reload();
@@ -139,7 +131,7 @@ void ProductsScreen::setProducts(std::vector<Product> products)
 {
     // The list is taken as it came: copying 100,000 products would stall the window.
     m_state.products = std::move(products);
-    m_state.searchKeys.assign(m_state.products.size(), std::nullopt);
+    countAlerts();
     filterChanged();
 }
 
@@ -149,31 +141,34 @@ bool ProductsScreen::productMatchesFilter(const Product &product) const
         return false;
     }
     const core::SearchQuery query(searchText());
-    return query.isEmpty() || query.matches(productSearchKey(product));
+    return query.isEmpty() || query.matches(core::searchKey(productSearchFields(product)));
 }
 
 void ProductsScreen::filterChanged()
 {
-    // The query is lowered once per redraw, each key once per loaded product.
-    const core::SearchQuery query(searchText());
-    m_state.shown.clear();
-    for (std::size_t i = 0; i < m_state.products.size(); ++i) {
-        if (m_state.alertsOnly && !isLowStock(m_state.products[i])) {
-            continue;
-        }
-        if (query.isEmpty() || query.matches(searchKeyAt(i))) {
-            m_state.shown.push_back(static_cast<int>(i));
-        }
+    // The search keys were made with the load; a keystroke is one search through them.
+    const std::vector<int> &matches = searchMatches();
+    if (m_state.alertsOnly) {
+        m_state.shown.clear();
+        std::copy_if(
+            matches.begin(), matches.end(), std::back_inserter(m_state.shown),
+            [this](int i) { return isLowStock(m_state.products[static_cast<std::size_t>(i)]); });
+    } else {
+        m_state.shown = matches;
     }
-    updateAlertChip();
     showRows();
 }
 
-void ProductsScreen::updateAlertChip()
+void ProductsScreen::countAlerts()
 {
     m_state.alertCount =
         static_cast<int>(std::count_if(m_state.products.begin(), m_state.products.end(),
                                        [](const Product &p) { return isLowStock(p); }));
+    updateAlertChip();
+}
+
+void ProductsScreen::updateAlertChip()
+{
     m_alertChip->setIcon(
         core::materialIcon(QStringLiteral("warning"),
                            m_state.alertCount == 0 ? palette::kMuted : palette::kDanger, 18));
@@ -247,7 +242,8 @@ void ProductsScreen::removeProduct(qint64 id)
     if (found != m_state.products.end()) {
         const auto at = found - m_state.products.begin();
         m_state.products.erase(found);
-        m_state.searchKeys.erase(m_state.searchKeys.begin() + at);
+        removeSearchRow(static_cast<int>(at));
+        countAlerts();
     }
     filterChanged();
 }

@@ -24,18 +24,17 @@ QString stockBadgeText(const Product &product);
 // The row's second line: category, purchase price, the sale prices, the minimum and the delay,
 // the parts that are set joined by "  •  ".
 QString productSubtitle(const Product &product);
-// What the search looks into: code, name and category in lower case.
-QString productSearchKey(const Product &product);
+// What the search looks into: code, name and category.
+QStringList productSearchFields(const Product &product);
 
-// What the products screen holds: the loaded list, kept whole, with the search keys beside it and
-// the indexes of the products that the filters let through.
+// What the products screen holds: the loaded list, kept whole, and the indexes of the products
+// that the filters let through.
 struct ProductsState : core::ListState
 {
-    std::vector<Product> products;                  // as loaded
-    std::vector<std::optional<QString>> searchKeys; // beside them, made at the first search
-    std::vector<int> shown;                         // indexes into products
+    std::vector<Product> products; // as loaded
+    std::vector<int> shown;        // indexes into products
     bool alertsOnly = false;
-    int alertCount = 0;
+    int alertCount = 0; // counted once per load, and again when a product leaves the list
 };
 
 // The catalogue's list screen ("/produits"): every product with its picture, prices, importance
@@ -69,9 +68,8 @@ protected:
 private:
     void setProducts(std::vector<Product> products);
     void removeProduct(qint64 id);
+    void countAlerts();
     void updateAlertChip();
-    // The search key of a loaded product, made at the first search that needs it.
-    const QString &searchKeyAt(std::size_t index);
 
     ProductsState m_state;
     QPushButton *m_alertChip = nullptr;

@@ -27,6 +27,18 @@ QString badgeText(int importance)
 
 } // namespace
 
+QColor levelColour(int level)
+{
+    switch (level) {
+    case 3:
+        return core::palette::kAccent;
+    case 2:
+        return core::palette::kPrimary;
+    default:
+        return core::palette::kSuccess;
+    }
+}
+
 RankBadge::RankBadge(int importance, QWidget *parent) : QWidget(parent), m_importance(importance)
 {
     setObjectName(QStringLiteral("rankBadge"));

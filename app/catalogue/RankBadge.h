@@ -7,6 +7,10 @@ class QPainter;
 
 namespace catalogue {
 
+// The colour of a client's price level: the accent for level 3, primary for level 2, success for
+// any other level. Rank avatars and clients' rank tags share it.
+QColor levelColour(int level);
+
 // The importance chip of a product (1 "Nécessaire", 2 "Important", 3 "Complément"): its text in its
 // colour inside a thin outline of the same colour.
 class RankBadge final : public QWidget

@@ -46,12 +46,6 @@ constexpr auto kInsertClientSql =
 constexpr auto kDeleteClientPaymentsSql = "DELETE FROM versements WHERE id_client = :id";
 constexpr auto kDeleteClientSql = "DELETE FROM clients WHERE id = :id";
 
-const QString &getClientStatement()
-{
-    static const QString sql = QString::fromUtf8(kClientSelectSql) + u" WHERE cl.id = :id";
-    return sql;
-}
-
 // Every client that the statement answers, in its order.
 std::vector<Client> readClients(core::SqlRunner &db, const QString &sql,
                                 const core::SqlParams &params = {})
@@ -89,6 +83,12 @@ std::vector<Client> readClients(core::SqlRunner &db, const QString &sql,
 }
 
 } // namespace
+
+const QString &getClientStatement()
+{
+    static const QString sql = QString::fromUtf8(kClientSelectSql) + u" WHERE cl.id = :id";
+    return sql;
+}
 
 const QString &listClientsStatement()
 {
@@ -141,23 +141,34 @@ core::SqlParams clientFormToMap(const ClientFormData &form)
     };
 }
 
-core::OperationResult saveClient(core::SqlRunner &db, qint64 id, const ClientFormData &form)
+SavedClient saveClientWithId(core::SqlRunner &db, qint64 id, const ClientFormData &form)
 {
     if (const auto error = validateClientForm(form)) {
-        return core::OperationResult{false, *error};
+        return {core::OperationResult{false, *error}, 0};
     }
-    return core::answerDatabaseFailure("users_err_db", [&] {
+    SavedClient saved;
+    saved.result = core::answerDatabaseFailure("users_err_db", [&] {
         core::SqlParams params = clientFormToMap(form);
         if (id == 0) {
-            db.executeSql(core::sqlText(kInsertClientSql), params);
+            saved.id = db.executeSql(core::sqlText(kInsertClientSql), params).lastInsertId;
             return core::OperationResult::of(true, "cli_ok_ajoute");
         }
         params.insert(QStringLiteral("id"), id);
         if (db.executeSql(core::sqlText(kUpdateClientSql), params).changes == 0) {
             return core::OperationResult::of(false, "cli_err_introuvable");
         }
+        saved.id = id;
         return core::OperationResult::of(true, "cli_ok_modifie");
     });
+    if (!saved.result.ok) {
+        saved.id = 0;
+    }
+    return saved;
+}
+
+core::OperationResult saveClient(core::SqlRunner &db, qint64 id, const ClientFormData &form)
+{
+    return saveClientWithId(db, id, form).result;
 }
 
 core::OperationResult deleteClient(core::SqlRunner &db, qint64 id)

@@ -46,6 +46,8 @@ using ClientStatementLine = AccountLine;
 std::vector<Client> listClients(core::SqlRunner &db);
 // The statement listClients runs.
 const QString &listClientsStatement();
+// The statement getClient runs (":id").
+const QString &getClientStatement();
 // One client, or none when no row has this id. Throws DatabaseError.
 std::optional<Client> getClient(core::SqlRunner &db, qint64 id);
 
@@ -56,6 +58,14 @@ core::SqlParams clientFormToMap(const ClientFormData &form);
 
 // Creates (id 0) or changes a client after validating the form.
 core::OperationResult saveClient(core::SqlRunner &db, qint64 id, const ClientFormData &form);
+// saveClient with the saved client's id: the new row's after a creation, id after a change, 0 when
+// nothing was saved. The point of sale selects the client it has just added by it.
+struct SavedClient
+{
+    core::OperationResult result;
+    qint64 id = 0;
+};
+SavedClient saveClientWithId(core::SqlRunner &db, qint64 id, const ClientFormData &form);
 // Refused for a missing client, one that owes or is owed anything, or one with sales; removes its
 // payments with it (their ledger rows stay).
 core::OperationResult deleteClient(core::SqlRunner &db, qint64 id);

@@ -143,7 +143,7 @@ std::vector<SaleProduct> productsForSale(core::SqlRunner &db)
 QString nextSaleNumber(core::SqlRunner &db, qint64 offset)
 {
     const qint64 next = readInteger(db.queryScalar(core::sqlText(kNextSaleIdSql))).value_or(1);
-    return QStringLiteral("BV") + QStringLiteral("%1").arg(next + offset, 6, 10, QLatin1Char('0'));
+    return core::voucherNumber("BV", next + offset);
 }
 
 std::optional<SaleDetail> loadSaleDetail(core::SqlRunner &db, qint64 id)

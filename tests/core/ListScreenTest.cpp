@@ -144,9 +144,12 @@ TEST_F(ListScreenTest, ANewerReloadReplacesAnOlderOne)
     screen->reload();
     screen->reload();
     testsupport::waitForDatabase();
-    EXPECT_EQ(screen->m_reads, 3);
+    // The replaced reads are skipped when they have not started: fewer reads than reloads.
+    EXPECT_GE(screen->m_reads, 1);
+    EXPECT_LE(screen->m_reads, 3);
     EXPECT_EQ(screen->m_taken, 1) << "only the last answer is taken";
-    EXPECT_EQ(screen->state().names.front(), QStringLiteral("read 3 row 0"));
+    EXPECT_EQ(screen->state().names.front(),
+              QStringLiteral("read %1 row 0").arg(screen->m_reads.load()));
 }
 
 TEST_F(ListScreenTest, F5ReloadsOnEveryPage)

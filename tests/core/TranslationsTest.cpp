@@ -33,9 +33,10 @@
 namespace {
 
 // The interface's keys: those of every screen plus "erreur_impression" for print failures and
-// "base_deja_ouverte" for a second program on the same shop and "prod_err_pas_image" for a picked
-// file that is not a picture.
-constexpr std::size_t kInterfaceKeyCount = 340;
+// "base_deja_ouverte" for a second program on the same shop, "prod_err_pas_image" for a picked
+// file that is not a picture, and "cmd_deja_recue" for an order that a purchase would receive
+// twice.
+constexpr std::size_t kInterfaceKeyCount = 341;
 
 std::vector<core::TranslationRow> allRows()
 {

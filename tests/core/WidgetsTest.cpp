@@ -134,6 +134,54 @@ TEST_F(WidgetsTest, MatchesQueryAsOneSubstringOfTheJoinedFields)
         // The split form used by long lists answers the same.
         EXPECT_EQ(core::SearchQuery(query).matches(core::searchKey(c.fields)), c.matches);
     }
+    // So does the index of a whole list, every case a row of it: a match never runs from one
+    // row's key into the next.
+    core::SearchIndex index;
+    for (const QueryCase &c : cases) {
+        index.append(c.fields);
+    }
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        const QueryCase &c = cases[row];
+        SCOPED_TRACE(c.behaviour);
+        const std::vector<int> &rows = index.matching(core::SearchQuery(text(c.query)));
+        EXPECT_EQ(std::find(rows.begin(), rows.end(), row) != rows.end(), c.matches);
+    }
+}
+
+// Typing on, erasing, and a row leaving the list: the index answers what a search of every row
+// would.
+TEST_F(WidgetsTest, ASearchIndexAnswersAsASearchOfEveryRow)
+{
+    QList<QStringList> rows = {{text("P001"), text("Huile"), text("Alimentation")},
+                               {text("P002"), text("Savon"), text("Hygiène")},
+                               {text("P003"), text("Huile d'olive"), QString()},
+                               {text("P010"), text("حليب"), text("ألبان")},
+                               {text("P011"), text("Sel"), text("Alimentation")}};
+    core::SearchIndex index;
+    for (const QStringList &fields : std::as_const(rows)) {
+        index.append(fields);
+    }
+    const auto expected = [&](const QString &typed) {
+        std::vector<int> kept;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (core::matchesQuery(rows[i], typed)) {
+                kept.push_back(i);
+            }
+        }
+        return kept;
+    };
+    const QStringList typing = {text("h"),   text("hu"), text("hui"), text("huile d"),
+                                text("hui"), text(""),   text("p01"), text("p0"),
+                                text("ali"), text("حل"), text("x"),   text("xy")};
+    for (int step = 0; step < 2; ++step) {
+        for (const QString &typed : typing) {
+            SCOPED_TRACE(typed.toStdString());
+            EXPECT_EQ(index.matching(core::SearchQuery(typed)), expected(typed));
+        }
+        // A row leaves the list, then the same typing again.
+        index.removeAt(1);
+        rows.removeAt(1);
+    }
 }
 
 // ---- stepQuantity ------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/db/Database.h"
 #include "support/Fixtures.h"
+#include "support/LedgerEntries.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,20 +14,7 @@
 
 namespace salestest {
 
-// One cash-ledger row as the tests compare them.
-struct LedgerRow
-{
-    QString mouvement;
-    QString details;
-    double montant = 0;
-    bool operator==(const LedgerRow &) const = default;
-};
-
-inline void PrintTo(const LedgerRow &row, std::ostream *out)
-{
-    *out << row.mouvement.toStdString() << " | " << row.details.toStdString() << " | "
-         << row.montant;
-}
+using LedgerRow = testsupport::LedgerEntry;
 
 // A temporary shop on a fixed clock, with the shorthands the sales and clients tests build on.
 class SalesTest : public testsupport::StoreTest
@@ -77,17 +65,7 @@ protected:
             .toLongLong();
     }
 
-    std::vector<LedgerRow> ledger()
-    {
-        std::vector<LedgerRow> rows;
-        for (const core::TextRow &row : db().selectRows(
-                 QStringLiteral("SELECT mouvement, details, montant FROM balances ORDER BY id"))) {
-            rows.push_back({row.text(QStringLiteral("mouvement")),
-                            row.text(QStringLiteral("details")),
-                            row.text(QStringLiteral("montant")).toDouble()});
-        }
-        return rows;
-    }
+    std::vector<LedgerRow> ledger() { return testsupport::ledgerEntries(db()); }
 
     // The counts that a refused or failed operation must leave as they were.
     std::vector<qint64> writtenCounts()

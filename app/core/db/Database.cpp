@@ -3,6 +3,7 @@
 #include "core/base/AppPaths.h"
 #include "core/db/DataFolder.h"
 #include "core/db/Migrations.h"
+#include "core/db/ShopIndexes.h"
 #include "core/db/Statement.h"
 
 #include <QDebug>
@@ -880,24 +881,32 @@ void copyThroughTemporaryFile(const QString &source, const QString &destination)
     makeOwnerOnlyFile(destination);
 }
 
-} // namespace
-
-DatabaseHandle openDatabaseFile(const QString &path)
+// Opens a connection to an existing file with mode (read-write or read-only). One thread at a time
+// uses a connection (the database thread for the shared one, the reader thread for the reading
+// one), so the engine's own locking of every call is not needed.
+DatabaseHandle openConnection(const QString &path, int mode)
 {
     sqlite3 *raw = nullptr;
-    // One thread at a time uses a connection (the database thread for the shared one), so the
-    // engine's own locking of every call is not needed.
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+                                   mode | SQLITE_OPEN_NOMUTEX, nullptr);
     DatabaseHandle db(raw);
     if (rc != SQLITE_OK) {
         throw DatabaseError(raw ? QString::fromUtf8(sqlite3_errmsg(raw))
                                 : QString::fromUtf8(sqlite3_errstr(rc)));
     }
     sqlite3_busy_timeout(raw, 5000);
-    SqlRunner runner(raw);
+    return db;
+}
+
+} // namespace
+
+DatabaseHandle openDatabaseFile(const QString &path)
+{
+    DatabaseHandle db = openConnection(path, SQLITE_OPEN_READWRITE);
+    SqlRunner runner(db.get());
     runner.executeSql(QStringLiteral("PRAGMA foreign_keys = ON"));
     upgradeDatabase(runner);
+    tuneDatabase(runner);
     return db;
 }
 
@@ -930,14 +939,50 @@ struct SharedDatabase
 {
     std::mutex mutex;
     DatabaseHandle handle;
+    // Whether the file of the shared connection uses the write-ahead log, so that a reading
+    // connection never holds up a save.
+    bool writeAheadLog = false;
     QString testingPath;
     QString path; // of the last opening
+
+    // The reading connection of the long list loads: the reader thread's own, guarded apart so
+    // that interrupting it never waits behind an opening of the shared connection.
+    std::mutex readerMutex;
+    DatabaseHandle reader;
 };
 
 SharedDatabase &shared()
 {
     static SharedDatabase state;
     return state;
+}
+
+// Switches the file to the write-ahead log; false when the engine cannot (a folder where the log
+// cannot be made), and the file is then used as before, with its rollback journal.
+bool useWriteAheadLog(sqlite3 *db)
+{
+    try {
+        SqlRunner runner(db);
+        return runner.queryScalar(QStringLiteral("PRAGMA journal_mode = WAL"))
+                   .value_or(QString())
+                   .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    } catch (const DatabaseError &error) {
+        qWarning().noquote() << QStringLiteral("SQLite : WAL : ") + error.message();
+        return false;
+    }
+}
+
+// Before the shared connection closes: statistics refreshed, and the log written into the file
+// and emptied, so that the file alone holds everything once the program is closed (the engine
+// removes the emptied log with the last connection). The file stays in the write-ahead mode, which
+// every program that reads it understands, so that the next opening writes nothing to switch it.
+void finishSharedDatabase(sqlite3 *db, bool writeAheadLog)
+{
+    SqlRunner runner(db);
+    optimizeBeforeClosing(runner);
+    if (writeAheadLog) {
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    }
 }
 
 sqlite3 *sharedDatabase()
@@ -957,12 +1002,36 @@ sqlite3 *sharedDatabase()
                       assetPath(QStringLiteral("assets/base_vierge.db")));
         qDebug().noquote() << QStringLiteral("SQLite : ") + state.path;
         state.handle = openDatabaseFile(state.path);
+        state.writeAheadLog = useWriteAheadLog(state.handle.get());
     } catch (const DatabaseError &) {
         throw;
     } catch (const std::exception &error) {
         throw DatabaseError(QString::fromLocal8Bit(error.what()));
     }
     return state.handle.get();
+}
+
+void closeSharedHandle(SharedDatabase &state)
+{
+    DatabaseHandle taken;
+    bool writeAheadLog = false;
+    {
+        std::lock_guard lock(state.mutex);
+        taken = std::move(state.handle);
+        writeAheadLog = state.writeAheadLog;
+    }
+    if (taken) {
+        finishSharedDatabase(taken.get(), writeAheadLog);
+    }
+}
+
+void closeReaderHandle(SharedDatabase &state)
+{
+    DatabaseHandle taken;
+    {
+        std::lock_guard lock(state.readerMutex);
+        taken = std::move(state.reader);
+    }
 }
 
 } // namespace
@@ -998,20 +1067,56 @@ std::optional<TextRow> queryFirstRow(const QString &sql, const SqlParams &params
 
 void closeDatabase()
 {
-    SharedDatabase &state = shared();
-    DatabaseHandle taken;
-    {
-        std::lock_guard lock(state.mutex);
-        taken = std::move(state.handle);
-    }
+    closeSharedHandle(shared());
 }
 
 void setDatabasePathForTesting(const QString &path)
 {
     SharedDatabase &state = shared();
+    closeReaderHandle(state);
+    closeSharedHandle(state);
     std::lock_guard lock(state.mutex);
-    state.handle.reset();
     state.testingPath = path;
 }
+
+namespace detail {
+
+sqlite3 *readerDatabase()
+{
+    SharedDatabase &state = shared();
+    // The shared connection opens first: it seeds and brings the file up to date, and decides
+    // whether the file can be read beside the writes.
+    sharedDatabase();
+    QString path;
+    {
+        std::lock_guard lock(state.mutex);
+        if (!state.writeAheadLog) {
+            return nullptr;
+        }
+        path = state.path;
+    }
+    std::lock_guard lock(state.readerMutex);
+    if (state.reader) {
+        return state.reader.get();
+    }
+    state.reader = openConnection(path, SQLITE_OPEN_READONLY);
+    return state.reader.get();
+}
+
+void closeReaderDatabase()
+{
+    closeReaderHandle(shared());
+}
+
+void interruptReaderDatabase()
+{
+    SharedDatabase &state = shared();
+    std::lock_guard lock(state.readerMutex);
+    if (state.reader) {
+        sqlite3_interrupt(state.reader.get());
+    }
+}
+
+} // namespace detail
 
 } // namespace core

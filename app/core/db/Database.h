@@ -199,8 +199,20 @@ std::optional<TextRow> queryFirstRow(const QString &sql, const SqlParams &params
 void closeDatabase();
 // Whether the calling thread is the database thread.
 bool isDatabaseThread();
-// Seam: the shared connection uses this file (seeded when missing) instead of resolving one; an
-// empty path goes back to resolving. Closes the shared connection.
+// Seam: the shared connection (and the reading one) use this file (seeded when missing) instead of
+// resolving one; an empty path goes back to resolving. Closes the shared connection.
 void setDatabasePathForTesting(const QString &path);
+
+namespace detail {
+// The reading connection of long list loads (loadOnReader), read-only over the shared file, opened
+// on first use after the shared connection; null when the file does not use the write-ahead log
+// (a reader would then hold up the saves, so the loads run on the database thread as before).
+// Only the reader thread uses it.
+sqlite3 *readerDatabase();
+void closeReaderDatabase();
+// Stops what runs on the reading connection now: its statements fail with "interrupted".
+// Safe from any thread.
+void interruptReaderDatabase();
+} // namespace detail
 
 } // namespace core

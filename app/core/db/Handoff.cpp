@@ -26,9 +26,10 @@ QString failureText(std::exception_ptr failure)
 } // namespace
 
 Handoff::Handoff(QObject *context, FailureHandler failed, std::atomic<int> &pending,
-                 const char *handlerName)
+                 const char *handlerName, std::function<bool()> wanted)
     : m_hasContext(context != nullptr), m_guard(std::make_shared<const QPointer<QObject>>(context)),
-      m_failed(std::move(failed)), m_pending(&pending), m_handlerName(handlerName)
+      m_failed(std::move(failed)), m_wanted(std::move(wanted)), m_pending(&pending),
+      m_handlerName(handlerName)
 {
     Q_ASSERT(QCoreApplication::instance());
     ++pending;
@@ -50,7 +51,7 @@ void Handoff::run(const std::function<Delivery()> &job) const
             std::atomic<int> *pending;
             ~Done() { --*pending; }
         } done{self.m_pending};
-        if (self.m_hasContext && self.m_guard->isNull()) {
+        if ((self.m_hasContext && self.m_guard->isNull()) || (self.m_wanted && !self.m_wanted())) {
             return;
         }
         try {
@@ -70,6 +71,11 @@ void Handoff::run(const std::function<Delivery()> &job) const
                                    Qt::QueuedConnection)) {
         --*m_pending;
     }
+}
+
+void Handoff::skip() const
+{
+    --*m_pending;
 }
 
 } // namespace core::detail

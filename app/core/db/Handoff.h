@@ -55,19 +55,24 @@ Delivery deliveryOf(Operation &operation, Done &done, Args &...args)
 class Handoff
 {
 public:
+    // wanted, when set, is asked on the UI thread before delivering: false drops the result as
+    // a gone context does (a load that a newer one replaced).
     Handoff(QObject *context, FailureHandler failed, std::atomic<int> &pending,
-            const char *handlerName);
+            const char *handlerName, std::function<bool()> wanted = {});
 
     // Runs job on the calling (background) thread and queues its delivery, or failed(message)
     // when it throws, to the UI thread, where it runs only while the context exists. Nothing
     // escapes: a throwing handler is logged ("A <handlerName> result handler failed"). The job
     // leaves pending once delivered or dropped.
     void run(const std::function<Delivery()> &job) const;
+    // The job will not run: nothing is delivered and it leaves pending.
+    void skip() const;
 
 private:
     bool m_hasContext;
     std::shared_ptr<const QPointer<QObject>> m_guard;
     FailureHandler m_failed;
+    std::function<bool()> m_wanted;
     std::atomic<int> *m_pending;
     const char *m_handlerName;
 };

@@ -57,6 +57,14 @@ protected:
     }
 };
 
+constexpr int kHeaderIconSize = 26;
+
+// Dark ink on the amber band of an edit, white on the blue band of a new record.
+const QColor &bandInk(bool edit)
+{
+    return edit ? palette::kInk : palette::kOnPrimary;
+}
+
 // The room the suffix takes at the end of a price field.
 constexpr int kSuffixRoom = 28;
 
@@ -126,6 +134,7 @@ FormDialog::FormDialog(bool edit, QWidget *parent) : QDialog(parent), m_edit(edi
     m_fields = new QVBoxLayout;
     m_fields->setSpacing(14);
     bodyColumn->addLayout(m_fields);
+    m_body = bodyColumn;
     bodyColumn->addStretch();
     m_scroll = new FieldsArea;
     m_scroll->setWidget(body);
@@ -142,7 +151,7 @@ FormDialog::FormDialog(bool edit, QWidget *parent) : QDialog(parent), m_edit(edi
     m_save->setProperty("edit", edit);
     m_save->setDefault(true);
     onRetranslate(m_save, [this] { showSaveText(); });
-    m_busy = new ButtonBusyIndicator(m_save, edit ? palette::kInk : palette::kOnPrimary);
+    m_busy = new ButtonBusyIndicator(m_save, bandInk(edit));
     connect(m_cancel, &QPushButton::clicked, this, &FormDialog::reject);
     connect(m_save, &QPushButton::clicked, this, &FormDialog::saveRequested);
 
@@ -164,8 +173,10 @@ QFrame *FormDialog::buildHeader()
     auto *row = new QHBoxLayout(band);
     row->setContentsMargins(24, 18, 24, 18);
     row->setSpacing(12);
-    row->addWidget(iconLabel(m_edit ? QStringLiteral("edit") : QStringLiteral("add_box"),
-                             m_edit ? palette::kInk : palette::kOnPrimary, 26));
+    m_headerIcon = iconLabel(m_edit ? QStringLiteral("edit") : QStringLiteral("add_box"),
+                             bandInk(m_edit), kHeaderIconSize);
+    m_headerIcon->setObjectName(QStringLiteral("formHeaderIcon"));
+    row->addWidget(m_headerIcon);
     m_title = new QLabel;
     m_title->setObjectName(QStringLiteral("formTitle"));
     m_title->setProperty("look", QStringLiteral("formTitle"));
@@ -199,11 +210,23 @@ void FormDialog::setTitleKeys(const char *addKey, const char *editKey)
     bindText(m_title, key);
 }
 
+void FormDialog::setAddIcon(const QString &icon)
+{
+    if (!m_edit) {
+        m_headerIcon->setPixmap(materialPixmap(icon, bandInk(false), kHeaderIconSize));
+    }
+}
+
 void FormDialog::setFormWidth(int width)
 {
     const QWidget *parent = parentWidget();
     const int windowWidth = parent ? layoutWindow(parent)->width() : 0;
     setFixedWidth(windowWidth > 0 ? std::min(width, windowWidth) : width);
+}
+
+void FormDialog::letFieldsFillHeight()
+{
+    m_body->setStretchFactor(m_fields, 1);
 }
 
 void FormDialog::showErrorKey(const QString &key)

@@ -87,11 +87,16 @@ protected:
 
     // The window title and the band's title: addKey for a new record, editKey when editing.
     void setTitleKeys(const char *addKey, const char *editKey);
+    // The band's icon in place of the plain add box (a form for a person shows "person_add").
+    void setAddIcon(const QString &icon);
     // The dialog's width, or the width of the window it was opened from when that is narrower, so
     // that no field is cut off.
     void setFormWidth(int width);
     // Where the dialog puts its fields, under the error banner; they scroll under the band.
     QVBoxLayout *fieldsLayout() const { return m_fields; }
+    // The fields share the room the dialog has instead of standing at the top of it: for a form of
+    // fixed height whose last field is a list that scrolls by itself.
+    void letFieldsFillHeight();
     // The pale red banner above the fields with tr(key), scrolled into view; an empty key hides
     // it.
     void showErrorKey(const QString &key);
@@ -114,10 +119,12 @@ private:
     bool m_saving = false;
     QString m_errorKey;
     std::optional<QString> m_answer;
+    QLabel *m_headerIcon = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_error = nullptr;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_fields = nullptr;
+    QVBoxLayout *m_body = nullptr;
     QPushButton *m_save = nullptr;
     QPushButton *m_cancel = nullptr;
     ButtonBusyIndicator *m_busy = nullptr;

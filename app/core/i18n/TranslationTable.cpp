@@ -303,6 +303,9 @@ extern const TranslationRow kTranslations[] = {
     {"cmd_ok_supprime", "Bon de commande supprimé.", "تم حذف وصل الطلبية."},
     {"cmd_reception_de", "Réception du bon de commande {n} : vérifiez les quantités et les prix reçus puis enregistrez.", "استلام وصل الطلبية {n}: تحقق من الكميات والأسعار المستلمة ثم احفظ."},
 
+    // Bons de commande : réception dans un bon d'achat
+    {"cmd_deja_recue", "Ce bon de commande a déjà été réceptionné.", "تم استلام وصل الطلبية هذا مسبقًا."},
+
     // Fournisseurs
     {"four_titre", "Gestion des fournisseurs", "تسيير الموردين"},
     {"four_ajouter", "Ajouter un fournisseur", "إضافة مورد"},

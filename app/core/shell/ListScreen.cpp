@@ -132,9 +132,14 @@ void ListScreen::setHelpText(const char *key, const QString &objectName)
     header->insertWidget(m_heading ? 1 : 0, help);
 }
 
-void ListScreen::addHeaderWidget(QWidget *widget)
+void ListScreen::addHeaderWidget(QWidget *widget, HeaderPlace place)
 {
-    qobject_cast<QVBoxLayout *>(m_header->layout())->addWidget(widget);
+    auto *header = qobject_cast<QVBoxLayout *>(m_header->layout());
+    if (place == HeaderPlace::BelowSearch || !m_filters) {
+        header->addWidget(widget);
+        return;
+    }
+    header->insertWidget(header->indexOf(m_filters), widget);
 }
 
 QLineEdit *ListScreen::addSearchField(const char *placeholderKey)
@@ -200,7 +205,12 @@ void ListScreen::reload()
     m_state->loading = true;
     m_state->loadError.reset();
     showPage();
-    m_load(++m_generation);
+    m_load();
+}
+
+const std::vector<int> &ListScreen::searchMatches()
+{
+    return m_searchIndex.matching(SearchQuery(searchText()));
 }
 
 void ListScreen::finishLoad(const std::optional<QString> &error)
@@ -244,14 +254,14 @@ void ListScreen::confirmAndDelete(const char *confirmKey, const QString &name,
     runOnDatabase<OperationResult>(
         this, std::move(remove),
         [this, removed = std::move(removed)](OperationResult result) {
-            showMessage(this, result.key, result.ok);
+            showMessage(this, result.key, result.ok, m_messageMs);
             if (result.ok) {
                 removed();
                 showRows();
             }
         },
         [this](const QString &error) {
-            showMessageText(this, core::tr("erreur_db") + error, false);
+            showMessageText(this, core::tr("erreur_db") + error, false, m_messageMs);
         });
 }
 

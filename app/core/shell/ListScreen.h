@@ -2,6 +2,7 @@
 
 #include "core/db/DatabaseThread.h"
 #include "core/shell/PageScaffold.h"
+#include "core/text/ListFilter.h"
 #include "core/ui/RecordCard.h"
 
 #include <QString>
@@ -30,8 +31,10 @@ struct ListState
 // The base of every list screen: a heading (icon, title, optional help), an optional search
 // field and chips, then one of three pages: loading (the busy ring), a failed load (its reason
 // and "Réessayer"), or the rows in a CardList with its empty text. The rows are read on the
-// database thread at each reload (the refresh button, F5, the list's refresh action, Retry); a
-// reload asked while one runs replaces it. The add button floats at the bottom.
+// reading connection at each reload (the refresh button, F5, the list's refresh action, Retry),
+// with their search keys; a reload asked while one runs replaces it. The add button floats at the
+// bottom. The screen's own loads through loadOnReader take another context than the screen (the
+// screen's one is its list's).
 //
 //     struct ClientsState : core::ListState { std::vector<Client> clients; };
 //
@@ -47,10 +50,15 @@ struct ListState
 //                 [this](int i) { return clientCard(i); });
 //         setLoader<std::vector<Client>>(
 //             [](core::SqlRunner &db) { return listClients(db); },
-//             [this](std::vector<Client> clients) { m_state.clients = std::move(clients); });
+//             [this](std::vector<Client> clients) {
+//                 m_state.clients = std::move(clients);
+//                 filterChanged();
+//             },
+//             [](const Client &c) { return QStringList{c.nom, c.telephone}; });
 //         reload();
 //     }
-//     int ClientsScreen::rowCount() const { return int(m_state.clients.size()); }
+//     void ClientsScreen::filterChanged() { m_state.shown = searchMatches(); showRows(); }
+//     int ClientsScreen::rowCount() const { return int(m_state.shown.size()); }
 class ListScreen : public PageScaffold
 {
     Q_OBJECT
@@ -73,44 +81,69 @@ protected:
     // How many rows the list shows now (after the screen's filters).
     virtual int rowCount() const = 0;
 
-    // The read run on the database thread at each reload, and what takes its rows on the UI
-    // thread. An answer to a reload that a newer one replaced is dropped.
+    // The read run at each reload on the reading connection (loadOnReader: a save never waits
+    // behind it), and what takes its rows on the UI thread. A reload asked while one runs replaces
+    // it: the older one is interrupted and delivers nothing. With searchFields, each row's search
+    // key is made with the load, off the window's thread, for searchMatches().
     template <typename Rows>
-    void setLoader(std::function<Rows(SqlRunner &)> read, std::function<void(Rows)> take)
+    void setLoader(std::function<Rows(SqlRunner &)> read, std::function<void(Rows)> take,
+                   std::function<QStringList(const typename Rows::value_type &)> searchFields = {})
     {
-        setLoaderFor<Rows>([read = std::move(read)] { return read; }, std::move(take));
+        setLoaderFor<Rows>([read = std::move(read)] { return read; }, std::move(take),
+                           std::move(searchFields));
     }
     // The same for a read that depends on the screen's own filters (a period): prepare runs on the
     // UI thread at each reload and answers the read to run, with what it needs captured by value,
-    // since the database thread reads no widget.
+    // since the reading thread reads no widget.
     template <typename Rows>
-    void setLoaderFor(std::function<std::function<Rows(SqlRunner &)>()> prepare,
-                      std::function<void(Rows)> take)
+    void
+    setLoaderFor(std::function<std::function<Rows(SqlRunner &)>()> prepare,
+                 std::function<void(Rows)> take,
+                 std::function<QStringList(const typename Rows::value_type &)> searchFields = {})
     {
-        m_load = [this, prepare = std::move(prepare), take = std::move(take)](int generation) {
-            runOnDatabase<Rows>(
-                this, prepare(),
-                [this, take, generation](Rows rows) {
-                    if (generation == m_generation) {
-                        take(std::move(rows));
-                        finishLoad({});
+        struct Loaded
+        {
+            Rows rows;
+            SearchIndex search;
+        };
+        m_load = [this, prepare = std::move(prepare), take = std::move(take),
+                  searchFields = std::move(searchFields)] {
+            loadOnReader<Loaded>(
+                this,
+                [read = prepare(), searchFields](SqlRunner &db) {
+                    Loaded loaded{read(db), {}};
+                    if (searchFields) {
+                        for (const auto &row : loaded.rows) {
+                            loaded.search.append(searchFields(row));
+                        }
                     }
+                    return loaded;
                 },
-                [this, generation](const QString &error) {
-                    if (generation == m_generation) {
-                        finishLoad(error);
-                    }
-                });
+                [this, take](Loaded loaded) {
+                    m_searchIndex = std::move(loaded.search);
+                    take(std::move(loaded.rows));
+                    finishLoad({});
+                },
+                [this](const QString &error) { finishLoad(error); });
         };
     }
+
+    // The loaded rows (by their index in the list as loaded) whose search key holds the search
+    // text, in order; every row when nothing is typed. For a loader given searchFields.
+    const std::vector<int> &searchMatches();
+    // A loaded row left the list (deleted): its search key goes with it.
+    void removeSearchRow(int row) { m_searchIndex.removeAt(row); }
 
     // The heading over the list: a primary icon and the title (in the one heading style).
     void setHeading(const QString &icon, const char *titleKey, const QString &objectName);
     // A note under the heading.
     void setHelpText(const char *key, const QString &objectName);
-    // A piece of the header (a summary card, a period bar, a totals line), under what the header
-    // holds so far: the header reads from top to bottom in the order of the calls.
-    void addHeaderWidget(QWidget *widget);
+    // Where a piece of the header stands: under the heading and its help, above the search field
+    // and the chips (a total over the loaded rows, a summary card, a period bar), or under them
+    // (a line about the rows the search keeps).
+    enum class HeaderPlace { AboveSearch, BelowSearch };
+    // A piece of the screen's own in the header; pieces of one place stand in the order added.
+    void addHeaderWidget(QWidget *widget, HeaderPlace place = HeaderPlace::AboveSearch);
     // The search field ("searchEdit"); each change of its text calls filterChanged().
     QLineEdit *addSearchField(const char *placeholderKey);
     // A checkable chip beside the search field (under it on narrow windows); the screen gives it
@@ -129,6 +162,10 @@ protected:
     // Shows the current rows (after a filter, or after a row left the loaded list).
     void showRows();
 
+    // How long the result messages of this screen stay (3 seconds unless set).
+    void setMessageDuration(int milliseconds) { m_messageMs = milliseconds; }
+    int messageDuration() const { return m_messageMs; }
+
     // Asks whether to delete name (confirmKey: the question), runs remove on the database
     // thread and shows its answer; on success removed() takes the row from the state and the
     // list shows the rest. A failure of the database is shown with its text.
@@ -141,8 +178,9 @@ private:
     void showPage();
 
     ListState *m_state = nullptr;
-    std::function<void(int generation)> m_load;
-    int m_generation = 0;
+    std::function<void()> m_load;
+    SearchIndex m_searchIndex;
+    int m_messageMs = 3000;
     QWidget *m_header = nullptr;
     QLabel *m_heading = nullptr;
     QLineEdit *m_search = nullptr;

@@ -24,12 +24,6 @@
 #include <exception>
 
 namespace core {
-namespace {
-
-const QString kProductName = QStringLiteral("VELMORAN");
-constexpr int kCompactTileHeight = 44;
-constexpr int kDenseTileHeight = 40;
-constexpr int kTileIconSize = 24;
 
 // A label that cuts its text with an ellipsis instead of asking for more room; its direction
 // comes from the language, so a Latin user name stays at the start side in Arabic.
@@ -37,10 +31,10 @@ class ElidedLabel final : public QWidget
 {
 public:
     ElidedLabel(const QString &text, const QColor &colour, QWidget *parent)
-        : QWidget(parent), m_text(text), m_colour(colour)
+        : QWidget(parent), m_colour(colour)
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setToolTip(text);
+        setText(text);
     }
     QSize sizeHint() const override
     {
@@ -48,6 +42,14 @@ public:
     }
     QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
     QString text() const { return m_text; }
+    void setText(const QString &text)
+    {
+        m_text = text;
+        setToolTip(text);
+        setAccessibleName(text);
+        updateGeometry();
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -66,6 +68,13 @@ private:
     QString m_text;
     QColor m_colour;
 };
+
+namespace {
+
+const QString kProductName = QStringLiteral("VELMORAN");
+constexpr int kCompactTileHeight = 44;
+constexpr int kDenseTileHeight = 40;
+constexpr int kTileIconSize = 24;
 
 QFrame *divider(QWidget *parent)
 {
@@ -323,13 +332,13 @@ QWidget *SideMenu::buildExpandedHeader()
     auto *userRow = new QHBoxLayout;
     userRow->setSpacing(6);
     userRow->addWidget(iconLabel(QStringLiteral("account_circle"), kMenuTextColour, 20, header));
-    auto *user = new ElidedLabel(session().userName, kMenuTextColour, header);
-    user->setObjectName(QStringLiteral("menuUserName"));
-    userRow->addWidget(user, 1);
-    auto *chip = new QLabel(header);
-    chip->setObjectName(QStringLiteral("menuRoleChip"));
-    onRetranslate(chip, [chip] { chip->setText(roleText()); });
-    userRow->addWidget(chip);
+    m_userName = new ElidedLabel(session().userName, kMenuTextColour, header);
+    m_userName->setObjectName(QStringLiteral("menuUserName"));
+    userRow->addWidget(m_userName, 1);
+    m_roleChip = new QLabel(header);
+    m_roleChip->setObjectName(QStringLiteral("menuRoleChip"));
+    onRetranslate(m_roleChip, [this] { m_roleChip->setText(roleText()); });
+    userRow->addWidget(m_roleChip);
     column->addLayout(userRow);
     return header;
 }
@@ -341,17 +350,24 @@ QWidget *SideMenu::buildCompactHeader()
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(0, 16, 0, 4);
     column->setSpacing(4);
-    QLabel *shop = iconLabel(QStringLiteral("storefront"), palette::kOnPrimary, 28, header);
-    shop->setObjectName(QStringLiteral("menuCompactIcon"));
-    onRetranslate(shop, [shop] {
-        shop->setToolTip(session().userName + QStringLiteral(" - ") + roleText());
+    m_compactIcon = iconLabel(QStringLiteral("storefront"), palette::kOnPrimary, 28, header);
+    m_compactIcon->setObjectName(QStringLiteral("menuCompactIcon"));
+    onRetranslate(m_compactIcon, [this] {
+        m_compactIcon->setToolTip(session().userName + QStringLiteral(" - ") + roleText());
     });
-    column->addWidget(shop, 0, Qt::AlignHCenter);
+    column->addWidget(m_compactIcon, 0, Qt::AlignHCenter);
     m_compactButtonSlot = new QVBoxLayout;
     m_compactButtonSlot->setContentsMargins(0, 0, 0, 0);
     m_compactButtonSlot->setAlignment(Qt::AlignHCenter);
     column->addLayout(m_compactButtonSlot);
     return header;
+}
+
+void SideMenu::showSessionUser()
+{
+    m_userName->setText(session().userName);
+    m_roleChip->setText(roleText());
+    m_compactIcon->setToolTip(session().userName + QStringLiteral(" - ") + roleText());
 }
 
 void SideMenu::setCompact(bool compact)

@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace core {
 
 struct MenuEntry;
+class ElidedLabel;
 
 // Widths in logical pixels; the window width from which the menu stands beside the page is
 // kWideWindowWidth (Breakpoints.h).
@@ -98,6 +99,8 @@ public:
     bool isCompact() const { return m_compact; }
     // The entry rows, in menu order.
     const QList<MenuTile *> &entryTiles() const { return m_entryTiles; }
+    // Shows the logged-in user's name and role again, after an edit of one's own account.
+    void showSessionUser();
 
 Q_SIGNALS:
     // A tap in the drawer asks its page to close the drawer.
@@ -121,6 +124,9 @@ private:
     QVBoxLayout *m_expandedTitleSlot = nullptr;
     QVBoxLayout *m_compactButtonSlot = nullptr;
     QToolButton *m_collapseButton = nullptr;
+    ElidedLabel *m_userName = nullptr;
+    QLabel *m_roleChip = nullptr;
+    QLabel *m_compactIcon = nullptr;
     QScrollArea *m_entries = nullptr;
     QList<MenuTile *> m_entryTiles;
     QList<MenuTile *> m_tiles;

@@ -447,4 +447,9 @@ QString joinNote(const QString &label, const std::optional<QString> &note)
     return trimmed.isEmpty() ? label : label + QStringLiteral(" : ") + trimmed;
 }
 
+QString voucherNumber(const char *prefix, qint64 n)
+{
+    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+}
+
 } // namespace core

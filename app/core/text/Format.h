@@ -58,6 +58,10 @@ QString formatDateTimeDisplay(const QDateTime &d); // 07/03/2025 09:05
 // is.
 QString formatStoredDate(const std::optional<QString> &t);
 
+// A voucher number: its two-letter prefix ("BV", "BA", "BC") and n, left-padded with "0" to six
+// digits and never cut (BA000042, BA1234567).
+QString voucherNumber(const char *prefix, qint64 n);
+
 // "label : note" when the trimmed note is not empty, else the label alone.
 QString joinNote(const QString &label, const std::optional<QString> &note);
 

@@ -1,6 +1,17 @@
 #include "core/text/ListFilter.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace core {
+
+namespace {
+
+// Ends each key in the block: typed text never holds it, so no match runs from one key into the
+// next.
+constexpr QChar kEnd = QChar(u'\0');
+
+} // namespace
 
 QString searchKey(const QStringList &fields)
 {
@@ -18,6 +29,85 @@ bool SearchQuery::matches(QStringView key) const
 bool matchesQuery(const QStringList &fields, const QString &query)
 {
     return SearchQuery(query).matches(searchKey(fields));
+}
+
+void SearchIndex::append(const QStringList &fields)
+{
+    m_starts.push_back(m_keys.size());
+    m_keys.append(searchKey(fields));
+    m_keys.append(kEnd);
+    m_haveLast = false;
+}
+
+QStringView SearchIndex::keyAt(int row) const
+{
+    const auto at = static_cast<std::size_t>(row);
+    const qsizetype start = m_starts[at];
+    const qsizetype end =
+        at + 1 < m_starts.size() ? m_starts[at + 1] - 1 : m_keys.size() - 1; // before kEnd
+    return QStringView(m_keys).sliced(start, end - start);
+}
+
+void SearchIndex::searchAll(const QString &text)
+{
+    m_lastRows.clear();
+    if (text.contains(kEnd)) {
+        return;
+    }
+    const QStringView keys(m_keys);
+    auto row = m_starts.begin();
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype found = keys.indexOf(text, from);
+        if (found < 0) {
+            break;
+        }
+        // The key the match lies in: the last one starting at or before it.
+        row = std::upper_bound(row, m_starts.end(), found) - 1;
+        const auto index = row - m_starts.begin();
+        m_lastRows.push_back(static_cast<int>(index));
+        ++row;
+        if (row == m_starts.end()) {
+            break;
+        }
+        from = *row; // the rest of this key cannot add the row again
+    }
+}
+
+const std::vector<int> &SearchIndex::matching(const SearchQuery &query)
+{
+    const QString text = query.text();
+    if (m_haveLast && text == m_lastText) {
+        return m_lastRows;
+    }
+    if (text.isEmpty()) {
+        m_lastRows.resize(m_starts.size());
+        std::iota(m_lastRows.begin(), m_lastRows.end(), 0);
+    } else if (m_haveLast && !m_lastText.isEmpty() && text.contains(m_lastText)) {
+        // Typing on: only the rows that held the shorter text can hold this one.
+        std::erase_if(m_lastRows, [&](int row) { return !keyAt(row).contains(text); });
+    } else {
+        searchAll(text);
+    }
+    m_haveLast = true;
+    m_lastText = text;
+    return m_lastRows;
+}
+
+void SearchIndex::removeAt(int row)
+{
+    if (row < 0 || row >= size()) {
+        return;
+    }
+    const auto at = static_cast<std::size_t>(row);
+    const qsizetype start = m_starts[at];
+    const qsizetype length = (at + 1 < m_starts.size() ? m_starts[at + 1] : m_keys.size()) - start;
+    m_keys.remove(start, length);
+    m_starts.erase(m_starts.begin() + static_cast<std::ptrdiff_t>(at));
+    for (std::size_t i = at; i < m_starts.size(); ++i) {
+        m_starts[i] -= length;
+    }
+    m_haveLast = false;
 }
 
 } // namespace core

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace core {
 
 // How every list screen searches its loaded rows: the typed text, trimmed and in lower case, must
@@ -31,6 +33,38 @@ public:
 
 private:
     QString m_text;
+};
+
+// The search keys of a whole loaded list, made with the load (off the window's thread): every
+// key in one block of text, so that a keystroke is one substring search through the block
+// instead of one per row, and typing on searches only the rows the previous text kept. The same
+// rule as matchesQuery. Used on one thread at a time.
+//
+//     core::SearchIndex index;                       // with the load
+//     for (const Product &p : products)
+//         index.append({p.code, p.nom, p.categorie});
+//     ...
+//     for (int row : index.matching(core::SearchQuery(typed)))   // at each keystroke
+class SearchIndex final
+{
+public:
+    void append(const QStringList &fields);
+    int size() const { return static_cast<int>(m_starts.size()); }
+    // The rows whose key holds the query, in ascending order; every row for an empty query.
+    const std::vector<int> &matching(const SearchQuery &query);
+    // The row left the list: the rows after it move up by one.
+    void removeAt(int row);
+
+private:
+    QStringView keyAt(int row) const;
+    void searchAll(const QString &text);
+
+    QString m_keys;                  // each key followed by kEnd
+    std::vector<qsizetype> m_starts; // where each row's key starts
+    // The last search, narrowed when the next text holds it.
+    bool m_haveLast = false;
+    QString m_lastText;
+    std::vector<int> m_lastRows;
 };
 
 } // namespace core

@@ -49,7 +49,8 @@ QPainterPath cardPath(const QRectF &rect, qreal top, qreal bottom)
 
 // The white card behind one row (or behind the empty text), with a one-pixel border standing for
 // a light elevation.
-void paintCard(QPainter &painter, const QRect &rect, const CardCorners &corners, bool hovered)
+void paintCard(QPainter &painter, const QRect &rect, const CardCorners &corners, bool hovered,
+               bool selected = false)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -60,7 +61,9 @@ void paintCard(QPainter &painter, const QRect &rect, const CardCorners &corners,
     painter.drawPath(cardPath(rect, top, bottom));
     const QRectF inner =
         QRectF(rect).adjusted(1, corners.roundTop ? 1 : 0, -1, corners.roundBottom ? -1 : 0);
-    painter.setBrush(hovered ? palette::kRowHover : palette::kSurface);
+    painter.setBrush(selected  ? palette::kPrimaryPale
+                     : hovered ? palette::kRowHover
+                               : palette::kSurface);
     painter.drawPath(cardPath(inner, std::max<qreal>(0, top - 1), std::max<qreal>(0, bottom - 1)));
     if (corners.divider) {
         painter.fillRect(QRectF(inner.left(), inner.top(), inner.width(), 1), palette::kRowDivider);
@@ -346,7 +349,8 @@ void CardListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const int row = index.row();
     const RecordCard card = m_list->buildCard(row);
     const bool hovered = row == hoveredRow;
-    paintCard(*painter, cardRect(option.rect), cardCorners(row, m_list->m_count), hovered);
+    paintCard(*painter, cardRect(option.rect), cardCorners(row, m_list->m_count), hovered,
+              card.selected);
     // The row that keys act on, while the list has the focus: an outline inside the card.
     if (option.state.testFlag(QStyle::State_HasFocus)) {
         painter->save();

@@ -1,10 +1,37 @@
 #include "core/ui/FieldText.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
 namespace core {
+namespace {
+
+class EnterKeeper final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+            return false;
+        }
+        // The field handles its Enter itself (returnPressed); a field ignores the key afterwards,
+        // which would hand it on to the dialog, so it is taken here.
+        watched->event(event);
+        event->accept();
+        return true;
+    }
+};
+
+} // namespace
 
 void setFieldText(QLineEdit *field, const QString &text)
 {
@@ -32,6 +59,11 @@ void clearField(QPlainTextEdit *field)
 {
     field->clear();
     field->moveCursor(QTextCursor::Start);
+}
+
+void keepEnterInField(QLineEdit *field)
+{
+    field->installEventFilter(new EnterKeeper(field));
 }
 
 } // namespace core

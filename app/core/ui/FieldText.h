@@ -16,4 +16,8 @@ void setFieldText(QPlainTextEdit *field, const QString &text);
 void clearField(QLineEdit *field);
 void clearField(QPlainTextEdit *field);
 
+// Enter in the field (typed, or sent by a barcode scanner after its code) says returnPressed and
+// goes no further: the dialog around the field never takes it for its default button.
+void keepEnterInField(QLineEdit *field);
+
 } // namespace core

@@ -35,12 +35,21 @@ inline const QColor kDangerPale{0xF8, 0xD7, 0xDA}; // error banners
 inline const QColor kDangerEdge{0xF1, 0xAE, 0xB5};
 inline const QColor kDangerInk{0x84, 0x20, 0x29};
 inline const QColor kSuccess{0x19, 0x87, 0x54};
-inline const QColor kSuccessPale{0xD1, 0xE7, 0xDD}; // behind a green icon (money coming in)
-inline const QColor kWarning{0xFD, 0x7E, 0x14};     // low stock, over-stock quantities
-inline const QColor kEditAmber{0xFF, 0xC1, 0x07};   // the header band of a form that edits
-inline const QColor kEditIcon{0xCC, 0x9A, 0x06};    // a row's edit action, readable on white
-inline const QColor kAccent{0x6F, 0x42, 0xC1};      // the third price level
-inline const QColor kPrintInk{0x00, 0x00, 0x00};    // everything printed on tickets and labels
+inline const QColor kWarning{0xFD, 0x7E, 0x14};        // low stock, over-stock quantities
+inline const QColor kEditAmber{0xFF, 0xC1, 0x07};      // the header band of a form that edits
+inline const QColor kEditIcon{0xCC, 0x9A, 0x06};       // a row's edit action, readable on white
+inline const QColor kAccent{0x6F, 0x42, 0xC1};         // the third price level
+inline const QColor kPrintInk{0x00, 0x00, 0x00};       // everything printed on tickets and labels
+inline const QColor kPriceOnPicture{0xFF, 0xD5, 0x4F}; // a shortcut tile's price, over its picture
+inline const QColor kNoStockOnPicture{0xFF, 0x8A, 0x80}; // a tile's stock line at 0 or below
+inline const QColor kInfo{0x0A, 0xA2, 0xC0};             // the clients figure of the home screen
+
+// Light tints behind a coloured icon (the home screen's figures), one per colour above.
+inline const QColor kPrimaryTint{0xCF, 0xE2, 0xFF};
+inline const QColor kAccentTint{0xE2, 0xD9, 0xF3};
+inline const QColor kWarningTint{0xFF, 0xE5, 0xD0};
+inline const QColor kInfoTint{0xCF, 0xF4, 0xFC};
+inline const QColor kSuccessTint{0xD1, 0xE7, 0xDD};
 
 // Shadows and scrims: black at the given opacity (0-255).
 inline QColor shade(int alpha)

@@ -204,7 +204,7 @@ void paintPiece(QPainter &painter, const PlacedPiece &placed, const QFont &line,
         font.setPixelSize(std::max(8, piece.size * 2 / 5));
         font.setWeight(QFont::Bold);
         painter.setFont(font);
-        painter.setPen(palette::kOnPrimary);
+        painter.setPen(piece.ink.isValid() ? piece.ink : palette::kOnPrimary);
         painter.drawText(rect, piece.text, option);
         break;
     }
@@ -297,11 +297,12 @@ CardPiece cardFilledChip(const QString &text, const QColor &colour, qreal pointS
     return piece;
 }
 
-CardPiece cardAvatar(const QString &text, const QColor &colour, int size)
+CardPiece cardAvatar(const QString &text, const QColor &colour, int size, const QColor &ink)
 {
     CardPiece piece = cardText(text, colour);
     piece.kind = CardPiece::Kind::Avatar;
     piece.size = size;
+    piece.ink = ink;
     return piece;
 }
 
@@ -390,6 +391,8 @@ CardGeometry layoutRecordCard(const RecordCard &card, const QRect &row, bool nar
             geometry.actionButtons.append(placeButton(right));
         }
         end -= static_cast<int>(actionCount) * kCardButtonSize + 4;
+    } else if (!narrow && card.blankActions > 0) {
+        end -= card.blankActions * kCardButtonSize + 4;
     }
 
     const int titleHeight =

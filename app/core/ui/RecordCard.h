@@ -23,7 +23,7 @@ struct CardPiece
         Text,       // text in the line's font, or its own colour, weight and size
         Chip,       // text in an outline of the colour, corners of 6
         FilledChip, // white semi-bold text on the colour, corners of 6
-        Avatar,     // a disc of the colour with the text centred in white bold
+        Avatar,     // a disc of the colour with the text centred in bold, white unless ink is set
         Icon,       // a Material icon in the colour
         IconBadge,  // a disc of the fill colour with a Material icon in the colour
         Picture,    // a picture scaled into a square
@@ -32,6 +32,7 @@ struct CardPiece
     QString text;  // the text, chip label, avatar letter or icon name
     QColor colour; // invalid: the line's own colour
     QColor fill;   // IconBadge: the disc behind the icon
+    QColor ink;    // Avatar: the text's colour on a pale disc; invalid: white
     int weight = QFont::Normal;
     qreal pointSize = 0; // 0: the line's own size
     int size = 0;        // Avatar, Icon, Picture: the edge in pixels
@@ -44,7 +45,8 @@ CardPiece cardText(const QString &text, const QColor &colour = {}, int weight = 
                    qreal pointSize = 0);
 CardPiece cardChip(const QString &text, const QColor &colour, qreal pointSize = 0);
 CardPiece cardFilledChip(const QString &text, const QColor &colour, qreal pointSize = 0);
-CardPiece cardAvatar(const QString &text, const QColor &colour, int size = 40);
+CardPiece cardAvatar(const QString &text, const QColor &colour, int size = 40,
+                     const QColor &ink = {});
 CardPiece cardIcon(const QString &name, const QColor &colour, int size = 24);
 CardPiece cardIconBadge(const QString &name, const QColor &colour, const QColor &fill,
                         int size = 40);
@@ -72,6 +74,11 @@ struct RecordCard
     CardLine trailing;
     QList<RowAction> actions;
     std::function<void()> onTap;
+    // Wide window: room for this many action buttons kept blank at the end side, so that the
+    // trailing parts of rows with and without actions stand in one column.
+    int blankActions = 0;
+    // Drawn on the pale primary of a chosen row (the record a form below the list is editing).
+    bool selected = false;
 };
 
 // Where each part of a card stands in a row rectangle, mirrored for right to left.

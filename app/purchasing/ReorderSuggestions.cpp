@@ -1,0 +1,339 @@
+#include "purchasing/ReorderSuggestions.h"
+
+#include "catalogue/ProductStore.h"
+#include "core/base/Clock.h"
+#include "core/db/StoreKit.h"
+#include "core/text/Format.h"
+#include "core/text/ListFilter.h"
+#include "purchasing/SupplierOrderStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace purchasing {
+
+namespace {
+
+// Sales since the first day of the window and quantities on pending orders are summed once per
+// product before they meet the products, instead of once per product over every line: the window
+// reads only its own sales (through the sales' date) and the pending orders only their own lines.
+// A sale counts from :depuis on; dates are stored as "yyyy-MM-dd HH:mm:ss", so comparing the whole
+// text with the day is comparing its first ten characters, and the comparison can use the date.
+const QString &statement()
+{
+    static const QString sql =
+        QStringLiteral(
+            "WITH vendu AS (SELECT vd.id_produit, SUM(vd.quantite) AS q FROM ventes v CROSS "
+            "JOIN ventes_details vd ON vd.id_vente = v.id WHERE v.`date` >= :depuis "
+            "GROUP BY vd.id_produit), "
+            "en_commande AS (SELECT cd.id_produit, SUM(cd.quantite) AS q FROM commandes c "
+            "JOIN commandes_details cd ON cd.id_commande = c.id WHERE c.etat = 'en_attente' "
+            "GROUP BY cd.id_produit) "
+            "SELECT p.id, p.code, p.nom, p.unite, p.stock_min, p.delais, p.id_rank_produit, ") +
+        catalogue::stockExpression +
+        QStringLiteral(" AS stock, COALESCE((SELECT ad5.prix_achat FROM achats_details ad5 "
+                       "JOIN achats a5 ON a5.id = ad5.id_achat WHERE ad5.id_produit = p.id "
+                       "ORDER BY a5.`date` DESC, ad5.id DESC LIMIT 1), p.prix_achat) AS prix, "
+                       "COALESCE(vendu.q, 0) AS vendu, COALESCE(en_commande.q, 0) AS en_commande "
+                       "FROM produits p LEFT JOIN vendu ON vendu.id_produit = p.id "
+                       "LEFT JOIN en_commande ON en_commande.id_produit = p.id");
+    return sql;
+}
+
+// The keys of the list order, made once per candidate so that sorting a large catalogue does not
+// lower-case names at every comparison.
+struct SortKey
+{
+    qint64 rank = 0;
+    double need = 0;
+    QString name;
+};
+
+SortKey sortKey(const ReorderCandidate &c)
+{
+    return {c.rankId, static_cast<double>(c.stockMin.value_or(0)) - c.stock, c.nom.toLower()};
+}
+
+int compareKeys(const SortKey &x, const SortKey &y)
+{
+    if (x.rank != y.rank) {
+        return x.rank < y.rank ? -1 : 1;
+    }
+    if (x.need != y.need) {
+        return x.need > y.need ? -1 : 1;
+    }
+    return x.name.compare(y.name, Qt::CaseSensitive);
+}
+
+std::optional<qint64> times(qint64 n, qint64 factor)
+{
+    qint64 product = 0;
+    if (__builtin_mul_overflow(n, factor, &product)) {
+        return std::nullopt;
+    }
+    return product;
+}
+
+} // namespace
+
+QString reorderWindowStart(int analysisDays)
+{
+    const QDateTime first =
+        core::subtractDuration(core::now(), std::chrono::days(analysisDays - 1));
+    return core::formatDateTime(first).left(10);
+}
+
+const QString &reorderCandidatesStatement()
+{
+    return statement();
+}
+
+std::vector<ReorderCandidate> listReorderCandidates(core::SqlRunner &db, int analysisDays)
+{
+    core::RowReader rows(db, statement(),
+                         {{QStringLiteral("depuis"), reorderWindowStart(analysisDays)}});
+    const int id = rows.column("id");
+    const int code = rows.column("code");
+    const int nom = rows.column("nom");
+    const int unite = rows.column("unite");
+    const int rank = rows.column("id_rank_produit");
+    const int stock = rows.column("stock");
+    const int stockMin = rows.column("stock_min");
+    const int delais = rows.column("delais");
+    const int sold = rows.column("vendu");
+    const int onOrder = rows.column("en_commande");
+    const int price = rows.column("prix");
+    core::RowReader::SharedTexts units;
+    core::RowReader::SharedTexts delays;
+    std::vector<ReorderCandidate> candidates;
+    candidates.reserve(catalogue::productCount(db));
+    while (rows.next()) {
+        ReorderCandidate c;
+        c.id = rows.id(id);
+        c.code = rows.text(code).value_or(QString());
+        c.nom = rows.text(nom).value_or(QString());
+        c.unite = rows.sharedText(unite, units).value_or(QString());
+        c.rankId = rows.integer(rank).value_or(2);
+        c.stock = rows.number(stock).value_or(0);
+        c.stockMin = rows.integer(stockMin);
+        c.delais = rows.sharedText(delais, delays).value_or(QString());
+        c.sold = rows.number(sold).value_or(0);
+        c.onOrder = rows.number(onOrder).value_or(0);
+        c.price = rows.number(price).value_or(0);
+        c.analysisDays = analysisDays;
+        candidates.push_back(std::move(c));
+    }
+
+    std::vector<SortKey> keys;
+    keys.reserve(candidates.size());
+    for (const ReorderCandidate &c : candidates) {
+        keys.push_back(sortKey(c));
+    }
+    std::vector<std::size_t> order(candidates.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return compareKeys(keys[a], keys[b]) < 0; });
+    std::vector<ReorderCandidate> sorted;
+    sorted.reserve(candidates.size());
+    for (const std::size_t i : order) {
+        sorted.push_back(std::move(candidates[i]));
+    }
+    return sorted;
+}
+
+qint64 suggestedQuantity(double stockMin, double sold, int analysisDays, qint64 delayDays,
+                         double stock, double onOrder)
+{
+    double x = sold / analysisDays;
+    x *= static_cast<double>(delayDays);
+    x += stockMin;
+    x -= stock;
+    x -= onOrder;
+    if (!(x > 0)) { // NaN too
+        return 0;
+    }
+    const double whole = std::ceil(x);
+    // 2^63 is exactly a double; every double below it converts without overflow.
+    if (whole >= 9223372036854775808.0) {
+        return std::numeric_limits<qint64>::max();
+    }
+    return static_cast<qint64>(whole);
+}
+
+std::optional<qint64> parseDeliveryDelay(const QString &text)
+{
+    const QString t = text.trimmed().toLower();
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto first = std::find_if(t.begin(), t.end(), isDigit);
+    if (first == t.end()) {
+        return std::nullopt;
+    }
+    qint64 n = 0;
+    for (auto it = first; it != t.end() && isDigit(*it); ++it) {
+        // A number too long for a whole number counts as no number at all.
+        if (__builtin_mul_overflow(n, 10, &n) ||
+            __builtin_add_overflow(n, it->unicode() - u'0', &n)) {
+            return std::nullopt;
+        }
+    }
+    const auto mentions = [&](std::initializer_list<const char16_t *> words) {
+        return std::any_of(words.begin(), words.end(),
+                           [&](const char16_t *word) { return t.contains(QStringView(word)); });
+    };
+    // Weeks are looked for before months, in the whole text. Arabic writes the plural of week
+    // differently from the singular, with or without the hamza.
+    if (mentions({u"sem", u"أسبوع", u"اسبوع", u"أسابيع", u"اسابيع"})) {
+        return times(n, 7);
+    }
+    if (mentions({u"mois", u"شهر"})) {
+        return times(n, 30);
+    }
+    return n;
+}
+
+qint64 deliveryDelayDays(const ReorderCandidate &candidate)
+{
+    return parseDeliveryDelay(candidate.delais).value_or(kDefaultDeliveryDays);
+}
+
+bool candidateUsesDefaultDelay(const ReorderCandidate &candidate)
+{
+    return !parseDeliveryDelay(candidate.delais);
+}
+
+qint64 candidateSuggestion(const ReorderCandidate &candidate)
+{
+    return suggestedQuantity(static_cast<double>(candidate.stockMin.value_or(0)), candidate.sold,
+                             candidate.analysisDays, deliveryDelayDays(candidate), candidate.stock,
+                             candidate.onOrder);
+}
+
+bool candidateIsLowStock(const ReorderCandidate &candidate)
+{
+    return candidate.stockMin && candidate.stock <= static_cast<double>(*candidate.stockMin);
+}
+
+double candidateDailySales(const ReorderCandidate &candidate)
+{
+    return candidate.sold / candidate.analysisDays;
+}
+
+int compareReorderCandidates(const ReorderCandidate &x, const ReorderCandidate &y)
+{
+    return compareKeys(sortKey(x), sortKey(y));
+}
+
+void applyReorderData(ReorderState &state, std::vector<ReorderCandidate> candidates)
+{
+    state.candidates = std::move(candidates);
+    state.quantityTexts.clear();
+    state.selectedIds.clear();
+    state.suggestions.clear();
+    state.searchKeys.clear();
+    state.suggestions.reserve(state.candidates.size());
+    state.searchKeys.reserve(state.candidates.size());
+    for (const ReorderCandidate &c : state.candidates) {
+        const qint64 suggestion = candidateSuggestion(c);
+        state.suggestions.push_back(suggestion);
+        state.searchKeys.push_back(core::searchKey({c.code, c.nom}));
+        state.quantityTexts.insert(
+            c.id,
+            suggestion < 1 ? QString() : core::formatDecimal(static_cast<double>(suggestion)));
+        if (suggestion > 0) {
+            state.selectedIds.insert(c.id);
+        }
+    }
+}
+
+std::vector<const ReorderCandidate *> visibleReorderCandidates(const ReorderState &state)
+{
+    Q_ASSERT(state.suggestions.size() == state.candidates.size() &&
+             state.searchKeys.size() == state.candidates.size());
+    const core::SearchQuery query(state.searchText);
+    const std::size_t count =
+        std::min({state.candidates.size(), state.suggestions.size(), state.searchKeys.size()});
+    std::vector<const ReorderCandidate *> visible;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ReorderCandidate &c = state.candidates[i];
+        if (!state.rankFilter.contains(c.rankId)) {
+            continue;
+        }
+        if (!state.allProducts && state.suggestions[i] < 1 && !candidateIsLowStock(c)) {
+            continue;
+        }
+        if (!query.matches(state.searchKeys[i])) {
+            continue;
+        }
+        visible.push_back(&c);
+    }
+    return visible;
+}
+
+double orderQuantityOf(const ReorderState &state, qint64 productId)
+{
+    const auto found = state.quantityTexts.constFind(productId);
+    if (found == state.quantityTexts.constEnd()) {
+        return 0;
+    }
+    return core::parseAmount(*found).value_or(0);
+}
+
+std::vector<const ReorderCandidate *> selectedReorderCandidates(const ReorderState &state)
+{
+    std::vector<const ReorderCandidate *> selected;
+    for (const ReorderCandidate *c : visibleReorderCandidates(state)) {
+        if (state.selectedIds.contains(c->id) && orderQuantityOf(state, c->id) > 0) {
+            selected.push_back(c);
+        }
+    }
+    return selected;
+}
+
+double selectionEstimatedTotal(const ReorderState &state)
+{
+    double total = 0;
+    for (const ReorderCandidate *c : selectedReorderCandidates(state)) {
+        total += orderQuantityOf(state, c->id) * c->price;
+    }
+    return total;
+}
+
+std::vector<OrderLineValues> selectedOrderLines(const ReorderState &state)
+{
+    std::vector<OrderLineValues> lines;
+    for (const ReorderCandidate *c : selectedReorderCandidates(state)) {
+        lines.push_back({c->id, orderQuantityOf(state, c->id), c->price});
+    }
+    return lines;
+}
+
+void toggleReorderCandidate(ReorderState &state, qint64 productId, bool ticked)
+{
+    if (ticked) {
+        state.selectedIds.insert(productId);
+    } else {
+        state.selectedIds.remove(productId);
+    }
+}
+
+void onOrderQuantityChanged(ReorderState &state, qint64 productId, const QString &text)
+{
+    state.quantityTexts.insert(productId, text);
+    if (core::parseAmount(text).value_or(0) > 0) {
+        state.selectedIds.insert(productId);
+    }
+}
+
+void toggleRankFilter(ReorderState &state, qint64 rank, bool on)
+{
+    if (on) {
+        state.rankFilter.insert(rank);
+    } else {
+        state.rankFilter.remove(rank);
+    }
+}
+
+} // namespace purchasing

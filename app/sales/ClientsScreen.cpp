@@ -1,0 +1,241 @@
+#include "sales/ClientsScreen.h"
+
+#include "catalogue/RankBadge.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
+#include "core/shell/MessageBar.h"
+#include "core/text/Format.h"
+#include "core/text/ListFilter.h"
+#include "core/ui/BalanceColour.h"
+#include "core/ui/CardList.h"
+#include "core/ui/Icons.h"
+#include "sales/ClientFormDialog.h"
+#include "sales/ClientStatementDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace sales {
+namespace {
+
+namespace palette = core::palette;
+
+const auto kDot = QStringLiteral("  \u2022  ");
+
+// The rank tag: the rank's name and level, or the first sale price for a client without rank.
+QString rankTagText(const Client &client)
+{
+    if (client.rang.isEmpty()) {
+        return core::tr("rang_niveau_1");
+    }
+    // Isolated: a Latin rank name keeps its order, parentheses included, inside an Arabic line.
+    return u'\u2068' + client.rang + QStringLiteral(" (") + QString::number(client.niveau) +
+           QStringLiteral(")\u2069");
+}
+
+QString avatarLetter(const QString &name)
+{
+    return name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper();
+}
+
+} // namespace
+
+QString clientSearchKey(const Client &client)
+{
+    return core::searchKey({client.nom, client.telephone, client.adresse, client.rang});
+}
+
+bool hasCredit(const Client &client)
+{
+    return core::moneySign(client.credit) > 0;
+}
+
+double totalCredit(const std::vector<Client> &clients)
+{
+    double total = 0;
+    for (const Client &client : clients) {
+        if (hasCredit(client)) {
+            total += client.credit;
+        }
+    }
+    return total;
+}
+
+ClientsScreen::ClientsScreen(QWidget *parent) : core::ListScreen(QStringLiteral("clients"), parent)
+{
+    setState(m_state);
+    setObjectName(QStringLiteral("clientsScreen"));
+    setTitleKey("menu_clients");
+    setHeading(QStringLiteral("people"), "cli_titre", QStringLiteral("clientsHeading"));
+
+    auto *totalLine = new QWidget;
+    auto *totalRow = new QHBoxLayout(totalLine);
+    totalRow->setContentsMargins(0, 0, 0, 0);
+    totalRow->setSpacing(0);
+    auto *totalLabel = new QLabel;
+    totalLabel->setProperty("look", QStringLiteral("help"));
+    core::onRetranslate(totalLabel, [totalLabel] {
+        totalLabel->setText(core::tr("cli_total_credit") + QStringLiteral(" : "));
+    });
+    m_total = new QLabel;
+    m_total->setObjectName(QStringLiteral("totalCreditText"));
+    m_total->setTextFormat(Qt::PlainText);
+    QFont bold = m_total->font();
+    bold.setBold(true);
+    m_total->setFont(bold);
+    totalRow->addWidget(totalLabel);
+    totalRow->addWidget(m_total);
+    totalRow->addStretch();
+    addHeaderWidget(totalLine);
+
+    addSearchField("cli_recherche");
+    m_creditChip = addChip(QStringLiteral("creditChip"));
+    m_creditChip->setIcon(
+        core::materialIcon(QStringLiteral("account_balance_wallet"), palette::kInkSoft, 18));
+    core::bindText(m_creditChip, "cli_avec_credit");
+    connect(m_creditChip, &QPushButton::toggled, this, [this](bool on) {
+        m_state.withCreditOnly = on;
+        filterChanged();
+    });
+    setRows(QStringLiteral("clientList"), "cli_aucun",
+            [this](int index) { return clientCard(index); });
+    setAddButton(QStringLiteral("addClientButton"), "cli_ajouter",
+                 [this] { openClientForm(std::nullopt); });
+    floatingButton()->setIcon(
+        core::materialIcon(QStringLiteral("person_add"), palette::kOnPrimary, 22));
+    setLoader<std::vector<Client>>(
+        [](core::SqlRunner &db) { return listClients(db); },
+        [this](std::vector<Client> clients) { setClients(std::move(clients)); });
+    showTotal();
+    reload();
+}
+
+void ClientsScreen::setClients(std::vector<Client> clients)
+{
+    m_state.clients = std::move(clients);
+    m_state.searchKeys.clear();
+    m_state.searchKeys.reserve(m_state.clients.size());
+    for (const Client &client : m_state.clients) {
+        m_state.searchKeys.push_back(clientSearchKey(client));
+    }
+    filterChanged();
+}
+
+void ClientsScreen::filterChanged()
+{
+    const core::SearchQuery query(searchText());
+    m_state.shown.clear();
+    for (std::size_t i = 0; i < m_state.clients.size(); ++i) {
+        if (m_state.withCreditOnly && !hasCredit(m_state.clients[i])) {
+            continue;
+        }
+        if (query.isEmpty() || query.matches(m_state.searchKeys[i])) {
+            m_state.shown.push_back(static_cast<int>(i));
+        }
+    }
+    m_state.totalCredit = totalCredit(m_state.clients);
+    showTotal();
+    showRows();
+}
+
+void ClientsScreen::showTotal()
+{
+    m_total->setText(balanceText(m_state.totalCredit));
+    QPalette colours = m_total->palette();
+    colours.setColor(QPalette::WindowText, core::balanceColour(m_state.totalCredit));
+    m_total->setPalette(colours);
+}
+
+QString ClientsScreen::totalText() const
+{
+    return m_total->text();
+}
+
+std::vector<Client> ClientsScreen::shownClients() const
+{
+    std::vector<Client> shown;
+    shown.reserve(m_state.shown.size());
+    for (int index : m_state.shown) {
+        shown.push_back(m_state.clients[static_cast<std::size_t>(index)]);
+    }
+    return shown;
+}
+
+core::RecordCard ClientsScreen::clientCard(int index)
+{
+    core::RecordCard card;
+    if (index < 0 || index >= rowCount()) {
+        return card;
+    }
+    const Client &client =
+        m_state.clients[static_cast<std::size_t>(m_state.shown[static_cast<std::size_t>(index)])];
+    const QColor level = catalogue::levelColour(client.niveau);
+    card.leading = {core::cardAvatar(avatarLetter(client.nom), level)};
+    // The name and the rank keep their own order inside a line of the other direction.
+    card.title = {core::cardText(u'\u2068' + client.nom + u'\u2069', {}, QFont::DemiBold),
+                  core::cardChip(rankTagText(client), level)};
+    QStringList parts;
+    if (!client.telephone.isEmpty()) {
+        parts << core::isolateNumber(client.telephone);
+    }
+    if (!client.adresse.isEmpty()) {
+        parts << u'\u2068' + client.adresse + u'\u2069';
+    }
+    if (!parts.isEmpty()) {
+        card.subtitle = {core::cardText(parts.join(kDot), palette::kMuted)};
+    }
+    card.trailing = {core::withToolTip(
+        core::cardText(balanceText(client.credit), core::balanceColour(client.credit), QFont::Bold),
+        core::tr("cli_credit"))};
+    card.actions = {
+        core::RowAction{QStringLiteral("payments"), palette::kSuccess, core::tr("cli_historique"),
+                        [this, client] { openClientStatement(client); }},
+        core::editAction([this, client] { openClientForm(client); }),
+        core::deleteAction([this, client] { confirmAndDeleteClient(client); }),
+    };
+    return card;
+}
+
+void ClientsScreen::openClientForm(const std::optional<Client> &client)
+{
+    const QPointer<ClientsScreen> self(this);
+    const std::optional<ClientFormAnswer> saved = ClientFormDialog::ask(this, client);
+    if (saved && self) {
+        core::showMessage(this, saved->key, true);
+        reload();
+    }
+}
+
+void ClientsScreen::openClientStatement(const Client &client)
+{
+    const QPointer<ClientsScreen> self(this);
+    // Closed with its window (a logout), the dialog goes with the screen.
+    const QPointer<ClientStatementDialog> dialog = new ClientStatementDialog(client, this);
+    dialog->exec();
+    delete dialog.data();
+    if (self) {
+        reload();
+    }
+}
+
+void ClientsScreen::confirmAndDeleteClient(const Client &client)
+{
+    const qint64 id = client.id;
+    confirmAndDelete(
+        "cli_confirmer_suppr", client.nom,
+        [id](core::SqlRunner &db) { return deleteClient(db, id); },
+        [this, id] {
+            const auto found = std::find_if(m_state.clients.begin(), m_state.clients.end(),
+                                            [id](const Client &c) { return c.id == id; });
+            if (found != m_state.clients.end()) {
+                m_state.searchKeys.erase(m_state.searchKeys.begin() +
+                                         (found - m_state.clients.begin()));
+                m_state.clients.erase(found);
+            }
+            filterChanged();
+        });
+}
+
+} // namespace sales

@@ -1,0 +1,755 @@
+#include "sales/ShortcutPicker.h"
+
+#include "catalogue/ProductImage.h"
+#include "catalogue/ProductImages.h"
+#include "catalogue/ProductStore.h"
+#include "catalogue/ProductUnits.h"
+#include "catalogue/RankStore.h"
+#include "catalogue/ShortcutSetupDialog.h"
+#include "core/db/DatabaseThread.h"
+#include "core/db/Worker.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
+#include "core/text/Format.h"
+#include "core/text/ListFilter.h"
+#include "core/ui/BusyIndicator.h"
+#include "core/ui/CountModel.h"
+#include "core/ui/FieldText.h"
+#include "core/ui/Icons.h"
+#include "core/ui/NarrowLayout.h"
+#include "core/ui/Palette.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCache>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTextLayout>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace sales {
+namespace {
+
+constexpr int kMaxTileWidth = 210;
+constexpr double kTileRatio = 0.78; // width / height
+constexpr int kDialogInset = 24;
+constexpr int kDialogMaxWidth = 1000;
+constexpr int kDialogMaxHeight = 700;
+constexpr qreal kTileRadius = 12;
+constexpr int kTextPadding = 8;
+constexpr int kBadgeMargin = 6;
+constexpr int kTileKeyRole = Qt::UserRole + 1;
+
+enum Page {
+    LoadingPage,
+    ErrorPage,
+    EmptyPage,
+    GridPage,
+};
+
+QFont sizedFont(QFont font, int pixels, QFont::Weight weight)
+{
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+// The name's first line, then the rest cut with an ellipsis to fit the second.
+QStringList twoLines(const QString &text, const QFont &font, int width)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QStringList lines;
+    QTextLine first = layout.createLine();
+    if (first.isValid()) {
+        first.setLineWidth(width);
+        lines << text.mid(first.textStart(), first.textLength()).trimmed();
+        const QString rest = text.mid(first.textStart() + first.textLength()).trimmed();
+        if (!rest.isEmpty()) {
+            lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+        }
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+ShortcutGrid shortcutGridFor(int width)
+{
+    ShortcutGrid grid;
+    const int room = std::max(width, 1);
+    grid.columns = std::max(
+        1, static_cast<int>(std::ceil(static_cast<double>(room) /
+                                      static_cast<double>(kMaxTileWidth + kShortcutTileGap))));
+    grid.tileWidth = std::max(1, (room - kShortcutTileGap * (grid.columns - 1)) / grid.columns);
+    grid.tileHeight = static_cast<int>(std::lround(grid.tileWidth / kTileRatio));
+    return grid;
+}
+
+// Pictures decoded for the tiles, at the tiles' size, away from the window's thread: a tab of
+// photos opens at once, each tile showing the placeholder until its picture arrives. A page of
+// tiles costs a few megabytes however large the photos.
+class TilePictures
+{
+public:
+    TilePictures(QObject *context, std::function<void()> arrived)
+        : m_context(context), m_arrived(std::move(arrived))
+    {}
+
+    // The picture, or null (the placeholder) while it is decoded and when there is none.
+    QPixmap picture(const QString &name, const QSize &size)
+    {
+        if (name.isEmpty() || size.isEmpty()) {
+            return {};
+        }
+        const QString key =
+            name + u'@' + QString::number(size.width()) + u'x' + QString::number(size.height());
+        if (const QPixmap *cached = m_cache.object(key)) {
+            return *cached;
+        }
+        if (!m_pending.contains(key)) {
+            m_pending.insert(key);
+            core::runOnWorker(
+                m_context,
+                [name, size] { return catalogue::ProductImage::decodeStoredPicture(name, size); },
+                [this, key](const QImage &image) {
+                    // A missing or damaged file is remembered as the placeholder, so that it is not
+                    // looked for again at each repaint.
+                    const QPixmap picture = QPixmap::fromImage(image);
+                    const qint64 cost =
+                        std::max<qint64>(1, qint64(picture.width()) * picture.height() / 256);
+                    m_cache.insert(key, new QPixmap(picture), cost);
+                    m_pending.remove(key);
+                    m_arrived();
+                },
+                [this, key](const QString &) { m_pending.remove(key); });
+        }
+        return {};
+    }
+
+private:
+    QObject *m_context;
+    std::function<void()> m_arrived;
+    QCache<QString, QPixmap> m_cache{64 * 1024}; // in units of 256 pixels: 64 MB
+    QSet<QString> m_pending;
+};
+
+class ShortcutTileDelegate final : public QStyledItemDelegate
+{
+public:
+    ShortcutTileDelegate(ShortcutPicker *picker, QAbstractItemView *view)
+        : QStyledItemDelegate(view), m_picker(picker),
+          m_pictures(this, [view] { view->viewport()->update(); })
+    {}
+
+    QSize tileSize = QSize(kMaxTileWidth, static_cast<int>(kMaxTileWidth / kTileRatio));
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return tileSize + QSize(kShortcutTileGap, kShortcutTileGap);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+private:
+    ShortcutPicker *m_picker;
+    mutable TilePictures m_pictures;
+};
+
+class ShortcutTileGrid final : public QListView
+{
+public:
+    ShortcutTileGrid(ShortcutPicker *picker, core::CountModel *model)
+        : m_delegate(new ShortcutTileDelegate(picker, this))
+    {
+        setObjectName(QStringLiteral("shortcutGrid"));
+        setViewMode(QListView::IconMode);
+        setMovement(QListView::Static);
+        setResizeMode(QListView::Adjust);
+        setFlow(QListView::LeftToRight);
+        setWrapping(true);
+        setUniformItemSizes(true);
+        setSelectionMode(QAbstractItemView::NoSelection);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFrameShape(QFrame::NoFrame);
+        setSpacing(0);
+        viewport()->setCursor(Qt::PointingHandCursor);
+        verticalScrollBar()->setSingleStep(32);
+        setItemDelegate(m_delegate);
+        setModel(model);
+    }
+
+    ShortcutGrid grid() const { return m_grid; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        // The tiles stand half a gap inside their cells, so the cells fill the room. The room
+        // leaves out the scroll bar whether it shows or not: the view wraps its cells before it,
+        // and the columns do not change when a tab fills more than one page.
+        const int room =
+            maximumViewportSize().width() -
+            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar()) - 1;
+        m_grid = shortcutGridFor(room - kShortcutTileGap);
+        m_delegate->tileSize = QSize(m_grid.tileWidth, m_grid.tileHeight);
+        setGridSize(m_delegate->tileSize + QSize(kShortcutTileGap, kShortcutTileGap));
+        QListView::resizeEvent(event);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool adds = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                          event->key() == Qt::Key_Space;
+        if (adds && currentIndex().isValid()) {
+            Q_EMIT clicked(currentIndex());
+            event->accept();
+            return;
+        }
+        QListView::keyPressEvent(event);
+    }
+
+private:
+    ShortcutTileDelegate *m_delegate;
+    ShortcutGrid m_grid;
+};
+
+void ShortcutTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index) const
+{
+    const std::size_t row = static_cast<std::size_t>(index.row());
+    if (row >= m_picker->m_tiles.size()) {
+        return;
+    }
+    const catalogue::Shortcut &shortcut = m_picker->m_shortcuts[m_picker->m_tiles[row]];
+    const SaleProduct *product = m_picker->findSaleProduct(shortcut.idProduit);
+    if (!product) {
+        return;
+    }
+    const int half = kShortcutTileGap / 2;
+    const QRect tile = option.rect.adjusted(half, half, -half, -half);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+
+    // A light elevation: a soft edge under the card.
+    QPainterPath card;
+    card.addRoundedRect(QRectF(tile), kTileRadius, kTileRadius);
+    painter->fillPath(card.translated(0, 1), core::palette::shade(40));
+    painter->fillPath(card, core::palette::kSurface);
+    painter->setClipPath(card);
+
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    QPixmap picture = m_pictures.picture(shortcut.image, tile.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    catalogue::ProductImage::paint(*painter, QRectF(tile), picture, true);
+
+    // The texts over a gradient at the bottom: the name on two lines at most, the price at the
+    // sale's level, the stock.
+    const QFont nameFont = sizedFont(option.font, 13, QFont::DemiBold);
+    const QFont priceFont = sizedFont(option.font, 16, QFont::Bold);
+    const QFont stockFont = sizedFont(option.font, 11, QFont::Normal);
+    const int textWidth = tile.width() - 2 * kTextPadding;
+    const QStringList name = twoLines(product->nom, nameFont, textWidth);
+    const QFontMetrics nameMetrics(nameFont), priceMetrics(priceFont), stockMetrics(stockFont);
+    const int textHeight = nameMetrics.height() * static_cast<int>(name.size()) +
+                           priceMetrics.height() + stockMetrics.height();
+    const int bandHeight = std::min(tile.height(), textHeight + 2 * kTextPadding + 24);
+    const QRect band(tile.left(), tile.bottom() + 1 - bandHeight, tile.width(), bandHeight);
+    QLinearGradient fade(band.topLeft(), band.bottomLeft());
+    fade.setColorAt(0, core::palette::shade(0));
+    fade.setColorAt(0.35, core::palette::shade(179));
+    fade.setColorAt(1, core::palette::shade(230));
+    painter->fillRect(band, fade);
+
+    int y = band.bottom() + 1 - kTextPadding - textHeight;
+    const auto line = [&](const QString &text, const QFont &font, const QColor &colour) {
+        const int height = QFontMetrics(font).height();
+        painter->setFont(font);
+        painter->setPen(colour);
+        painter->drawText(QRect(tile.left() + kTextPadding, y, textWidth, height),
+                          Qt::AlignHCenter | Qt::AlignVCenter, text);
+        y += height;
+    };
+    for (const QString &part : name) {
+        line(part, nameFont, core::palette::kOnPrimary);
+    }
+    line(core::formatMoneyDisplay(catalogue::levelPrice(
+             product->prixVente, product->prixVente2, product->prixVente3, m_picker->m_priceLevel)),
+         priceFont, core::palette::kPriceOnPicture);
+    const double stock = catalogue::roundStock(product->stock);
+    line(core::tr("prod_stock") + QStringLiteral(" : ") +
+             core::isolateNumber(core::formatDecimal(stock)) + u' ' +
+             catalogue::unitLabel(product->unite),
+         stockFont, stock > 0 ? core::palette::light(179) : core::palette::kNoStockOnPicture);
+
+    const double quantity = m_picker->m_quantityOf ? m_picker->m_quantityOf(product->id) : 0.0;
+    if (quantity > 0) {
+        const QFont badgeFont = sizedFont(option.font, 14, QFont::Bold);
+        const QString text = u'x' + core::formatDecimal(quantity);
+        const QFontMetrics metrics(badgeFont);
+        const int height = metrics.height() + 6;
+        const int width = std::max(height, metrics.horizontalAdvance(text) + 16);
+        const QRect badge(tile.right() + 1 - kBadgeMargin - width, tile.top() + kBadgeMargin, width,
+                          height);
+        QPainterPath pill;
+        pill.addRoundedRect(QRectF(badge), height / 2.0, height / 2.0);
+        painter->fillPath(pill.translated(0, 2), core::palette::shade(50));
+        painter->fillPath(pill, core::palette::kSuccess);
+        painter->setFont(badgeFont);
+        painter->setPen(core::palette::kOnPrimary);
+        painter->drawText(badge, Qt::AlignCenter, text);
+    }
+    painter->restore();
+}
+
+ShortcutPicker::ShortcutPicker(std::vector<SaleProduct> products, int priceLevel, AddToSale onAdd,
+                               QuantityInSale quantityOf, QWidget *parent)
+    : QDialog(parent), m_products(std::move(products)), m_priceLevel(priceLevel),
+      m_onAdd(std::move(onAdd)), m_quantityOf(std::move(quantityOf))
+{
+    setObjectName(QStringLiteral("shortcutPicker"));
+    setModal(true);
+    core::bindWindowTitle(this, "racc_titre");
+
+    const QWidget *window = parent ? core::layoutWindow(parent) : nullptr;
+    const QSize screen = window && !window->size().isEmpty() ? window->size() : QSize(1280, 720);
+    const int inset = core::isNarrowWidth(screen.width()) ? 0 : kDialogInset;
+    setMaximumSize(kDialogMaxWidth, kDialogMaxHeight);
+    resize(std::min(screen.width() - 2 * inset, kDialogMaxWidth),
+           std::min(screen.height() - 2 * inset, kDialogMaxHeight));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(10);
+    column->addWidget(buildHeader());
+
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("shortcutSearch"));
+    m_search->addAction(core::materialIcon(QStringLiteral("search"), core::palette::kMuted),
+                        QLineEdit::LeadingPosition);
+    auto *clear =
+        m_search->addAction(core::materialIcon(QStringLiteral("close"), core::palette::kMuted),
+                            QLineEdit::TrailingPosition);
+    clear->setObjectName(QStringLiteral("clearSearch"));
+    clear->setVisible(false);
+    core::bindText(clear, "racc_effacer_recherche");
+    core::bindPlaceholder(m_search, "racc_recherche");
+    core::onRetranslate(m_search,
+                        [this] { m_search->setAccessibleName(core::tr("racc_recherche")); });
+    core::keepEnterInField(m_search);
+    m_search->hide();
+    connect(m_search, &QLineEdit::textChanged, this, [this, clear](const QString &text) {
+        clear->setVisible(!text.isEmpty());
+        showContent();
+    });
+    connect(m_search, &QLineEdit::returnPressed, this, &ShortcutPicker::submitShortcutSearch);
+    connect(clear, &QAction::triggered, this, [this] {
+        core::clearField(m_search);
+        focusSearch();
+    });
+    column->addWidget(m_search);
+
+    m_pages = new QStackedWidget;
+    auto *loading = new QWidget;
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new core::BusyIndicator, 0, Qt::AlignCenter);
+    m_pages->insertWidget(LoadingPage, loading);
+
+    m_errorText = new QLabel;
+    m_errorText->setObjectName(QStringLiteral("loadError"));
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setWordWrap(true);
+    m_errorText->setTextFormat(Qt::PlainText);
+    core::onRetranslate(m_errorText, [this] {
+        m_errorText->setText(core::tr("erreur_db") + m_loadError.value_or(QString()));
+    });
+    m_pages->insertWidget(ErrorPage, m_errorText);
+    m_pages->insertWidget(EmptyPage, buildEmptyPage());
+
+    auto *gridPage = new QWidget;
+    auto *gridColumn = new QVBoxLayout(gridPage);
+    gridColumn->setContentsMargins(0, 0, 0, 0);
+    gridColumn->setSpacing(6);
+    m_tabs = new QTabBar;
+    m_tabs->setObjectName(QStringLiteral("categoryTabs"));
+    m_tabs->setExpanding(false);
+    m_tabs->setUsesScrollButtons(true);
+    m_tabs->setElideMode(Qt::ElideNone);
+    m_tabs->setDocumentMode(true);
+    m_tabs->setDrawBase(false);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (m_rebuildingTabs || index < 0) {
+            return;
+        }
+        m_tabIndex = index;
+        showContent();
+    });
+    gridColumn->addWidget(m_tabs);
+    m_model = new core::CountModel(this);
+    m_model->setRowData([this](int row, int role) -> QVariant {
+        const catalogue::Shortcut &shortcut =
+            m_shortcuts[static_cast<std::size_t>(m_tiles[static_cast<std::size_t>(row)])];
+        const SaleProduct *product = findSaleProduct(shortcut.idProduit);
+        if (!product) {
+            return {};
+        }
+        switch (role) {
+        case Qt::DisplayRole:
+            return product->nom;
+        case Qt::AccessibleTextRole:
+            return QString(
+                product->nom + QStringLiteral(", ") +
+                core::formatMoney(catalogue::levelPrice(product->prixVente, product->prixVente2,
+                                                        product->prixVente3, m_priceLevel)));
+        case kTileKeyRole:
+            return QString(QStringLiteral("raccourci_") + QString::number(product->id));
+        default:
+            return {};
+        }
+    });
+    m_grid = new ShortcutTileGrid(this, m_model);
+    connect(m_grid, &QListView::clicked, this, [this](const QModelIndex &index) {
+        const std::size_t row = static_cast<std::size_t>(index.row());
+        if (row < m_tiles.size()) {
+            if (const SaleProduct *product = findSaleProduct(
+                    m_shortcuts[static_cast<std::size_t>(m_tiles[row])].idProduit)) {
+                addShortcutToSale(*product);
+            }
+        }
+    });
+    auto *noResult = new QLabel;
+    noResult->setObjectName(QStringLiteral("noResult"));
+    noResult->setProperty("look", QStringLiteral("help"));
+    noResult->setAlignment(Qt::AlignCenter);
+    core::bindText(noResult, "racc_aucun_resultat");
+    m_gridOrNone = new QStackedWidget;
+    m_gridOrNone->addWidget(m_grid);
+    m_gridOrNone->addWidget(noResult);
+    gridColumn->addWidget(m_gridOrNone, 1);
+    m_pages->insertWidget(GridPage, gridPage);
+    column->addWidget(m_pages, 1);
+
+    core::onNarrowChanged(this, [this](bool narrow) { layOutHeader(narrow); });
+    showContent();
+    reloadShortcuts();
+}
+
+ShortcutPicker::~ShortcutPicker() = default;
+
+QWidget *ShortcutPicker::buildHeader()
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(core::iconLabel(QStringLiteral("grid_view"), core::palette::kPrimary, 28));
+
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("pickerTitle"));
+    core::bindText(m_title, "racc_titre");
+    auto *level = new QLabel;
+    level->setObjectName(QStringLiteral("priceLevel"));
+    level->setProperty("look", QStringLiteral("help"));
+    core::onRetranslate(level, [this, level] {
+        level->setText(core::tr(QStringLiteral("rang_niveau_") + QString::number(m_priceLevel)));
+    });
+    m_titles = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_titles->setSpacing(10);
+    m_titles->addWidget(m_title);
+    m_titles->addWidget(level);
+    row->addLayout(m_titles);
+    row->addStretch();
+
+    const QIcon addIcon =
+        core::materialIcon(QStringLiteral("playlist_add"), core::palette::kPrimary);
+    m_addButton = new QPushButton(addIcon, QString());
+    m_addButton->setObjectName(QStringLiteral("addShortcutsButton"));
+    m_addButton->setProperty("look", QStringLiteral("outlined"));
+    m_addButton->setAutoDefault(false);
+    core::bindText(m_addButton, "racc_ajouter");
+    m_addIconButton = new QToolButton;
+    m_addIconButton->setObjectName(QStringLiteral("addShortcutsIconButton"));
+    m_addIconButton->setIcon(addIcon);
+    m_addIconButton->setAutoRaise(true);
+    core::bindToolTip(m_addIconButton, "racc_ajouter");
+    auto *close = new QToolButton;
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setIcon(core::materialIcon(QStringLiteral("close")));
+    close->setAutoRaise(true);
+    core::bindToolTip(close, "fermer");
+    core::onRetranslate(header, [this, close] {
+        m_addIconButton->setAccessibleName(core::tr("racc_ajouter"));
+        close->setAccessibleName(core::tr("fermer"));
+    });
+    connect(m_addButton, &QPushButton::clicked, this, &ShortcutPicker::openShortcutSetup);
+    connect(m_addIconButton, &QToolButton::clicked, this, &ShortcutPicker::openShortcutSetup);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    row->addWidget(m_addButton);
+    row->addWidget(m_addIconButton);
+    row->addWidget(close);
+    return header;
+}
+
+QWidget *ShortcutPicker::buildEmptyPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("noShortcut"));
+    auto *column = new QVBoxLayout(page);
+    column->addStretch();
+    column->addWidget(core::iconLabel(QStringLiteral("grid_view"), core::palette::kFaint, 64), 0,
+                      Qt::AlignHCenter);
+    auto *text = new QLabel;
+    text->setProperty("look", QStringLiteral("help"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    core::bindText(text, "racc_aucun");
+    column->addWidget(text);
+    auto *add = new QPushButton(
+        core::materialIcon(QStringLiteral("playlist_add"), core::palette::kOnPrimary), QString());
+    add->setObjectName(QStringLiteral("emptyAddButton"));
+    add->setProperty("look", QStringLiteral("primary"));
+    add->setAutoDefault(false);
+    core::bindText(add, "racc_ajouter");
+    connect(add, &QPushButton::clicked, this, &ShortcutPicker::openShortcutSetup);
+    column->addWidget(add, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return page;
+}
+
+void ShortcutPicker::layOutHeader(bool narrow)
+{
+    m_titles->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_titles->setSpacing(narrow ? 0 : 10);
+    m_title->setFont(sizedFont(m_title->font(), narrow ? 18 : 20, QFont::DemiBold));
+    m_addButton->setVisible(!narrow);
+    m_addIconButton->setVisible(narrow);
+}
+
+void ShortcutPicker::reloadShortcuts()
+{
+    core::runOnDatabase(
+        this,
+        [](core::SqlRunner &db) {
+            // Tiles draw pictures from the folder, which is known once it has been made.
+            catalogue::imagesFolder(db);
+            return catalogue::listShortcuts(db);
+        },
+        [this](std::vector<catalogue::Shortcut> shortcuts) { showLoaded(std::move(shortcuts)); },
+        [this](const QString &message) {
+            m_loadError = message;
+            m_loading = false;
+            m_errorText->setText(core::tr("erreur_db") + message);
+            showContent();
+        });
+}
+
+void ShortcutPicker::showLoaded(std::vector<catalogue::Shortcut> shortcuts)
+{
+    const bool hadShortcuts = !m_shortcuts.empty();
+    m_shortcuts = std::move(shortcuts);
+    m_loading = false;
+    m_loadError.reset();
+    ++m_reloadCount;
+
+    // The point of sale's list may hold every product of the shop: it is walked once, for the
+    // shortcuts' products only.
+    m_productOf.clear();
+    QSet<qint64> wanted;
+    for (const catalogue::Shortcut &shortcut : m_shortcuts) {
+        wanted.insert(shortcut.idProduit);
+    }
+    for (std::size_t i = 0; i < m_products.size(); ++i) {
+        const qint64 id = m_products[i].id;
+        if (wanted.contains(id) && !m_productOf.contains(id)) {
+            m_productOf.insert(id, static_cast<int>(i));
+        }
+    }
+    m_searchKeys.clear();
+    for (const catalogue::Shortcut &shortcut : m_shortcuts) {
+        const SaleProduct *product = findSaleProduct(shortcut.idProduit);
+        m_searchKeys << (product ? core::searchKey({product->code, product->nom}) : QString());
+    }
+    rebuildTabs();
+    m_search->setVisible(!m_shortcuts.empty());
+    showContent();
+    if (!hadShortcuts && !m_shortcuts.empty()) {
+        focusSearch();
+    }
+}
+
+void ShortcutPicker::rebuildTabs()
+{
+    m_groups.clear();
+    QHash<qint64, std::size_t> groupOf;
+    for (std::size_t i = 0; i < m_shortcuts.size(); ++i) {
+        const catalogue::Shortcut &shortcut = m_shortcuts[i];
+        auto found = groupOf.constFind(shortcut.idCategorie);
+        if (found == groupOf.constEnd()) {
+            found = groupOf.insert(shortcut.idCategorie, m_groups.size());
+            m_groups.push_back({shortcut.idCategorie, shortcut.categorie, {}});
+        }
+        m_groups[*found].shortcuts.push_back(static_cast<int>(i));
+    }
+    m_rebuildingTabs = true;
+    while (m_tabs->count() > 0) {
+        m_tabs->removeTab(m_tabs->count() - 1);
+    }
+    for (const TabGroup &group : m_groups) {
+        m_tabs->addTab(group.name);
+    }
+    if (!m_groups.empty()) {
+        m_tabs->setCurrentIndex(std::clamp(m_tabIndex, 0, static_cast<int>(m_groups.size()) - 1));
+    }
+    m_rebuildingTabs = false;
+    // Tabs added while their page is hidden do not ask the page for room again by themselves.
+    m_tabs->updateGeometry();
+    m_tabs->parentWidget()->layout()->invalidate();
+}
+
+void ShortcutPicker::showContent()
+{
+    if (m_loading) {
+        m_pages->setCurrentIndex(LoadingPage);
+        return;
+    }
+    if (m_loadError) {
+        m_pages->setCurrentIndex(ErrorPage);
+        return;
+    }
+    if (m_shortcuts.empty()) {
+        m_pages->setCurrentIndex(EmptyPage);
+        return;
+    }
+    m_pages->setCurrentIndex(GridPage);
+    const bool searching = !m_search->text().trimmed().isEmpty();
+    m_tabs->setVisible(!searching);
+    if (searching) {
+        std::vector<int> found = searchShortcuts();
+        m_gridOrNone->setCurrentIndex(found.empty() ? 1 : 0);
+        showTiles(std::move(found));
+        return;
+    }
+    m_gridOrNone->setCurrentIndex(0);
+    std::vector<int> tiles;
+    const int tab = m_tabs->currentIndex();
+    if (tab >= 0 && static_cast<std::size_t>(tab) < m_groups.size()) {
+        for (const int i : m_groups[static_cast<std::size_t>(tab)].shortcuts) {
+            if (findSaleProduct(m_shortcuts[static_cast<std::size_t>(i)].idProduit)) {
+                tiles.push_back(i);
+            }
+        }
+    }
+    showTiles(std::move(tiles));
+}
+
+void ShortcutPicker::showTiles(std::vector<int> shortcuts)
+{
+    if (shortcuts == m_tiles && m_model->rowCount() == static_cast<int>(m_tiles.size())) {
+        m_grid->viewport()->update();
+        return;
+    }
+    m_tiles = std::move(shortcuts);
+    m_model->setCount(static_cast<int>(m_tiles.size()));
+    m_grid->scrollToTop();
+}
+
+std::vector<int> ShortcutPicker::searchShortcuts() const
+{
+    const core::SearchQuery query(m_search->text());
+    std::vector<int> found;
+    for (std::size_t i = 0; i < m_shortcuts.size(); ++i) {
+        if (findSaleProduct(m_shortcuts[i].idProduit) &&
+            query.matches(m_searchKeys[static_cast<qsizetype>(i)])) {
+            found.push_back(static_cast<int>(i));
+        }
+    }
+    return found;
+}
+
+const SaleProduct *ShortcutPicker::findSaleProduct(qint64 productId) const
+{
+    const auto found = m_productOf.constFind(productId);
+    return found == m_productOf.constEnd() ? nullptr
+                                           : &m_products[static_cast<std::size_t>(*found)];
+}
+
+void ShortcutPicker::submitShortcutSearch()
+{
+    if (m_search->text().trimmed().isEmpty()) {
+        return;
+    }
+    const std::vector<int> found = searchShortcuts();
+    if (found.size() != 1) {
+        return;
+    }
+    const SaleProduct *product =
+        findSaleProduct(m_shortcuts[static_cast<std::size_t>(found.front())].idProduit);
+    addShortcutToSale(*product);
+    core::clearField(m_search);
+    focusSearch();
+}
+
+void ShortcutPicker::addShortcutToSale(const SaleProduct &product)
+{
+    if (m_onAdd) {
+        m_onAdd(product);
+    }
+    m_grid->viewport()->update();
+    focusSearch();
+}
+
+void ShortcutPicker::openShortcutSetup()
+{
+    if (catalogue::ShortcutSetupDialog::ask(this)) {
+        reloadShortcuts();
+    }
+}
+
+std::vector<qint64> ShortcutPicker::shownProductIds() const
+{
+    std::vector<qint64> ids;
+    if (m_pages->currentIndex() != GridPage || m_gridOrNone->currentIndex() != 0) {
+        return ids;
+    }
+    for (const int i : m_tiles) {
+        ids.push_back(m_shortcuts[static_cast<std::size_t>(i)].idProduit);
+    }
+    return ids;
+}
+
+void ShortcutPicker::focusSearch()
+{
+    if (m_search->isVisibleTo(this)) {
+        m_search->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void openShortcutPicker(QWidget *parent, std::vector<SaleProduct> products, int priceLevel,
+                        ShortcutPicker::AddToSale onAdd, ShortcutPicker::QuantityInSale quantityOf)
+{
+    const QPointer<ShortcutPicker> picker = new ShortcutPicker(
+        std::move(products), priceLevel, std::move(onAdd), std::move(quantityOf), parent);
+    picker->exec();
+    // Closed with its window (a logout) it is gone already.
+    delete picker.data();
+}
+
+} // namespace sales

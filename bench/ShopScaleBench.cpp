@@ -1,0 +1,492 @@
+// The large shop at scale: every list and figure statement of the sales, clients, purchasing, cash
+// book and home screens timed with the program's own indexes and statistics (its query plan printed
+// first), the slow ones of a bare shop beside (the same file without those indexes and statistics,
+// timed once in the same run); and a 10-line sale saved while a long list loads.
+#include "ShopBench.h"
+#include "catalogue/ProductStore.h"
+#include "core/db/DatabaseThread.h"
+#include "core/db/ShopIndexes.h"
+#include "sales/ClientStore.h"
+#include "sales/SaleStore.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using benchsupport::shopPath;
+
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+QString copyOfShop(const QString &name)
+{
+    const QString copy = scratch().filePath(name);
+    QFile::remove(copy);
+    if (!QFile::copy(shopPath(), copy)) {
+        std::fprintf(stderr, "cannot copy %s\n", qUtf8Printable(shopPath()));
+        std::exit(1);
+    }
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return copy;
+}
+
+// The shop as the program keeps it: opened once through the program, which adds its indexes and
+// statistics.
+sqlite3 *tunedShop()
+{
+    static core::DatabaseHandle opened = core::openDatabaseFile(shopPath());
+    static benchsupport::BareShop bare(shopPath());
+    return bare.handle();
+}
+
+// The same shop bare: the migrations' indexes only, no statistics.
+sqlite3 *bareShop()
+{
+    static const QString path = [] {
+        tunedShop();
+        const QString copy = copyOfShop(QStringLiteral("nue.db"));
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        for (const char *statement : core::kShopIndexes) {
+            // "CREATE INDEX IF NOT EXISTS name ON ..." -> "DROP INDEX name"
+            const QByteArray text(statement);
+            const QByteArray name = text.split(' ').at(5);
+            const QByteArray drop = "DROP INDEX IF EXISTS " + name;
+            sqlite3_exec(db, drop.constData(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_exec(db, "DROP TABLE IF EXISTS sqlite_stat1", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return copy;
+    }();
+    static benchsupport::BareShop bare(path);
+    return bare.handle();
+}
+
+QString scalar(const char *sql)
+{
+    core::SqlRunner runner(tunedShop());
+    return runner.queryScalar(QString::fromUtf8(sql)).value_or(QString());
+}
+
+// The day of the newest sale: "today" on the generated shop.
+QString lastDay()
+{
+    static const QString day = scalar("SELECT substr(MAX(`date`), 1, 10) FROM ventes");
+    return day;
+}
+
+struct Statement
+{
+    const char *screen;
+    const char *name;
+    QString sql;
+    core::SqlParams params;
+    bool compare = false; // timed once on the bare shop too
+};
+
+QString supplierStatementSql()
+{
+    return QStringLiteral(
+        "SELECT 1 AS achat, a.id, a.`date`, a.num AS libelle, COALESCE((SELECT SUM(ad3.prix_achat "
+        "* ad3.quantite) FROM achats_details ad3 WHERE ad3.id_achat = a.id), 0) AS montant, "
+        "a.versement FROM achats a WHERE a.id_fournisseur = :id UNION ALL SELECT 0, vf.id, "
+        "vf.`date`, COALESCE(vf.note, ''), vf.montant, 0 FROM versements_fournisseurs vf WHERE "
+        "vf.id_fournisseur = :id ORDER BY 3 DESC, 1 ASC, 2 DESC");
+}
+
+QString supplierBalanceExpression()
+{
+    return QStringLiteral(
+        "COALESCE((SELECT SUM(ad6.prix_achat * ad6.quantite) FROM achats a6 JOIN achats_details "
+        "ad6 ON ad6.id_achat = a6.id WHERE a6.id_fournisseur = f.id), 0) - COALESCE((SELECT "
+        "SUM(a7.versement) FROM achats a7 WHERE a7.id_fournisseur = f.id), 0) - "
+        "COALESCE((SELECT SUM(vf.montant) FROM versements_fournisseurs vf WHERE "
+        "vf.id_fournisseur = f.id), 0)");
+}
+
+// The statements of the sales, clients, purchasing, cash book and home screens. Those of the
+// sales and clients come from their stores; the others are written here as those screens' stores
+// run them.
+const std::vector<Statement> &statements()
+{
+    static const std::vector<Statement> all = [] {
+        const QString stock = catalogue::stockExpression;
+        const QVariant none;
+        const QString client =
+            scalar("SELECT id_client FROM ventes WHERE id_client <> 0 GROUP BY id_client "
+                   "ORDER BY COUNT(*) DESC LIMIT 1");
+        const QString supplier = scalar("SELECT id_fournisseur FROM achats GROUP BY "
+                                        "id_fournisseur ORDER BY COUNT(*) DESC LIMIT 1");
+        const QString purchase = scalar("SELECT MAX(id) FROM achats");
+        const QString since =
+            QDate::fromString(lastDay(), Qt::ISODate).addDays(-29).toString(Qt::ISODate);
+        const auto sqlOf = [](const char *text) { return QString::fromUtf8(text); };
+        std::vector<Statement> list = {
+            // Sales
+            {"ventes", "productsForSale", sales::productsForSaleStatement(), {}, true},
+            {"ventes", "nextSaleNumber", sqlOf("SELECT COALESCE(MAX(id), 0) + 1 FROM ventes"), {}},
+            {"ventes",
+             "saveSale: number check",
+             sqlOf("SELECT COUNT(*) FROM ventes WHERE num = :num AND id <> :id"),
+             {{QStringLiteral("num"), QStringLiteral("BV-ABSENT")}, {QStringLiteral("id"), 0}},
+             true},
+            {"ventes",
+             "listSales (all)",
+             sales::listSalesStatement(),
+             {{QStringLiteral("du"), none}, {QStringLiteral("au"), none}},
+             true},
+            {"ventes",
+             "listSales (one day)",
+             sales::listSalesStatement(),
+             {{QStringLiteral("du"), lastDay()}, {QStringLiteral("au"), lastDay()}}},
+            // Clients
+            {"clients", "listClients", sales::listClientsStatement(), {}, true},
+            {"clients",
+             "clientStatement",
+             sales::accountStatementSql(sales::kClientAccount),
+             {{QStringLiteral("id"), client}},
+             true},
+            // Purchasing
+            {"achats",
+             "productsForPurchase",
+             QStringLiteral("SELECT p.id, p.code, p.nom, p.unite, ") + stock +
+                 QStringLiteral(
+                     " AS stock, COALESCE((SELECT MIN(ad2.prix_achat) FROM achats_details ad2 "
+                     "WHERE ad2.id_produit = p.id), p.prix_achat) AS meilleur FROM produits p "
+                     "ORDER BY p.nom COLLATE NOCASE ASC"),
+             {},
+             true},
+            {"achats",
+             "savePurchase: number check",
+             sqlOf("SELECT COUNT(*) FROM achats WHERE num = :num AND id <> :id"),
+             {{QStringLiteral("num"), QStringLiteral("BA-ABSENT")}, {QStringLiteral("id"), 0}},
+             true},
+            {"achats",
+             "loadPurchaseDetail: lines",
+             QStringLiteral("SELECT ad.prix_achat, ad.quantite, p.id, p.code, p.nom, p.unite, ") +
+                 stock +
+                 QStringLiteral(
+                     " AS stock, COALESCE((SELECT MIN(ad2.prix_achat) FROM achats_details ad2 "
+                     "WHERE ad2.id_produit = p.id), p.prix_achat) AS meilleur FROM "
+                     "achats_details ad JOIN produits p ON p.id = ad.id_produit WHERE "
+                     "ad.id_achat = :id ORDER BY ad.id"),
+             {{QStringLiteral("id"), purchase}}},
+            {"achats",
+             "listPurchases (all)",
+             sqlOf("SELECT a.id, a.num, a.`date`, f.nom AS fournisseur, COALESCE((SELECT "
+                   "SUM(ad3.prix_achat * ad3.quantite) FROM achats_details ad3 WHERE ad3.id_achat "
+                   "= a.id), 0) AS total, (SELECT COUNT(*) FROM achats_details ad4 WHERE "
+                   "ad4.id_achat = a.id) AS nb, a.versement FROM achats a LEFT JOIN fournisseurs f "
+                   "ON f.id = a.id_fournisseur WHERE (:du IS NULL OR substr(a.`date`, 1, 10) >= "
+                   ":du) AND (:au IS NULL OR substr(a.`date`, 1, 10) <= :au) ORDER BY a.`date` "
+                   "DESC, a.id DESC"),
+             {{QStringLiteral("du"), none}, {QStringLiteral("au"), none}},
+             true},
+            {"achats",
+             "listSupplierOrders",
+             sqlOf("SELECT c.*, f.nom AS fournisseur FROM commandes c LEFT JOIN fournisseurs f ON "
+                   "f.id = c.id_fournisseur ORDER BY c.`date` DESC, c.id DESC"),
+             {}},
+            {"achats",
+             "listSupplierOrders: lines",
+             sqlOf("SELECT cd.id_commande, cd.id_produit, cd.quantite, cd.prix_achat, p.code, "
+                   "p.nom, p.unite FROM commandes_details cd LEFT JOIN produits p ON p.id = "
+                   "cd.id_produit ORDER BY cd.id"),
+             {}},
+            {"achats",
+             "reorder: on order by product (per product)",
+             sqlOf("SELECT p.id, COALESCE((SELECT SUM(cd.quantite) FROM commandes_details cd JOIN "
+                   "commandes c ON c.id = cd.id_commande WHERE cd.id_produit = p.id AND c.etat = "
+                   "'en_attente'), 0) AS en_commande FROM produits p"),
+             {},
+             true},
+            {"achats",
+             "reorder: sold since a day (per product)",
+             sqlOf("SELECT p.id, COALESCE((SELECT SUM(vd.quantite) FROM ventes_details vd JOIN "
+                   "ventes v ON v.id = vd.id_vente WHERE vd.id_produit = p.id AND v.`date` >= "
+                   ":depuis), 0) AS vendu FROM produits p"),
+             {{QStringLiteral("depuis"), since}},
+             true},
+            {"achats",
+             "reorder: candidates (one pass)",
+             QStringLiteral(
+                 "WITH vendu AS (SELECT vd.id_produit, SUM(vd.quantite) AS q FROM ventes v CROSS "
+                 "JOIN ventes_details vd ON vd.id_vente = v.id WHERE v.`date` >= :depuis GROUP BY "
+                 "vd.id_produit), en_commande AS (SELECT cd.id_produit, SUM(cd.quantite) AS q "
+                 "FROM commandes c JOIN commandes_details cd ON cd.id_commande = c.id WHERE "
+                 "c.etat = 'en_attente' GROUP BY cd.id_produit) SELECT p.id, p.code, p.nom, "
+                 "p.unite, p.stock_min, p.delais, p.id_rank_produit, ") +
+                 stock +
+                 QStringLiteral(
+                     " AS stock, COALESCE((SELECT ad5.prix_achat FROM achats_details ad5 JOIN "
+                     "achats a5 ON a5.id = ad5.id_achat WHERE ad5.id_produit = p.id ORDER BY "
+                     "a5.`date` DESC, ad5.id DESC LIMIT 1), p.prix_achat) AS prix, "
+                     "COALESCE(vendu.q, 0) AS vendu, COALESCE(en_commande.q, 0) AS en_commande "
+                     "FROM produits p LEFT JOIN vendu ON vendu.id_produit = p.id LEFT JOIN "
+                     "en_commande ON en_commande.id_produit = p.id"),
+             {{QStringLiteral("depuis"), since}},
+             true},
+            {"achats",
+             "listSuppliersWithBalance",
+             QStringLiteral("SELECT f.*, (SELECT COUNT(*) FROM achats a WHERE a.id_fournisseur = "
+                            "f.id) AS nb, (SELECT COALESCE(SUM(COALESCE((SELECT "
+                            "SUM(ad3.prix_achat * ad3.quantite) FROM achats_details ad3 WHERE "
+                            "ad3.id_achat = a.id), 0)), 0) FROM achats a WHERE a.id_fournisseur "
+                            "= f.id) AS total, ") +
+                 supplierBalanceExpression() +
+                 QStringLiteral(" AS credit FROM fournisseurs f ORDER BY f.nom COLLATE NOCASE ASC"),
+             {},
+             true},
+            {"achats",
+             "supplierStatement",
+             supplierStatementSql(),
+             {{QStringLiteral("id"), supplier}},
+             true},
+            // Cash book
+            {"caisse",
+             "cashBalance (all)",
+             sqlOf("SELECT COALESCE(SUM(montant), 0) FROM balances WHERE (:au IS NULL OR "
+                   "substr(`date`, 1, 10) <= :au)"),
+             {{QStringLiteral("au"), none}}},
+            {"caisse",
+             "listCashMovements (all)",
+             sqlOf("SELECT b.id, b.`date`, b.mouvement, b.details, b.montant, u.username FROM "
+                   "balances b LEFT JOIN users u ON u.id = b.id_user WHERE (:du IS NULL OR "
+                   "substr(b.`date`, 1, 10) >= :du) AND (:au IS NULL OR substr(b.`date`, 1, 10) "
+                   "<= :au) ORDER BY b.`date` DESC, b.id DESC"),
+             {{QStringLiteral("du"), none}, {QStringLiteral("au"), none}}},
+            {"caisse",
+             "listCashMovements (one day)",
+             sqlOf("SELECT b.id, b.`date`, b.mouvement, b.details, b.montant, u.username FROM "
+                   "balances b LEFT JOIN users u ON u.id = b.id_user WHERE (:du IS NULL OR "
+                   "substr(b.`date`, 1, 10) >= :du) AND (:au IS NULL OR substr(b.`date`, 1, 10) "
+                   "<= :au) ORDER BY b.`date` DESC, b.id DESC"),
+             {{QStringLiteral("du"), lastDay()}, {QStringLiteral("au"), lastDay()}}},
+            // Home
+            {"accueil",
+             "lowStockCount",
+             QStringLiteral("SELECT COUNT(*) FROM produits p WHERE p.stock_min IS NOT NULL AND (") +
+                 stock + QStringLiteral(") <= p.stock_min"),
+             {}},
+            {"accueil",
+             "salesToday",
+             sqlOf("SELECT COALESCE(SUM(vd.prix_vente * vd.quantite), 0) FROM ventes_details vd "
+                   "JOIN ventes v ON v.id = vd.id_vente WHERE substr(v.`date`, 1, 10) = :jour"),
+             {{QStringLiteral("jour"), lastDay()}},
+             true},
+            {"accueil",
+             "purchasesToday",
+             sqlOf("SELECT COALESCE(SUM(ad.prix_achat * ad.quantite), 0) FROM achats_details ad "
+                   "JOIN achats a ON a.id = ad.id_achat WHERE substr(a.`date`, 1, 10) = :jour"),
+             {{QStringLiteral("jour"), lastDay()}},
+             true},
+            {"accueil",
+             "latestSales",
+             sqlOf("SELECT v.id, v.num, v.`date`, v.id_client, cl.nom AS client, COALESCE((SELECT "
+                   "SUM(vd2.prix_vente * vd2.quantite) FROM ventes_details vd2 WHERE vd2.id_vente "
+                   "= v.id), 0) AS montant FROM ventes v LEFT JOIN clients cl ON cl.id = "
+                   "v.id_client ORDER BY v.`date` DESC, v.id DESC LIMIT 5"),
+             {},
+             true},
+        };
+        return list;
+    }();
+    return all;
+}
+
+QByteArray positionalSql(const Statement &statement)
+{
+    return core::bindNamedParameters(statement.sql, statement.params).first.toUtf8();
+}
+
+std::function<void(sqlite3_stmt *)> binder(const Statement &statement)
+{
+    const QVariantList values = core::bindNamedParameters(statement.sql, statement.params).second;
+    return [values](sqlite3_stmt *prepared) {
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &value = values.at(i);
+            if (value.isNull()) {
+                sqlite3_bind_null(prepared, i + 1);
+            } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
+                sqlite3_bind_int64(prepared, i + 1, value.toLongLong());
+            } else {
+                sqlite3_bind_text(prepared, i + 1, value.toString().toUtf8().constData(), -1,
+                                  SQLITE_TRANSIENT);
+            }
+        }
+    };
+}
+
+double millisecondsOnce(sqlite3 *db, const Statement &statement)
+{
+    QElapsedTimer timer;
+    timer.start();
+    benchsupport::stepAll(db, positionalSql(statement), binder(statement));
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// One statement on the shop as the program keeps it; with compare, its time on the bare shop
+// (once, untimed by the loop) and the ratio beside.
+void timeStatement(benchmark::State &state, const Statement *statement)
+{
+    if (statement->compare) {
+        const double bare = millisecondsOnce(bareShop(), *statement);
+        state.counters["bare_ms"] = bare;
+        const double tuned = millisecondsOnce(tunedShop(), *statement);
+        state.counters["x_faster"] = bare / std::max(tuned, 1e-3);
+    }
+    benchsupport::measureStatement(state, tunedShop(), positionalSql(*statement),
+                                   binder(*statement));
+}
+
+void printPlans()
+{
+    for (const Statement &statement : statements()) {
+        const QByteArray name = QByteArray(statement.screen) + " / " + statement.name;
+        benchsupport::printQueryPlan(tunedShop(), name.constData(), positionalSql(statement));
+    }
+}
+
+// A 10-line sale saved while a long list loads: the time from asking for the save to its result
+// on the window's thread. onReader: the load runs on the reading connection (what the screens do);
+// else on the database thread, ahead of the save (as every load ran before).
+std::vector<sales::SaleLineValues> tenLines()
+{
+    std::vector<sales::SaleLineValues> lines;
+    for (qint64 product = 1; product <= 10; ++product) {
+        lines.push_back({product * 97, 80, 120.5, 2});
+    }
+    return lines;
+}
+
+template <typename Load> void saveDuringLoad(benchmark::State &state, Load load, bool onReader)
+{
+    static bool pointed = false;
+    if (!pointed) {
+        core::setDatabasePathForTesting(copyOfShop(QStringLiteral("caisse.db")));
+        pointed = true;
+    }
+    static qint64 n = 0;
+    QObject screen;
+    const std::vector<sales::SaleLineValues> lines = tenLines();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        std::atomic<bool> started{false};
+        bool loaded = false;
+        const auto operation = [&started, load](core::SqlRunner &db) {
+            started = true;
+            return load(db);
+        };
+        const auto done = [&](auto list) {
+            rows = list.size();
+            loaded = true;
+        };
+        if (onReader) {
+            core::loadOnReader(&screen, operation, done);
+        } else {
+            core::runOnDatabase(&screen, operation, done);
+        }
+        while (!started) {
+            QThread::usleep(100);
+        }
+        bool saved = false;
+        QElapsedTimer timer;
+        timer.start();
+        core::runOnDatabase<bool>(
+            &screen,
+            [&lines](core::SqlRunner &db) {
+                return sales::saveSale(db, QStringLiteral("2025-03-07 09:05:00"), std::nullopt, 17,
+                                       lines, QStringLiteral("CHARGE%1").arg(++n), 500)
+                    .first.ok;
+            },
+            [&](bool ok) {
+                saved = true;
+                if (!ok) {
+                    state.SkipWithError("the sale was not saved");
+                }
+            });
+        while (!saved) {
+            QCoreApplication::processEvents();
+            QThread::usleep(100);
+        }
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        while (!loaded) {
+            QCoreApplication::processEvents();
+            QThread::usleep(100);
+        }
+    }
+    state.counters["list_rows"] = static_cast<double>(rows);
+    state.SetLabel(onReader ? "goal <= 50 ms" : "before: behind the load");
+}
+
+std::vector<catalogue::Product> products(core::SqlRunner &db)
+{
+    return catalogue::listProducts(db);
+}
+
+std::vector<sales::SaleSummary> allSales(core::SqlRunner &db)
+{
+    return sales::listSales(db, std::nullopt, std::nullopt);
+}
+
+// range(0): 1 on the reading connection, 0 on the database thread; range(1): 0 the products list
+// (100,000 rows), 1 the sales history (200,000 rows).
+void SaveWhileListLoads(benchmark::State &state)
+{
+    if (state.range(1) == 0) {
+        saveDuringLoad(state, &products, state.range(0) == 1);
+    } else {
+        saveDuringLoad(state, &allSales, state.range(0) == 1);
+    }
+}
+
+} // namespace
+
+BENCHMARK(SaveWhileListLoads)
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->ArgNames({"onReader", "sales"})
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    if (!QFile::exists(shopPath())) {
+        std::fprintf(stderr,
+                     "%s is missing: make it once with `cmake --build build --target "
+                     "vel_bench_data`\n",
+                     qUtf8Printable(shopPath()));
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    for (const Statement &statement : statements()) {
+        const std::string name =
+            std::string("Statement/") + statement.screen + "/" + statement.name;
+        benchmark::RegisterBenchmark(name.c_str(), timeStatement, &statement)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5);
+    }
+    printPlans();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    core::closeSharedDatabase();
+    return 0;
+}
