@@ -31,6 +31,7 @@ AddChargeDialog::AddChargeDialog(QWidget *parent) : core::FormDialog(false, pare
 {
     setObjectName(QStringLiteral("addChargeDialog"));
     setTitleKeys("bal_ajouter_charge", "bal_ajouter_charge");
+    setAddIcon(QStringLiteral("remove_circle_outline"));
     setFormWidth(400);
 
     // One choice of three, always one selected.

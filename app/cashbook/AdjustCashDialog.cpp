@@ -17,6 +17,7 @@ AdjustCashDialog::AdjustCashDialog(double balance, QWidget *parent)
 {
     setObjectName(QStringLiteral("adjustCashDialog"));
     setTitleKeys("bal_ajuster", "bal_ajuster");
+    setAddIcon(QStringLiteral("calculate"));
     setFormWidth(400);
 
     auto *help = new QLabel;
