@@ -14,14 +14,7 @@
 
 namespace {
 
-void waitUntilLoaded(const cashbook::CashBookScreen &screen)
-{
-    benchsupport::deliverUntil([&screen] { return !screen.isLoading(); });
-    if (screen.loadError()) {
-        std::fprintf(stderr, "load failed: %s\n", qUtf8Printable(*screen.loadError()));
-        std::exit(1);
-    }
-}
+using benchsupport::waitUntilLoaded;
 
 // Opens the screen (on today) and chooses "Tout".
 void showWholeLedger(cashbook::CashBookScreen &screen)

@@ -16,15 +16,7 @@
 
 namespace {
 
-// Delivers the database thread's results until the screen has its list.
-void waitUntilLoaded(const catalogue::ProductsScreen &screen)
-{
-    benchsupport::deliverUntil([&screen] { return !screen.isLoading(); });
-    if (screen.loadError()) {
-        std::fprintf(stderr, "load failed: %s\n", qUtf8Printable(*screen.loadError()));
-        std::exit(1);
-    }
-}
+using benchsupport::waitUntilLoaded;
 
 void screenOpen(benchmark::State &state)
 {

@@ -4,6 +4,7 @@
 // the wait for a screen's rows while the database thread reads them.
 #include "core/base/AppPaths.h"
 #include "core/db/DatabaseThread.h"
+#include "core/shell/ListScreen.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace benchsupport {
 
@@ -24,6 +26,17 @@ template <typename Done> void deliverUntil(const Done &done)
         // Sleeps between deliveries, so that the CPU column shows the UI thread's own work.
         QCoreApplication::processEvents();
         QThread::msleep(1);
+    }
+}
+
+// Delivers the database thread's results until the list screen has its rows; a failed load ends
+// the run.
+inline void waitUntilLoaded(const core::ListScreen &screen)
+{
+    deliverUntil([&screen] { return !screen.isLoading(); });
+    if (screen.loadError()) {
+        std::fprintf(stderr, "load failed: %s\n", qUtf8Printable(*screen.loadError()));
+        std::exit(1);
     }
 }
 
