@@ -9,9 +9,6 @@
 
 #include <QPushButton>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
 
 using benchsupport::waitUntilLoaded;
