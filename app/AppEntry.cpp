@@ -1,5 +1,6 @@
 #include "velmoran_engine.h"
 
+#include "cashbook/CashBookScreens.h"
 #include "catalogue/CatalogueScreens.h"
 #include "core/base/AppPaths.h"
 #include "core/db/DataFolder.h"
@@ -39,6 +40,7 @@ extern "C" VEL_EXPORT int velmoran_app_main(const VelAppLaunch *launch)
 
     core::registerCoreScreens();
     catalogue::registerScreens();
+    cashbook::registerScreens();
     sales::registerScreens();
     dashboard::registerScreens();
     users::registerScreens();

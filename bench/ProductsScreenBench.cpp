@@ -16,15 +16,7 @@
 
 namespace {
 
-// Delivers the database thread's results until the screen has its list.
-void waitUntilLoaded(const catalogue::ProductsScreen &screen)
-{
-    benchsupport::deliverUntil([&screen] { return !screen.isLoading(); });
-    if (screen.loadError()) {
-        std::fprintf(stderr, "load failed: %s\n", qUtf8Printable(*screen.loadError()));
-        std::exit(1);
-    }
-}
+using benchsupport::waitUntilLoaded;
 
 void screenOpen(benchmark::State &state)
 {
@@ -52,20 +44,9 @@ void searchKeystroke(benchmark::State &state)
     if (state.range(0) == 1) {
         screen.findChild<QPushButton *>(QStringLiteral("alertChip"))->click();
     }
-    const QStringList typed = {QStringLiteral("h"), QStringLiteral("hu"), QStringLiteral("hui"),
-                               QStringLiteral("huil")};
-    int i = 0;
-    for (auto _ : state) {
-        search->setText(typed[i++ % typed.size()]);
-        QCoreApplication::processEvents();
-        search->clear();
-        QCoreApplication::processEvents();
-    }
-    // Two keystrokes an iteration: the time of one beside its goal.
-    state.counters["per_keystroke"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * 2),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.SetLabel("goal per keystroke <= 10 ms");
+    benchsupport::measureKeystrokes(
+        state, search,
+        {QStringLiteral("h"), QStringLiteral("hu"), QStringLiteral("hui"), QStringLiteral("huil")});
 }
 BENCHMARK(searchKeystroke)->Arg(0)->Arg(1)->ArgName("alertsOnly")->Unit(benchmark::kMillisecond);
 

@@ -4,14 +4,18 @@
 // the wait for a screen's rows while the database thread reads them.
 #include "core/base/AppPaths.h"
 #include "core/db/DatabaseThread.h"
+#include "core/shell/ListScreen.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QStringList>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace benchsupport {
@@ -24,6 +28,35 @@ template <typename Done> void deliverUntil(const Done &done)
         QCoreApplication::processEvents();
         QThread::msleep(1);
     }
+}
+
+// Delivers the database thread's results until the list screen has its rows; a failed load ends
+// the run.
+inline void waitUntilLoaded(const core::ListScreen &screen)
+{
+    deliverUntil([&screen] { return !screen.isLoading(); });
+    if (screen.loadError()) {
+        std::fprintf(stderr, "load failed: %s\n", qUtf8Printable(*screen.loadError()));
+        std::exit(1);
+    }
+}
+
+// One keystroke after another over a loaded list: the search text becomes the next of typed, then
+// is cleared again (every row shown), so that each iteration filters the whole list twice; the
+// time of one keystroke shows beside its goal.
+inline void measureKeystrokes(benchmark::State &state, QLineEdit *search, const QStringList &typed)
+{
+    qsizetype i = 0;
+    for (auto _ : state) {
+        search->setText(typed[i++ % typed.size()]);
+        QCoreApplication::processEvents();
+        search->clear();
+        QCoreApplication::processEvents();
+    }
+    state.counters["per_keystroke"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * 2),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel("goal per keystroke <= 10 ms");
 }
 
 // The main of a screen benchmark: screens on the offscreen platform, the shared database on the

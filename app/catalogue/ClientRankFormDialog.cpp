@@ -1,6 +1,5 @@
 #include "catalogue/ClientRankFormDialog.h"
 
-#include "core/db/DatabaseThread.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 
@@ -50,28 +49,11 @@ std::optional<QString> ClientRankFormDialog::ask(QWidget *parent,
 
 void ClientRankFormDialog::submitClientRankForm()
 {
-    if (isSaving()) {
-        return;
-    }
-    setSaving(true);
-    showErrorKey(QString());
     const qint64 id = m_rank ? m_rank->id : 0;
     const QString name = m_name->text();
     const int level = m_level->currentData().toInt();
-    core::runOnDatabase(
-        this, [id, name, level](core::SqlRunner &db) { return saveRank(db, id, name, level); },
-        [this](const core::OperationResult &saved) {
-            if (saved.ok) {
-                finish(saved.key);
-                return;
-            }
-            setSaving(false);
-            showErrorKey(saved.key);
-        },
-        [this](const QString &) {
-            setSaving(false);
-            showErrorKey(QStringLiteral("users_err_db"));
-        });
+    saveOnDatabase(
+        [id, name, level](core::SqlRunner &db) { return saveRank(db, id, name, level); });
 }
 
 void ClientRankFormDialog::showEvent(QShowEvent *event)

@@ -54,25 +54,16 @@ const Language kLanguages[] = {
     {"ar", "رتب الزبائن", "سعر البيع 3  •  عدد الزبائن: \u20661\u2069", "تمت إضافة الرتبة بنجاح."},
 };
 
-class ClientRanksScreenTest : public testsupport::ScreenTest
+class ClientRanksScreenTest : public testsupport::ThemedScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        core::applyAppTheme();
-        ScreenTest::SetUp();
-        for (const char *fragment : {"does not support raise", "does not support grabbing"}) {
-            testsupport::expectQtWarning(QLatin1String(fragment));
-        }
-    }
-
     void TearDown() override
     {
         testsupport::waitForDatabase();
         m_screen.reset();
         core::hideMessage();
         core::confirmationSeam().reset();
-        ScreenTest::TearDown();
+        ThemedScreenTest::TearDown();
         testsupport::settle();
     }
 

@@ -131,6 +131,24 @@ TEST(FormatMoney, DisplayFormIsIsolatedForArabicText)
     EXPECT_EQ(bytes(core::isolateNumber(QString())), "");
 }
 
+TEST(FormatMoney, SignedDisplayPutsThePlusInsideTheIsolateAndNeverShowsMinusZero)
+{
+    const struct
+    {
+        double amount;
+        const char *shown;
+    } cases[] = {
+        {50, "\u2066+50,00\u00A0DA\u2069"},   {-20, "\u2066-20,00\u00A0DA\u2069"},
+        {0.004, "\u20660,00\u00A0DA\u2069"},  {-0.004, "\u20660,00\u00A0DA\u2069"},
+        {0.005, "\u2066+0,01\u00A0DA\u2069"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.amount);
+        EXPECT_EQ(bytes(core::formatSignedMoneyDisplay(c.amount)),
+                  bytes(QString::fromUtf8(c.shown)));
+    }
+}
+
 TEST(Money, CentsAndSignFollowTheDisplayedRounding)
 {
     struct Case

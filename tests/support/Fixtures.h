@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/Theme.h"
 #include "support/ShopRows.h"
 #include "support/TempDatabase.h"
 #include "support/TestSupport.h"
@@ -62,6 +63,21 @@ protected:
 //     TEST_P(ClientsScreenTest, ...) { shop().addClient({.nom = u"Ali"_s}); ... }
 class ScreenTest : public LanguageTest, protected TempShop
 {};
+
+// A screen test in the application's look whose screen opens modal dialogs and menus, which the
+// offscreen platform can neither raise nor grab (it says so).
+class ThemedScreenTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        core::applyAppTheme();
+        ScreenTest::SetUp();
+        for (const char *fragment : {"does not support raise", "does not support grabbing"}) {
+            expectQtWarning(QLatin1String(fragment));
+        }
+    }
+};
 
 // The parameters of every screen test: French, then Arabic.
 inline auto bothLanguages()

@@ -1,5 +1,6 @@
 #include "core/dialogs/FormDialog.h"
 
+#include "core/db/DatabaseThread.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/ui/BusyIndicator.h"
@@ -267,6 +268,29 @@ void FormDialog::finish(const QString &answer)
     m_answer = answer;
     Q_EMIT saved(answer);
     accept();
+}
+
+void FormDialog::saveOnDatabase(std::function<OperationResult(SqlRunner &)> save)
+{
+    if (m_saving) {
+        return;
+    }
+    setSaving(true);
+    showErrorKey(QString());
+    runOnDatabase<OperationResult>(
+        this, std::move(save),
+        [this](OperationResult result) {
+            if (result.ok) {
+                finish(result.key);
+                return;
+            }
+            setSaving(false);
+            showErrorKey(result.key);
+        },
+        [this](const QString &) {
+            setSaving(false);
+            showErrorKey(QStringLiteral("users_err_db"));
+        });
 }
 
 QLineEdit *textField(const char *objectName, int maxLength)

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QFrame;
@@ -15,6 +16,8 @@ class QVBoxLayout;
 namespace core {
 
 class ButtonBusyIndicator;
+class SqlRunner;
+struct OperationResult;
 
 // The base of the add/edit dialogs (product, client rank, supplier, user...): given the record to
 // edit or none for a new one. It is modal and a click outside it does not close it. From top to
@@ -102,6 +105,11 @@ protected:
     void setSaving(bool saving);
     // Ends a successful save: the form answers answer, says saved(answer) and closes.
     void finish(const QString &answer);
+    // The usual save of a form whose store answers a result: clears the banner, runs save on the
+    // database thread while the form shows it is saving, then finish(key) on success, or the
+    // refusal's key in the banner with the fields as typed ("users_err_db" when the database
+    // failed). A second press while a save runs is ignored.
+    void saveOnDatabase(std::function<OperationResult(SqlRunner &)> save);
 
 private:
     QFrame *buildHeader();

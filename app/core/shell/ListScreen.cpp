@@ -132,11 +132,14 @@ void ListScreen::setHelpText(const char *key, const QString &objectName)
     header->insertWidget(m_heading ? 1 : 0, help);
 }
 
-void ListScreen::addHeaderWidget(QWidget *widget)
+void ListScreen::addHeaderWidget(QWidget *widget, HeaderPlace place)
 {
     auto *header = qobject_cast<QVBoxLayout *>(m_header->layout());
-    // Under the heading and its help, above the search field and the chips.
-    header->insertWidget(m_filters ? header->indexOf(m_filters) : header->count(), widget);
+    if (place == HeaderPlace::BelowSearch || !m_filters) {
+        header->addWidget(widget);
+        return;
+    }
+    header->insertWidget(header->indexOf(m_filters), widget);
 }
 
 QLineEdit *ListScreen::addSearchField(const char *placeholderKey)

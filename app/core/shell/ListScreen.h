@@ -89,16 +89,28 @@ protected:
     void setLoader(std::function<Rows(SqlRunner &)> read, std::function<void(Rows)> take,
                    std::function<QStringList(const typename Rows::value_type &)> searchFields = {})
     {
+        setLoaderFor<Rows>([read = std::move(read)] { return read; }, std::move(take),
+                           std::move(searchFields));
+    }
+    // The same for a read that depends on the screen's own filters (a period): prepare runs on the
+    // UI thread at each reload and answers the read to run, with what it needs captured by value,
+    // since the reading thread reads no widget.
+    template <typename Rows>
+    void
+    setLoaderFor(std::function<std::function<Rows(SqlRunner &)>()> prepare,
+                 std::function<void(Rows)> take,
+                 std::function<QStringList(const typename Rows::value_type &)> searchFields = {})
+    {
         struct Loaded
         {
             Rows rows;
             SearchIndex search;
         };
-        m_load = [this, read = std::move(read), take = std::move(take),
+        m_load = [this, prepare = std::move(prepare), take = std::move(take),
                   searchFields = std::move(searchFields)] {
             loadOnReader<Loaded>(
                 this,
-                [read, searchFields](SqlRunner &db) {
+                [read = prepare(), searchFields](SqlRunner &db) {
                     Loaded loaded{read(db), {}};
                     if (searchFields) {
                         for (const auto &row : loaded.rows) {
@@ -126,8 +138,12 @@ protected:
     void setHeading(const QString &icon, const char *titleKey, const QString &objectName);
     // A note under the heading.
     void setHelpText(const char *key, const QString &objectName);
-    // A line of the screen's own under the heading (a total over the loaded rows).
-    void addHeaderWidget(QWidget *widget);
+    // Where a piece of the header stands: under the heading and its help, above the search field
+    // and the chips (a total over the loaded rows, a summary card, a period bar), or under them
+    // (a line about the rows the search keeps).
+    enum class HeaderPlace { AboveSearch, BelowSearch };
+    // A piece of the screen's own in the header; pieces of one place stand in the order added.
+    void addHeaderWidget(QWidget *widget, HeaderPlace place = HeaderPlace::AboveSearch);
     // The search field ("searchEdit"); each change of its text calls filterChanged().
     QLineEdit *addSearchField(const char *placeholderKey);
     // A checkable chip beside the search field (under it on narrow windows); the screen gives it

@@ -310,6 +310,12 @@ QString formatMoneyDisplay(std::optional<double> amount)
     return isolateNumber(formatMoney(amount));
 }
 
+QString formatSignedMoneyDisplay(double amount)
+{
+    const double cents = static_cast<double>(toCents(amount)) / 100.0;
+    return isolateNumber((cents > 0 ? QStringLiteral("+") : QString()) + formatMoney(cents));
+}
+
 QString formatDecimal(std::optional<double> value)
 {
     double v = value.value_or(0.0);

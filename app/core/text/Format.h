@@ -19,6 +19,10 @@ namespace core {
 QString formatMoney(std::optional<double> amount);
 // formatMoney wrapped by isolateNumber: what screens show for every amount.
 QString formatMoneyDisplay(std::optional<double> amount);
+// A movement of money as shown beside its colour: formatMoneyDisplay of the amount rounded to
+// cents, with "+" in front when it is above zero (inside the isolate, so that the sign stays on
+// the number's left in Arabic), its own "-" when below.
+QString formatSignedMoneyDisplay(double amount);
 // The text between U+2066 and U+2069, so that it is laid out as one left-to-right unit inside
 // Arabic text; "" stays "".
 QString isolateNumber(const QString &text);

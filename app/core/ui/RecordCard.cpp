@@ -212,6 +212,15 @@ void paintPiece(QPainter &painter, const PlacedPiece &placed, const QFont &line,
     case CardPiece::Kind::Icon:
         painter.drawPixmap(rect, cachedIcon(piece.text, colour, piece.size));
         break;
+    case CardPiece::Kind::IconBadge: {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(piece.fill);
+        painter.drawEllipse(rect);
+        const int icon = piece.size * 11 / 20;
+        const QRect inner(rect.center() - QPoint(icon / 2, icon / 2), QSize(icon, icon));
+        painter.drawPixmap(inner, cachedIcon(piece.text, colour, icon));
+        break;
+    }
     case CardPiece::Kind::Picture: {
         if (piece.picture.isNull()) {
             break;
@@ -336,6 +345,14 @@ CardPiece cardIcon(const QString &name, const QColor &colour, int size)
     CardPiece piece = cardText(name, colour);
     piece.kind = CardPiece::Kind::Icon;
     piece.size = size;
+    return piece;
+}
+
+CardPiece cardIconBadge(const QString &name, const QColor &colour, const QColor &fill, int size)
+{
+    CardPiece piece = cardIcon(name, colour, size);
+    piece.kind = CardPiece::Kind::IconBadge;
+    piece.fill = fill;
     return piece;
 }
 
@@ -494,7 +511,8 @@ QString cardLineText(const CardLine &line)
     QString whole;
     const CardPiece *previous = nullptr;
     for (const CardPiece &piece : line) {
-        if (piece.kind == CardPiece::Kind::Icon || piece.kind == CardPiece::Kind::Picture) {
+        if (piece.kind == CardPiece::Kind::Icon || piece.kind == CardPiece::Kind::IconBadge ||
+            piece.kind == CardPiece::Kind::Picture) {
             continue;
         }
         if (previous && !whole.isEmpty() && (!isTextual(*previous) || !isTextual(piece))) {

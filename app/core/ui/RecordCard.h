@@ -26,11 +26,13 @@ struct CardPiece
         FilledChip, // white semi-bold text on the colour, corners of 6
         Avatar,     // a disc of the colour with the text centred in bold, white unless ink is set
         Icon,       // a Material icon in the colour
+        IconBadge,  // a disc of the fill colour with a Material icon in the colour
         Picture,    // a picture scaled into a square
     };
     Kind kind = Kind::Text;
     QString text;  // the text, chip label, avatar letter or icon name
     QColor colour; // invalid: the line's own colour
+    QColor fill;   // IconBadge: the disc behind the icon
     QColor ink;    // Avatar: the text's colour on a pale disc; invalid: white
     int weight = QFont::Normal;
     qreal pointSize = 0; // 0: the line's own size
@@ -51,6 +53,8 @@ CardPiece cardFilledChip(const QString &text, const QColor &colour, qreal pointS
 CardPiece cardAvatar(const QString &text, const QColor &colour, int size = 40,
                      const QColor &ink = {});
 CardPiece cardIcon(const QString &name, const QColor &colour, int size = 24);
+CardPiece cardIconBadge(const QString &name, const QColor &colour, const QColor &fill,
+                        int size = 40);
 CardPiece cardPicture(const QPixmap &picture, int size = 48);
 // The piece with a tooltip (shown when the mouse rests on it).
 CardPiece withToolTip(CardPiece piece, const QString &toolTip);

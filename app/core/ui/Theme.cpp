@@ -92,6 +92,11 @@ QLabel[look="error"] { color: @danger; }
 QLabel[look="heading"] { color: @ink; font-size: 20px; font-weight: 600; }
 QLabel[look="help"] { color: @muted; }
 QLabel[look="placeholder"] { color: @muted; font-size: 16px; }
+QFrame[look="card"] { background: @surface; border: 1px solid @divider; border-radius: 12px; }
+QLabel[look="amount"] { font-weight: 600; }
+QLabel[look="bigAmount"] { font-size: 26px; font-weight: bold; }
+QLabel[tone="success"] { color: @success; }
+QLabel[tone="danger"] { color: @danger; }
 QPushButton[look="outlined"]:checked { background: @primaryPale; }
 QWidget[narrowInputs="true"] QLineEdit { padding: 20px 10px; }
 QPushButton { border-radius: 6px; padding: 8px 16px; }

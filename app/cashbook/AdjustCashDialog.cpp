@@ -1,0 +1,87 @@
+#include "cashbook/AdjustCashDialog.h"
+
+#include "cashbook/CashBookStore.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
+#include "core/text/Format.h"
+#include "core/ui/Theme.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace cashbook {
+
+AdjustCashDialog::AdjustCashDialog(double balance, QWidget *parent)
+    : core::FormDialog(false, parent), m_balance(balance)
+{
+    setObjectName(QStringLiteral("adjustCashDialog"));
+    setTitleKeys("bal_ajuster", "bal_ajuster");
+    setAddIcon(QStringLiteral("calculate"));
+    setFormWidth(400);
+
+    auto *help = new QLabel;
+    help->setObjectName(QStringLiteral("adjustHelp"));
+    help->setProperty("look", QStringLiteral("help"));
+    help->setWordWrap(true);
+    core::bindText(help, "bal_ajuster_aide");
+    fieldsLayout()->addWidget(help);
+
+    m_balanceLine = new QLabel;
+    m_balanceLine->setObjectName(QStringLiteral("balanceLine"));
+    m_balanceLine->setProperty("look", QStringLiteral("amount"));
+    fieldsLayout()->addWidget(m_balanceLine);
+
+    m_counted = core::priceField("countedEdit");
+    fieldsLayout()->addWidget(core::labelledField("bal_compte", m_counted));
+    m_note = core::textField("noteEdit", 255);
+    fieldsLayout()->addWidget(core::labelledField("vers_note", m_note));
+
+    m_difference = new QLabel;
+    m_difference->setObjectName(QStringLiteral("differenceLine"));
+    m_difference->setProperty("look", QStringLiteral("amount"));
+    fieldsLayout()->addWidget(m_difference);
+
+    connect(m_counted, &QLineEdit::textChanged, this, &AdjustCashDialog::showDifference);
+    connect(this, &core::FormDialog::saveRequested, this, &AdjustCashDialog::submitAdjustCash);
+    core::onRetranslate(this, [this] {
+        core::setDirectedText(m_balanceLine, core::tr("bal_solde") + QStringLiteral(" : ") +
+                                                 core::formatMoneyDisplay(m_balance));
+        showDifference();
+    });
+}
+
+std::optional<QString> AdjustCashDialog::ask(QWidget *parent, double balance)
+{
+    return FormDialog::ask(new AdjustCashDialog(balance, parent));
+}
+
+void AdjustCashDialog::showDifference()
+{
+    // What the count would record, to the cent: a till right to the cent shows 0 in green.
+    const std::optional<double> difference = countDifference(m_counted->text(), m_balance);
+    m_difference->setVisible(difference.has_value());
+    if (!difference) {
+        return;
+    }
+    core::setDirectedText(m_difference, core::tr("bal_ecart") + QStringLiteral(" : ") +
+                                            core::formatSignedMoneyDisplay(*difference));
+    core::setStyleProperty(m_difference, "tone",
+                           core::moneySign(*difference) < 0 ? QStringLiteral("danger")
+                                                            : QStringLiteral("success"));
+}
+
+void AdjustCashDialog::submitAdjustCash()
+{
+    const QString counted = m_counted->text();
+    const QString note = m_note->text();
+    saveOnDatabase([counted, note](core::SqlRunner &db) { return adjustCash(db, counted, note); });
+}
+
+void AdjustCashDialog::showEvent(QShowEvent *event)
+{
+    core::FormDialog::showEvent(event);
+    m_counted->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace cashbook

@@ -1,0 +1,300 @@
+#include "cashbook/CashBookScreen.h"
+
+#include "cashbook/AddChargeDialog.h"
+#include "cashbook/AdjustCashDialog.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
+#include "core/shell/MessageBar.h"
+#include "core/shell/RouteTable.h"
+#include "core/text/Format.h"
+#include "core/text/ListFilter.h"
+#include "core/ui/Icons.h"
+#include "core/ui/PeriodChips.h"
+#include "core/ui/Theme.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include <cmath>
+#include <numeric>
+
+namespace cashbook {
+namespace {
+
+namespace palette = core::palette;
+
+const QString kSeparator = QStringLiteral("  \u2022  ");
+
+// Amounts are judged and shown to the cent, so that a remainder of a thousandth is neither red
+// nor "-0,00 DA".
+double cents(double amount)
+{
+    return static_cast<double>(core::toCents(amount)) / 100.0;
+}
+
+bool isDeletable(const CashMovement &m)
+{
+    return m.mouvement == QLatin1String("charge") || m.mouvement == QLatin1String("ajustement");
+}
+
+// Typed text keeps its own direction inside a line of the other one.
+QString isolated(const QString &text)
+{
+    return u'\u2068' + text + u'\u2069';
+}
+
+QLabel *amountLabel(const QString &objectName, const char *look, const char *tone)
+{
+    auto *label = new QLabel;
+    label->setObjectName(objectName);
+    label->setProperty("look", QString::fromLatin1(look));
+    label->setProperty("tone", QString::fromLatin1(tone));
+    return label;
+}
+
+} // namespace
+
+CashBookScreen::CashBookScreen(QWidget *parent)
+    : core::ListScreen(QStringLiteral("balance"), parent)
+{
+    setState(m_state);
+    setObjectName(QStringLiteral("cashBookScreen"));
+    setTitleKey("menu_balance");
+
+    auto *adjust = new QPushButton;
+    adjust->setObjectName(QStringLiteral("adjustCashButton"));
+    adjust->setProperty("look", QStringLiteral("text"));
+    adjust->setIcon(core::materialIcon(QStringLiteral("calculate"), palette::kPrimary, 20));
+    core::bindToolTip(adjust, "bal_ajuster");
+    // On a narrow window the icon alone leaves the title its room; the tooltip and the accessible
+    // name keep the words.
+    const auto labelAdjust = [this, adjust] {
+        adjust->setText(m_narrow ? QString() : core::tr("bal_ajuster"));
+        adjust->setAccessibleName(core::tr("bal_ajuster"));
+    };
+    core::onRetranslate(adjust, labelAdjust);
+    connect(this, &core::PageScaffold::narrowChanged, adjust, [this, labelAdjust](bool narrow) {
+        m_narrow = narrow;
+        labelAdjust();
+    });
+    connect(adjust, &QPushButton::clicked, this, [this] { openAdjustCashDialog(); });
+    addBarAction(adjust);
+
+    addHeaderWidget(buildBalanceCard());
+    m_period = new core::PeriodChips;
+    connect(m_period, &core::PeriodChips::periodChanged, this, &CashBookScreen::reload);
+    addHeaderWidget(m_period);
+    addSearchField("bal_recherche");
+    addHeaderWidget(buildTotalsLine(), HeaderPlace::BelowSearch);
+
+    setRows(QStringLiteral("movementList"), "bal_aucun",
+            [this](int index) { return movementCard(index); });
+    QPushButton *add = setAddButton(QStringLiteral("addChargeButton"), "bal_ajouter_charge",
+                                    [this] { openAddChargeDialog(); });
+    add->setIcon(
+        core::materialIcon(QStringLiteral("remove_circle_outline"), palette::kOnPrimary, 22));
+
+    setLoaderFor<Loaded>(
+        [this] {
+            // The period's days are read here, on the UI thread, for the read to take along.
+            const auto bounds = m_period->bounds();
+            return std::function<Loaded(core::SqlRunner &)>([bounds](core::SqlRunner &db) {
+                Loaded loaded;
+                static_cast<std::vector<CashMovement> &>(loaded) =
+                    listCashMovements(db, bounds.first, bounds.second);
+                loaded.balance = cashBalance(db);
+                return loaded;
+            });
+        },
+        [this](Loaded loaded) { takeLoaded(std::move(loaded)); });
+
+    core::onRetranslate(this, [this] {
+        // The kinds and details are searched as the interface shows them.
+        m_state.searchKeys.clear();
+        showBalance();
+        filterChanged();
+    });
+    reload();
+}
+
+QWidget *CashBookScreen::buildBalanceCard()
+{
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("balanceCard"));
+    card->setProperty("look", QStringLiteral("card"));
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(20, 16, 20, 16);
+    row->setSpacing(16);
+    m_balanceIcon = new QLabel;
+    m_balanceIcon->setObjectName(QStringLiteral("balanceIcon"));
+    row->addWidget(m_balanceIcon);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    auto *label = new QLabel;
+    label->setObjectName(QStringLiteral("balanceLabel"));
+    label->setProperty("look", QStringLiteral("help"));
+    core::bindText(label, "bal_solde");
+    column->addWidget(label);
+    m_balanceAmount = amountLabel(QStringLiteral("balanceAmount"), "bigAmount", "success");
+    column->addWidget(m_balanceAmount);
+    row->addLayout(column, 1);
+    return card;
+}
+
+QWidget *CashBookScreen::buildTotalsLine()
+{
+    auto *line = new QWidget;
+    line->setObjectName(QStringLiteral("totalsLine"));
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *inLabel = new QLabel;
+    auto *separator = new QLabel(kSeparator);
+    auto *outLabel = new QLabel;
+    m_inflowAmount = amountLabel(QStringLiteral("inflowTotal"), "amount", "success");
+    m_outflowAmount = amountLabel(QStringLiteral("outflowTotal"), "amount", "danger");
+    for (QWidget *part : {static_cast<QWidget *>(inLabel), static_cast<QWidget *>(m_inflowAmount),
+                          static_cast<QWidget *>(separator), static_cast<QWidget *>(outLabel),
+                          static_cast<QWidget *>(m_outflowAmount)}) {
+        row->addWidget(part);
+    }
+    row->addStretch();
+    core::onRetranslate(line, [inLabel, outLabel] {
+        inLabel->setText(core::tr("bal_entrees") + QStringLiteral(" : "));
+        outLabel->setText(core::tr("bal_sorties") + QStringLiteral(" : "));
+    });
+    showTotals();
+    return line;
+}
+
+void CashBookScreen::takeLoaded(Loaded loaded)
+{
+    // Taken as they came: copying a ledger of several hundred thousand rows would stall the window.
+    m_state.movements = std::move(static_cast<std::vector<CashMovement> &>(loaded));
+    m_state.balance = loaded.balance;
+    m_state.searchKeys.clear();
+    m_state.allTotals.reset();
+    showBalance();
+    filterChanged();
+}
+
+void CashBookScreen::makeSearchKeys()
+{
+    // Made at the first search after a load or a language switch, not at each keystroke.
+    if (m_state.searchKeys.size() == m_state.movements.size()) {
+        return;
+    }
+    m_state.searchKeys.clear();
+    m_state.searchKeys.reserve(m_state.movements.size());
+    for (const CashMovement &m : m_state.movements) {
+        m_state.searchKeys.push_back(cashSearchKey(m));
+    }
+}
+
+void CashBookScreen::filterChanged()
+{
+    const QString query = searchText();
+    if (core::SearchQuery(query).isEmpty()) {
+        m_state.shown.resize(m_state.movements.size());
+        std::iota(m_state.shown.begin(), m_state.shown.end(), std::size_t{0});
+        // Clearing the search is a keystroke too: the totals of every row are kept from the load.
+        if (!m_state.allTotals) {
+            m_state.allTotals = {cashInflowTotal(m_state.movements, m_state.shown),
+                                 cashOutflowTotal(m_state.movements, m_state.shown)};
+        }
+        m_state.inflow = m_state.allTotals->first;
+        m_state.outflow = m_state.allTotals->second;
+    } else {
+        makeSearchKeys();
+        m_state.shown = filterCashMovements(m_state.searchKeys, query);
+        m_state.inflow = cashInflowTotal(m_state.movements, m_state.shown);
+        m_state.outflow = cashOutflowTotal(m_state.movements, m_state.shown);
+    }
+    showTotals();
+    showRows();
+}
+
+void CashBookScreen::showBalance()
+{
+    const bool negative = core::moneySign(m_state.balance) < 0;
+    const QColor colour = negative ? palette::kDanger : palette::kSuccess;
+    m_balanceIcon->setPixmap(
+        core::materialPixmap(core::menuIcon(QStringLiteral("/balance")), colour, 40));
+    core::setDirectedText(m_balanceAmount, core::formatMoneyDisplay(m_state.balance));
+    core::setStyleProperty(m_balanceAmount, "tone",
+                           negative ? QStringLiteral("danger") : QStringLiteral("success"));
+}
+
+void CashBookScreen::showTotals()
+{
+    m_inflowAmount->setText(core::formatMoneyDisplay(m_state.inflow));
+    m_outflowAmount->setText(core::formatMoneyDisplay(m_state.outflow));
+}
+
+core::RecordCard CashBookScreen::movementCard(int index)
+{
+    core::RecordCard card;
+    if (index < 0 || index >= rowCount()) {
+        return card;
+    }
+    const CashMovement &m = m_state.movements[m_state.shown[static_cast<std::size_t>(index)]];
+    const double amount = cents(m.montant);
+    const bool in = core::moneySign(amount) > 0;
+    const QColor colour = in ? palette::kSuccess : palette::kDanger;
+    card.leading = {core::cardIconBadge(movementIcon(m.mouvement), colour,
+                                        in ? palette::kSuccessTint : palette::kDangerPale)};
+    card.title = {
+        core::cardText(core::tr(QStringLiteral("mvt_") + m.mouvement), {}, QFont::DemiBold),
+        core::cardText(QStringLiteral("   ") + isolated(describeMovementDetails(m.details))),
+    };
+    QStringList parts{core::isolateNumber(core::formatStoredDate(m.date))};
+    if (!m.username.isEmpty()) {
+        parts << isolated(m.username);
+    }
+    parts << core::tr("bal_solde_apres") + QStringLiteral(" : ") +
+                 core::formatMoneyDisplay(m.balanceAfter);
+    card.subtitle = {core::cardText(parts.join(kSeparator), palette::kMuted)};
+    card.trailing = {core::cardText(core::formatSignedMoneyDisplay(amount), colour, QFont::Bold)};
+    if (isDeletable(m)) {
+        card.actions = {core::deleteAction([this, m] { confirmAndDeleteMovement(m); })};
+    }
+    return card;
+}
+
+void CashBookScreen::openAddChargeDialog()
+{
+    const QPointer<CashBookScreen> self(this);
+    const std::optional<QString> key = AddChargeDialog::ask(this);
+    if (key && self) {
+        core::showMessage(this, *key, true);
+        reload();
+    }
+}
+
+void CashBookScreen::openAdjustCashDialog()
+{
+    const QPointer<CashBookScreen> self(this);
+    const std::optional<QString> key = AdjustCashDialog::ask(this, m_state.balance);
+    if (key && self) {
+        core::showMessage(this, *key, true);
+        reload();
+    }
+}
+
+void CashBookScreen::confirmAndDeleteMovement(const CashMovement &movement)
+{
+    const qint64 id = movement.id;
+    const QString name = describeMovementDetails(movement.details) + QStringLiteral(" (") +
+                         core::formatMoneyDisplay(std::abs(cents(movement.montant))) +
+                         QLatin1Char(')');
+    confirmAndDelete(
+        "bal_confirmer_suppr", name,
+        [id](core::SqlRunner &db) { return deleteCashMovement(db, id); },
+        // The balances after every newer row change with it.
+        [this] { reload(); });
+}
+
+} // namespace cashbook

@@ -1,0 +1,56 @@
+// The cash book screen on the large shop (vel_bench_data makes it once): "Tout" chosen over the
+// whole ledger (the rows and the balance read on the reading connection, then taken by the window;
+// the CPU column is the window's own share) and one keystroke of the search over every loaded
+// movement with the totals of the rows kept.
+
+#include "ScreenBench.h"
+#include "cashbook/CashBookScreen.h"
+#include "core/ui/PeriodChips.h"
+
+#include <QPushButton>
+
+namespace {
+
+using benchsupport::waitUntilLoaded;
+
+// Opens the screen (on today) and chooses "Tout".
+void showWholeLedger(cashbook::CashBookScreen &screen)
+{
+    screen.resize(1280, 720);
+    screen.show();
+    waitUntilLoaded(screen);
+    screen.periodChips()->chip(core::Periode::tout)->click();
+    waitUntilLoaded(screen);
+}
+
+void wholeLedger(benchmark::State &state)
+{
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        cashbook::CashBookScreen screen;
+        showWholeLedger(screen);
+        rows = screen.state().movements.size();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(wholeLedger)->Unit(benchmark::kMillisecond);
+
+// A letter more each time; the first keystroke (which makes the search keys) is typed before.
+void searchKeystroke(benchmark::State &state)
+{
+    cashbook::CashBookScreen screen;
+    showWholeLedger(screen);
+    screen.searchField()->setText(QStringLiteral("v"));
+    benchsupport::measureKeystrokes(
+        state, screen.searchField(),
+        {QStringLiteral("v"), QStringLiteral("ve"), QStringLiteral("ven"), QStringLiteral("vent")});
+    state.counters["rows"] = static_cast<double>(screen.state().movements.size());
+}
+BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return benchsupport::runScreenBenchmarks(argc, argv, QStringLiteral(VEL_BENCH_DB));
+}
