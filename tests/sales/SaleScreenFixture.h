@@ -30,16 +30,12 @@ namespace salestest {
 
 // The point of sale on a temporary shop, in each language, on a fixed clock, with an
 // administrator logged in and no open sale: each test starts as a first visit after login.
-class SaleScreenTest : public testsupport::ScreenTest
+class SaleScreenTest : public testsupport::ThemedScreenTest
 {
 protected:
     void SetUp() override
     {
-        core::applyAppTheme();
-        ScreenTest::SetUp();
-        for (const char *fragment : {"does not support raise", "does not support grabbing"}) {
-            testsupport::expectQtWarning(QLatin1String(fragment));
-        }
+        ThemedScreenTest::SetUp();
         core::setNowForTesting(QDateTime(QDate(2025, 3, 7), QTime(9, 5), Qt::UTC));
         core::session() = {1, QStringLiteral("admin"), QStringLiteral("admin")};
         core::resetSaleTabs();
@@ -63,7 +59,7 @@ protected:
         core::hideMessage();
         core::setNowForTesting(std::nullopt);
         core::session() = {};
-        ScreenTest::TearDown();
+        ThemedScreenTest::TearDown();
         testsupport::settle();
     }
 

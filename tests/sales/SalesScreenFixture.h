@@ -14,16 +14,12 @@
 namespace salestest {
 
 // The clients screens in each language, on a temporary shop and a fixed clock (7 March 2025).
-class SalesScreenTest : public testsupport::ScreenTest
+class SalesScreenTest : public testsupport::ThemedScreenTest
 {
 protected:
     void SetUp() override
     {
-        core::applyAppTheme();
-        ScreenTest::SetUp();
-        for (const char *fragment : {"does not support raise", "does not support grabbing"}) {
-            testsupport::expectQtWarning(QLatin1String(fragment));
-        }
+        ThemedScreenTest::SetUp();
         core::setNowForTesting(QDateTime(QDate(2025, 3, 7), QTime(9, 5), Qt::UTC));
     }
 
@@ -34,7 +30,7 @@ protected:
         core::hideMessage();
         core::confirmationSeam().reset();
         core::setNowForTesting(std::nullopt);
-        ScreenTest::TearDown();
+        ThemedScreenTest::TearDown();
         testsupport::settle();
     }
 
