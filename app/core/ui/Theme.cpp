@@ -77,6 +77,7 @@ QWidget#appRoot { background: @pageBackground; }
 QLineEdit, QComboBox, QPlainTextEdit, QSpinBox, QDoubleSpinBox {
     background: @surface; border: 1px solid @border; border-radius: 6px; padding: 6px 8px;
 }
+QLineEdit { min-width: 48px; }
 QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border: 2px solid @primary; }
 QComboBox { padding-right: 4px; }
 QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 24px; border: none; }
