@@ -97,7 +97,7 @@ public:
                 rows.text(m_code).value_or(QString()),
                 rows.text(m_nom).value_or(QString()),
                 rows.sharedText(m_unite, m_units).value_or(QString()),
-                rows.number(m_stock).value_or(0),
+                catalogue::roundStock(rows.number(m_stock).value_or(0)),
                 rows.number(m_meilleur).value_or(0)};
     }
 

@@ -117,7 +117,7 @@ std::vector<ReorderCandidate> listReorderCandidates(core::SqlRunner &db, int ana
         c.nom = rows.text(nom).value_or(QString());
         c.unite = rows.sharedText(unite, units).value_or(QString());
         c.rankId = rows.integer(rank).value_or(2);
-        c.stock = rows.number(stock).value_or(0);
+        c.stock = catalogue::roundStock(rows.number(stock).value_or(0));
         c.stockMin = rows.integer(stockMin);
         c.delais = rows.sharedText(delais, delays).value_or(QString());
         c.sold = rows.number(sold).value_or(0);

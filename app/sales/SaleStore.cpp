@@ -83,7 +83,7 @@ public:
         product.code = rows.text(m_code).value_or(QString());
         product.nom = rows.text(m_nom).value_or(QString());
         product.unite = rows.sharedText(m_unite, units).value_or(QString());
-        product.stock = rows.number(m_stock).value_or(0);
+        product.stock = catalogue::roundStock(rows.number(m_stock).value_or(0));
         product.prixVente = rows.number(m_prixVente).value_or(0);
         product.prixVente2 = rows.number(m_prixVente2);
         product.prixVente3 = rows.number(m_prixVente3);
