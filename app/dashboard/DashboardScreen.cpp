@@ -125,14 +125,7 @@ DashboardScreen::DashboardScreen(QWidget *parent)
     setObjectName(QStringLiteral("dashboardScreen"));
     setTitleKey("menu_home");
 
-    auto *refresh = new QToolButton;
-    refresh->setObjectName(QStringLiteral("refreshButton"));
-    refresh->setIcon(core::materialIcon(QStringLiteral("refresh")));
-    refresh->setIconSize(QSize(24, 24));
-    refresh->setAutoRaise(true);
-    core::bindToolTip(refresh, "ctl_actualiser");
-    connect(refresh, &QToolButton::clicked, this, &DashboardScreen::reloadDashboard);
-    addBarAction(refresh);
+    addRefreshButton([this] { reloadDashboard(); });
     auto *f5 = new QAction(this);
     f5->setShortcut(QKeySequence::Refresh);
     f5->setShortcutContext(Qt::WidgetWithChildrenShortcut);

@@ -47,14 +47,7 @@ QWidget *centred(const QList<QWidget *> &content, int spacing)
 
 ListScreen::ListScreen(const QString &routeKey, QWidget *parent) : PageScaffold(routeKey, parent)
 {
-    auto *refresh = new QToolButton;
-    refresh->setObjectName(QStringLiteral("refreshButton"));
-    refresh->setIcon(materialIcon(QStringLiteral("refresh")));
-    refresh->setIconSize(QSize(24, 24));
-    refresh->setAutoRaise(true);
-    bindToolTip(refresh, "ctl_actualiser");
-    connect(refresh, &QToolButton::clicked, this, &ListScreen::reload);
-    addBarAction(refresh);
+    addRefreshButton([this] { reload(); });
 
     m_header = new QWidget;
     auto *header = new QVBoxLayout(m_header);

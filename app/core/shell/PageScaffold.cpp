@@ -293,6 +293,18 @@ void PageScaffold::addBarAction(QWidget *action)
     m_actions->addWidget(action);
 }
 
+void PageScaffold::addRefreshButton(std::function<void()> refresh)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(QStringLiteral("refreshButton"));
+    button->setIcon(materialIcon(QStringLiteral("refresh")));
+    button->setIconSize(QSize(24, 24));
+    button->setAutoRaise(true);
+    bindToolTip(button, "ctl_actualiser");
+    connect(button, &QToolButton::clicked, this, std::move(refresh));
+    addBarAction(button);
+}
+
 void PageScaffold::setFloatingButton(QAbstractButton *button)
 {
     if (m_floatingButton && m_floatingButton != button) {

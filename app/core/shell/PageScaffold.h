@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
@@ -52,6 +54,8 @@ public:
     void setBody(QWidget *body);
     QWidget *body() const { return m_body; }
     void addBarAction(QWidget *action);
+    // The app bar's refresh button ("refreshButton", tooltip "Actualiser"), running refresh.
+    void addRefreshButton(std::function<void()> refresh);
     void setFloatingButton(QAbstractButton *button);
     QAbstractButton *floatingButton() const { return m_floatingButton; }
 
