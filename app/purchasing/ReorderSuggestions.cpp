@@ -183,12 +183,13 @@ std::optional<qint64> parseDeliveryDelay(const QString &text)
         return std::any_of(words.begin(), words.end(),
                            [&](const char16_t *word) { return t.contains(QStringView(word)); });
     };
-    // Weeks are looked for before months, in the whole text. Arabic writes the plural of week
-    // differently from the singular, with or without the hamza.
+    // Weeks are looked for before months, in the whole text. Arabic writes the plurals of week
+    // and month differently from the singulars: «أسابيع» beside «أسبوع», «شهور» beside «شهر»
+    // («أشهر» holds «شهر»).
     if (mentions({u"sem", u"أسبوع", u"اسبوع", u"أسابيع", u"اسابيع"})) {
         return times(n, 7);
     }
-    if (mentions({u"mois", u"شهر"})) {
+    if (mentions({u"mois", u"شهر", u"شهور"})) {
         return times(n, 30);
     }
     return n;
