@@ -9,6 +9,7 @@
 #include "core/ui/CardList.h"
 #include "core/ui/DialogScrim.h"
 #include "core/ui/FieldText.h"
+#include "core/ui/FlowLayout.h"
 #include "core/ui/QuantityStepper.h"
 #include "core/ui/RecordCard.h"
 #include "core/ui/ResponsiveRow.h"
@@ -378,6 +379,40 @@ TEST_F(WidgetsTest, RecordCardShowsItsActionsAsButtonsOrAMenu)
                     EXPECT_FALSE(button.intersects(g.trailing));
                 }
             }
+        }
+    }
+}
+
+TEST_F(WidgetsTest, AnIndicatorStandsAtTheVeryEndAndTapsTheRow)
+{
+    const QFont font = QApplication::font();
+    for (const bool narrow : {false, true}) {
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            SCOPED_TRACE(testing::Message() << (narrow ? "narrow" : "wide") << ", "
+                                            << (direction == Qt::RightToLeft ? "rtl" : "ltr"));
+            const bool rtl = direction == Qt::RightToLeft;
+            const QRect row(0, 0, narrow ? 500 : 900, 80);
+            core::RecordCard withArrow = card(3);
+            withArrow.indicator = QStringLiteral("expand_more");
+            const core::CardGeometry g =
+                core::layoutRecordCard(withArrow, row, narrow, direction, font);
+            ASSERT_FALSE(g.indicator.isEmpty());
+            EXPECT_TRUE(row.contains(g.indicator));
+            QList<QRect> buttons = g.actionButtons;
+            if (!g.menuButton.isEmpty()) {
+                buttons.append(g.menuButton);
+            }
+            ASSERT_FALSE(buttons.isEmpty());
+            for (const QRect &button : std::as_const(buttons)) {
+                EXPECT_TRUE(rtl ? g.indicator.right() < button.left()
+                                : g.indicator.left() > button.right());
+            }
+            EXPECT_EQ(core::hitRecordCard(g, g.indicator.center()).kind, core::CardHit::Kind::Row);
+            // The actions give room to it rather than share it.
+            const core::CardGeometry without =
+                core::layoutRecordCard(card(3), row, narrow, direction, font);
+            EXPECT_TRUE(without.indicator.isEmpty());
+            EXPECT_LT(g.title.width(), without.title.width());
         }
     }
 }
@@ -815,6 +850,77 @@ TEST_F(WidgetsTest, ResponsiveRowStacksOnNarrowWindows)
     window.resize(900);
     EXPECT_FALSE(row->isStacked());
     EXPECT_EQ(code->y(), name->y());
+}
+
+TEST_F(WidgetsTest, AFlowLayoutWrapsItsItemsFromTheStartSide)
+{
+    // Three chips 100 wide and a search field that may grow from 150 up to 320, gaps of 8.
+    const struct
+    {
+        const char *behaviour;
+        int width;
+        Qt::LayoutDirection direction;
+        std::vector<QRect> places;
+        bool justified = false;
+    } cases[] = {
+        {"one line: the field takes what is left, up to its maximum",
+         900,
+         Qt::LeftToRight,
+         {{0, 0, 100, 30}, {108, 0, 100, 30}, {216, 0, 100, 30}, {324, 0, 320, 30}}},
+        {"one line, the field below its maximum",
+         600,
+         Qt::LeftToRight,
+         {{0, 0, 100, 30}, {108, 0, 100, 30}, {216, 0, 100, 30}, {324, 0, 276, 30}}},
+        {"the field goes under the chips",
+         400,
+         Qt::LeftToRight,
+         {{0, 0, 100, 30}, {108, 0, 100, 30}, {216, 0, 100, 30}, {0, 38, 320, 30}}},
+        {"right to left: mirrored",
+         400,
+         Qt::RightToLeft,
+         {{300, 0, 100, 30}, {192, 0, 100, 30}, {84, 0, 100, 30}, {80, 38, 320, 30}}},
+        {"narrower than two chips",
+         210,
+         Qt::LeftToRight,
+         {{0, 0, 100, 30}, {108, 0, 100, 30}, {0, 38, 100, 30}, {0, 76, 210, 30}}},
+        {"justified: the room left goes into the gaps, a lone item stays at the start",
+         400,
+         Qt::LeftToRight,
+         {{0, 0, 100, 30}, {150, 0, 100, 30}, {300, 0, 100, 30}, {0, 38, 320, 30}},
+         true},
+        {"justified, right to left",
+         400,
+         Qt::RightToLeft,
+         {{300, 0, 100, 30}, {150, 0, 100, 30}, {0, 0, 100, 30}, {80, 38, 320, 30}},
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        QWidget host;
+        host.setLayoutDirection(c.direction);
+        auto *flow = new core::FlowLayout(&host, 8);
+        flow->setJustified(c.justified);
+        std::vector<QWidget *> items;
+        for (int i = 0; i < 3; ++i) {
+            auto *chip = new QWidget;
+            chip->setFixedSize(100, 30);
+            items.push_back(chip);
+            flow->addWidget(chip);
+        }
+        auto *search = new QLineEdit;
+        search->setMinimumWidth(150);
+        search->setMaximumWidth(320);
+        search->setFixedHeight(30);
+        search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        items.push_back(search);
+        flow->addWidget(search);
+        const int height = flow->heightForWidth(c.width);
+        flow->setGeometry(QRect(0, 0, c.width, height));
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(items[i]->geometry(), c.places[i]) << "item " << i;
+        }
+        EXPECT_EQ(height, c.places.back().bottom() + 1);
+    }
 }
 
 TEST_F(WidgetsTest, ADialogFollowsTheWidthOfItsWindow)

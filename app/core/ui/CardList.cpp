@@ -47,10 +47,10 @@ QPainterPath cardPath(const QRectF &rect, qreal top, qreal bottom)
     return path;
 }
 
-// The white card behind one row (or behind the empty text), with a one-pixel border standing for
-// a light elevation.
-void paintCard(QPainter &painter, const QRect &rect, const CardCorners &corners, bool hovered,
-               bool selected = false)
+} // namespace
+
+void paintCardRow(QPainter &painter, const QRect &rect, const CardCorners &corners, bool hovered,
+                  bool selected)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -71,7 +71,23 @@ void paintCard(QPainter &painter, const QRect &rect, const CardCorners &corners,
     painter.restore();
 }
 
-} // namespace
+int paintEmptyCard(QPainter &painter, const QRect &area, const QFontMetrics &metrics,
+                   const QString &text)
+{
+    const QRect textArea = area.adjusted(16, kEmptyPadding, -16, 0);
+    const int height = metrics
+                           .boundingRect(textArea.adjusted(0, 0, 0, 10000),
+                                         Qt::AlignHCenter | Qt::TextWordWrap, text)
+                           .height();
+    const QRect card(area.left(), area.top(), area.width(), height + 2 * kEmptyPadding);
+    paintCardRow(painter, card, {true, true, false}, false);
+    painter.save();
+    painter.setPen(kEmptyText);
+    painter.drawText(card.adjusted(16, kEmptyPadding, -16, -kEmptyPadding),
+                     Qt::AlignCenter | Qt::TextWordWrap, text);
+    painter.restore();
+    return card.height();
+}
 
 CardCorners cardCorners(int index, int count)
 {
@@ -144,18 +160,8 @@ protected:
             return;
         }
         QPainter painter(viewport());
-        const QRect area = m_delegate->cardRect(viewport()->rect());
-        const QString text = core::tr(m_list->m_emptyKey);
-        const QRect textArea = area.adjusted(16, kEmptyPadding, -16, 0);
-        const int height = fontMetrics()
-                               .boundingRect(textArea.adjusted(0, 0, 0, 10000),
-                                             Qt::AlignHCenter | Qt::TextWordWrap, text)
-                               .height();
-        const QRect card(area.left(), area.top(), area.width(), height + 2 * kEmptyPadding);
-        paintCard(painter, card, {true, true, false}, false);
-        painter.setPen(kEmptyText);
-        painter.drawText(card.adjusted(16, kEmptyPadding, -16, -kEmptyPadding),
-                         Qt::AlignCenter | Qt::TextWordWrap, text);
+        paintEmptyCard(painter, m_delegate->cardRect(viewport()->rect()), fontMetrics(),
+                       core::tr(m_list->m_emptyKey));
     }
 
     void mouseMoveEvent(QMouseEvent *event) override
@@ -349,8 +355,8 @@ void CardListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const int row = index.row();
     const RecordCard card = m_list->buildCard(row);
     const bool hovered = row == hoveredRow;
-    paintCard(*painter, cardRect(option.rect), cardCorners(row, m_list->m_count), hovered,
-              card.selected);
+    paintCardRow(*painter, cardRect(option.rect), cardCorners(row, m_list->m_count), hovered,
+                 card.selected);
     // The row that keys act on, while the list has the focus: an outline inside the card.
     if (option.state.testFlag(QStyle::State_HasFocus)) {
         painter->save();

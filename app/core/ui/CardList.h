@@ -8,7 +8,9 @@
 #include <functional>
 
 class QAction;
+class QFontMetrics;
 class QListView;
+class QPainter;
 
 namespace core {
 
@@ -80,5 +82,14 @@ struct CardCorners
 CardCorners cardCorners(int index, int count);
 
 inline constexpr int kCardRadius = 12;
+
+// The white card of one row (index of count, as cardCorners joins them), with a one-pixel border
+// standing for a light elevation; on the hover or selection colour when asked. Lists that draw rows
+// of their own kind (a row with a field) stand in the same card as the record rows.
+void paintCardRow(QPainter &painter, const QRect &rect, const CardCorners &corners, bool hovered,
+                  bool selected = false);
+// The card of a list without rows: text centred and wrapped at the top of area. Answers its height.
+int paintEmptyCard(QPainter &painter, const QRect &area, const QFontMetrics &metrics,
+                   const QString &text);
 
 } // namespace core

@@ -21,6 +21,7 @@ enum class LineRole { Leading, Title, Subtitle, Trailing };
 constexpr int kPieceGap = 6;
 constexpr int kChipPadding = 6;
 constexpr int kTrailingGapNarrow = 4;
+constexpr int kIndicatorSize = 24;
 const QColor &kTitleColour = palette::kInk;
 const QColor &kSubtitleColour = palette::kMuted;
 const QColor &kMenuColour = palette::kInkSoft;
@@ -411,6 +412,12 @@ CardGeometry layoutRecordCard(const RecordCard &card, const QRect &row, bool nar
         start += width + leadingGap(narrow);
     }
 
+    if (!card.indicator.isEmpty()) {
+        geometry.indicator = mirrored(QRect(end - kIndicatorSize, centre - kIndicatorSize / 2,
+                                            kIndicatorSize, kIndicatorSize));
+        end -= kIndicatorSize + 4;
+    }
+
     const qsizetype actionCount = card.actions.size();
     const auto placeButton = [&](int right) {
         return mirrored(QRect(right - kCardButtonSize, centre - kCardButtonSize / 2,
@@ -501,6 +508,10 @@ void paintRecordCard(QPainter &painter, const RecordCard &card, const CardGeomet
     if (!geometry.menuButton.isEmpty()) {
         paintButton(painter, geometry.menuButton, QStringLiteral("more_vert"), kMenuColour,
                     hoveredButton == card.actions.size());
+    }
+    if (!geometry.indicator.isEmpty()) {
+        painter.drawPixmap(geometry.indicator,
+                           cachedIcon(card.indicator, kSubtitleColour, kIndicatorSize));
     }
     painter.restore();
 }

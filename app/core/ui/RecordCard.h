@@ -90,6 +90,9 @@ struct RecordCard
     int blankActions = 0;
     // Drawn on the pale primary of a chosen row (the record a form below the list is editing).
     bool selected = false;
+    // A Material icon at the very end side, after the actions, in the muted colour: the arrow of a
+    // row that opens or folds what it holds. Part of the row: a click on it runs onTap.
+    QString indicator;
 };
 
 // Where each part of a card stands in a row rectangle, mirrored for right to left.
@@ -101,6 +104,7 @@ struct CardGeometry
     QRect trailing;             // empty when the card has none
     QList<QRect> actionButtons; // one per action, in order; empty when the menu stands for them
     QRect menuButton;           // the actions menu's button (narrow, two actions or more)
+    QRect indicator;            // empty when the card has none
 };
 
 CardGeometry layoutRecordCard(const RecordCard &card, const QRect &row, bool narrow,
