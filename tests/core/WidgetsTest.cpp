@@ -1,4 +1,5 @@
 #include "core/dialogs/ConfirmDialog.h"
+#include "core/dialogs/DoneDialog.h"
 #include "core/dialogs/FormDialog.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/LanguageSwitch.h"
@@ -1100,6 +1101,44 @@ TEST_F(WidgetsTest, TheTestAnswerIsUsedOnceWithoutShowingTheDialog)
 }
 
 // ---- FormDialog --------------------------------------------------------------------------------
+
+TEST_F(WidgetsTest, ADoneDialogClosesAsItsSpecSays)
+{
+    using Choice = core::DoneDialog::Choice;
+    const auto click = [](const char *name) {
+        return [name](QDialog &d) {
+            QTest::mouseClick(d.findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
+        };
+    };
+    const auto escape = [](QDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); };
+    const struct
+    {
+        const char *behaviour;
+        bool closable;
+        std::function<void(QDialog &)> act;
+        bool stillShown;
+        Choice choice;
+    } cases[] = {
+        {"print", false, click("printButton"), false, Choice::Print},
+        {"the next step", false, click("nextButton"), false, Choice::Next},
+        {"Esc does nothing where every way out leads somewhere", false, escape, true, Choice::None},
+        {"Esc goes on to the next step where it may close", true, escape, false, Choice::Next},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        core::DoneDialogSpec spec;
+        spec.titleKey = QStringLiteral("vente_ok_ajoute");
+        spec.summary = QStringLiteral("BV000001");
+        spec.nextName = QStringLiteral("nextButton");
+        spec.nextTextKey = QStringLiteral("vente_nouveau");
+        spec.closable = c.closable;
+        core::DoneDialog dialog(spec);
+        dialog.show();
+        c.act(dialog);
+        EXPECT_EQ(dialog.isVisible(), c.stillShown);
+        EXPECT_EQ(dialog.choice(), c.choice);
+    }
+}
 
 class RankDialog final : public core::FormDialog
 {

@@ -1,0 +1,95 @@
+#include "core/dialogs/DoneDialog.h"
+
+#include "core/i18n/Retranslate.h"
+#include "core/ui/Icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace core {
+
+DoneDialog::DoneDialog(const DoneDialogSpec &spec, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          (spec.closable ? Qt::WindowCloseButtonHint : Qt::WindowType(0))),
+      m_closable(spec.closable)
+{
+    setObjectName(spec.objectName);
+    setProperty("look", QStringLiteral("confirm"));
+    setModal(true);
+    const QByteArray titleKey = spec.titleKey.toUtf8();
+    bindWindowTitle(this, titleKey.constData());
+
+    auto *icon = iconLabel(QStringLiteral("check_circle"), palette::kSuccess, spec.iconSize, this);
+    auto *title = new QLabel(this);
+    title->setObjectName(QStringLiteral("doneTitle"));
+    title->setProperty("look", QStringLiteral("dialogTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    bindText(title, titleKey.constData());
+    auto *summary = new QLabel(this);
+    summary->setObjectName(QStringLiteral("doneSummary"));
+    summary->setAlignment(Qt::AlignCenter);
+    setDirectedText(summary, spec.summary);
+
+    auto *print = new QPushButton(materialIcon(QStringLiteral("print"), palette::kPrimary, 20),
+                                  QString(), this);
+    print->setObjectName(QStringLiteral("printButton"));
+    print->setProperty("look",
+                       spec.printOutlined ? QStringLiteral("outlined") : QStringLiteral("text"));
+    print->setAutoDefault(false);
+    bindText(print, "imprimer");
+    auto *next = new QPushButton(this);
+    next->setObjectName(spec.nextName);
+    next->setProperty("look", QStringLiteral("primary"));
+    next->setDefault(true);
+    if (!spec.nextIcon.isEmpty()) {
+        next->setIcon(materialIcon(spec.nextIcon, palette::kOnPrimary, 20));
+    }
+    bindText(next, spec.nextTextKey.toUtf8().constData());
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(print);
+    buttons->addStretch(1);
+    buttons->addWidget(next);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 16);
+    column->setSpacing(12);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addWidget(title);
+    column->addWidget(summary);
+    column->addSpacing(8);
+    column->addLayout(buttons);
+
+    connect(print, &QPushButton::clicked, this, [this] {
+        m_choice = Choice::Print;
+        accept();
+    });
+    connect(next, &QPushButton::clicked, this, [this] {
+        m_choice = Choice::Next;
+        accept();
+    });
+}
+
+void DoneDialog::reject()
+{
+    if (m_closable) {
+        m_choice = Choice::Next;
+        QDialog::reject();
+    }
+}
+
+DoneDialog::Choice DoneDialog::run(DoneDialog *dialog)
+{
+    QPointer<DoneDialog> shown(dialog);
+    shown->exec();
+    if (!shown) {
+        return Choice::None;
+    }
+    const Choice choice = shown->choice();
+    delete shown;
+    return choice;
+}
+
+} // namespace core
