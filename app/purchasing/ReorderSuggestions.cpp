@@ -230,24 +230,78 @@ int compareReorderCandidates(const ReorderCandidate &x, const ReorderCandidate &
 void applyReorderData(ReorderState &state, std::vector<ReorderCandidate> candidates)
 {
     state.candidates = std::move(candidates);
+    const std::size_t count = state.candidates.size();
     state.quantityTexts.clear();
     state.selectedIds.clear();
     state.suggestions.clear();
     state.searchKeys.clear();
-    state.suggestions.reserve(state.candidates.size());
-    state.searchKeys.reserve(state.candidates.size());
-    for (const ReorderCandidate &c : state.candidates) {
+    state.quantities.assign(count, 0);
+    state.ticks.assign(count, 0);
+    state.places.clear();
+    state.suggestions.reserve(count);
+    state.searchKeys.reserve(count);
+    state.places.reserve(static_cast<qsizetype>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        const ReorderCandidate &c = state.candidates[i];
         const qint64 suggestion = candidateSuggestion(c);
         state.suggestions.push_back(suggestion);
         state.searchKeys.push_back(core::searchKey({c.code, c.nom}));
+        state.places.insert(c.id, static_cast<qsizetype>(i));
         state.quantityTexts.insert(
             c.id,
             suggestion < 1 ? QString() : core::formatDecimal(static_cast<double>(suggestion)));
         if (suggestion > 0) {
             state.selectedIds.insert(c.id);
+            state.quantities[i] = static_cast<double>(suggestion);
+            state.ticks[i] = 1;
         }
     }
 }
+
+void takeReorderData(ReorderState &state, ReorderState &&loaded)
+{
+    state.candidates = std::move(loaded.candidates);
+    state.quantityTexts = std::move(loaded.quantityTexts);
+    state.selectedIds = std::move(loaded.selectedIds);
+    state.suggestions = std::move(loaded.suggestions);
+    state.searchKeys = std::move(loaded.searchKeys);
+    state.quantities = std::move(loaded.quantities);
+    state.ticks = std::move(loaded.ticks);
+    state.places = std::move(loaded.places);
+}
+
+namespace {
+
+// The place of a candidate that points into state.candidates; none for any other.
+std::optional<std::size_t> placeOf(const ReorderState &state, const ReorderCandidate *c)
+{
+    if (state.candidates.empty() || c < state.candidates.data() ||
+        c >= state.candidates.data() + state.candidates.size()) {
+        return std::nullopt;
+    }
+    const auto place = static_cast<std::size_t>(c - state.candidates.data());
+    if (place >= state.quantities.size() || place >= state.ticks.size()) {
+        return std::nullopt;
+    }
+    return place;
+}
+
+std::optional<std::size_t> placeOf(const ReorderState &state, qint64 productId)
+{
+    const auto found = state.places.constFind(productId);
+    if (found == state.places.constEnd()) {
+        return std::nullopt;
+    }
+    return placeOf(state, &state.candidates[static_cast<std::size_t>(*found)]);
+}
+
+double quantityAt(const ReorderState &state, const ReorderCandidate *c)
+{
+    const std::optional<std::size_t> place = placeOf(state, c);
+    return place ? state.quantities[*place] : orderQuantityOf(state, c->id);
+}
+
+} // namespace
 
 std::vector<const ReorderCandidate *> visibleReorderCandidates(const ReorderState &state)
 {
@@ -256,10 +310,14 @@ std::vector<const ReorderCandidate *> visibleReorderCandidates(const ReorderStat
     const core::SearchQuery query(state.searchText);
     const std::size_t count =
         std::min({state.candidates.size(), state.suggestions.size(), state.searchKeys.size()});
+    // The three ranks a product can be shown under, looked up once rather than per product.
+    const std::array<bool, 3> ranks{state.rankFilter.contains(1), state.rankFilter.contains(2),
+                                    state.rankFilter.contains(3)};
     std::vector<const ReorderCandidate *> visible;
+    visible.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const ReorderCandidate &c = state.candidates[i];
-        if (!state.rankFilter.contains(c.rankId)) {
+        if (c.rankId < 1 || c.rankId > 3 || !ranks[static_cast<std::size_t>(c.rankId - 1)]) {
             continue;
         }
         if (!state.allProducts && state.suggestions[i] < 1 && !candidateIsLowStock(c)) {
@@ -275,6 +333,9 @@ std::vector<const ReorderCandidate *> visibleReorderCandidates(const ReorderStat
 
 double orderQuantityOf(const ReorderState &state, qint64 productId)
 {
+    if (const std::optional<std::size_t> place = placeOf(state, productId)) {
+        return state.quantities[*place];
+    }
     const auto found = state.quantityTexts.constFind(productId);
     if (found == state.quantityTexts.constEnd()) {
         return 0;
@@ -284,29 +345,76 @@ double orderQuantityOf(const ReorderState &state, qint64 productId)
 
 std::vector<const ReorderCandidate *> selectedReorderCandidates(const ReorderState &state)
 {
+    return selectedAmong(state, visibleReorderCandidates(state));
+}
+
+namespace {
+
+// The quantity a visible candidate adds to the selection: 0 unless it is ticked.
+double selectedQuantity(const ReorderState &state, const ReorderCandidate *c)
+{
+    const std::optional<std::size_t> place = placeOf(state, c);
+    if (place) {
+        return state.ticks[*place] != 0 ? state.quantities[*place] : 0;
+    }
+    return state.selectedIds.contains(c->id) ? orderQuantityOf(state, c->id) : 0;
+}
+
+} // namespace
+
+std::vector<const ReorderCandidate *>
+selectedAmong(const ReorderState &state, const std::vector<const ReorderCandidate *> &visible)
+{
     std::vector<const ReorderCandidate *> selected;
-    for (const ReorderCandidate *c : visibleReorderCandidates(state)) {
-        if (state.selectedIds.contains(c->id) && orderQuantityOf(state, c->id) > 0) {
+    for (const ReorderCandidate *c : visible) {
+        if (selectedQuantity(state, c) > 0) {
             selected.push_back(c);
         }
     }
     return selected;
 }
 
+SelectionSummary summariseSelection(const ReorderState &state,
+                                    const std::vector<const ReorderCandidate *> &visible)
+{
+    SelectionSummary summary;
+    for (const ReorderCandidate *c : visible) {
+        const double quantity = selectedQuantity(state, c);
+        if (quantity > 0) {
+            ++summary.count;
+            summary.total += quantity * c->price;
+        }
+    }
+    return summary;
+}
+
 double selectionEstimatedTotal(const ReorderState &state)
 {
+    return estimatedTotalOf(state, selectedReorderCandidates(state));
+}
+
+double estimatedTotalOf(const ReorderState &state,
+                        const std::vector<const ReorderCandidate *> &selection)
+{
     double total = 0;
-    for (const ReorderCandidate *c : selectedReorderCandidates(state)) {
-        total += orderQuantityOf(state, c->id) * c->price;
+    for (const ReorderCandidate *c : selection) {
+        total += quantityAt(state, c) * c->price;
     }
     return total;
 }
 
 std::vector<OrderLineValues> selectedOrderLines(const ReorderState &state)
 {
+    return orderLinesOf(state, selectedReorderCandidates(state));
+}
+
+std::vector<OrderLineValues> orderLinesOf(const ReorderState &state,
+                                          const std::vector<const ReorderCandidate *> &selection)
+{
     std::vector<OrderLineValues> lines;
-    for (const ReorderCandidate *c : selectedReorderCandidates(state)) {
-        lines.push_back({c->id, orderQuantityOf(state, c->id), c->price});
+    lines.reserve(selection.size());
+    for (const ReorderCandidate *c : selection) {
+        lines.push_back({c->id, quantityAt(state, c), c->price});
     }
     return lines;
 }
@@ -318,13 +426,24 @@ void toggleReorderCandidate(ReorderState &state, qint64 productId, bool ticked)
     } else {
         state.selectedIds.remove(productId);
     }
+    if (const std::optional<std::size_t> place = placeOf(state, productId)) {
+        state.ticks[*place] = ticked ? 1 : 0;
+    }
 }
 
 void onOrderQuantityChanged(ReorderState &state, qint64 productId, const QString &text)
 {
     state.quantityTexts.insert(productId, text);
-    if (core::parseAmount(text).value_or(0) > 0) {
+    const double quantity = core::parseAmount(text).value_or(0);
+    const std::optional<std::size_t> place = placeOf(state, productId);
+    if (place) {
+        state.quantities[*place] = quantity;
+    }
+    if (quantity > 0) {
         state.selectedIds.insert(productId);
+        if (place) {
+            state.ticks[*place] = 1;
+        }
     }
 }
 

@@ -79,11 +79,20 @@ struct ReorderState
     // search does not parse every delay again: each candidate's suggestion and search key.
     std::vector<qint64> suggestions;
     std::vector<QString> searchKeys;
+    // Kept by applyReorderData and the changes below, beside candidates, so that the selection of
+    // a large catalogue is summed again at each key without reading every typed text again: each
+    // candidate's quantity as an amount and its tick, and each product's place in candidates.
+    std::vector<double> quantities;
+    std::vector<char> ticks;
+    QHash<qint64, qsizetype> places;
 };
 
 // Takes a new load: every typed quantity and tick is dropped, each product gets its suggestion as
 // its quantity ("" below 1) and is ticked when the suggestion is above 0.
 void applyReorderData(ReorderState &state, std::vector<ReorderCandidate> candidates);
+// The same load worked out beforehand by applyReorderData on a state of its own (off the window's
+// thread, since a large catalogue takes a while), taken as it is: the filters of state stay.
+void takeReorderData(ReorderState &state, ReorderState &&loaded);
 // The candidates shown, in list order: of a rank in the filter, suggested or low on stock unless
 // every product is asked for, and matching the search on code and name. They point into
 // state.candidates.
@@ -92,10 +101,27 @@ std::vector<const ReorderCandidate *> visibleReorderCandidates(const ReorderStat
 double orderQuantityOf(const ReorderState &state, qint64 productId);
 // The visible candidates, ticked, with a quantity above 0: what a new order will hold.
 std::vector<const ReorderCandidate *> selectedReorderCandidates(const ReorderState &state);
+// The same among candidates already found visible (pointers into state.candidates): the screen
+// keeps them from one change of its filters to the next, so that a digit typed in a quantity does
+// not filter the catalogue again.
+std::vector<const ReorderCandidate *>
+selectedAmong(const ReorderState &state, const std::vector<const ReorderCandidate *> &visible);
+// How many of the visible candidates are selected, and their estimated total, in one pass.
+struct SelectionSummary
+{
+    std::size_t count = 0;
+    double total = 0;
+};
+SelectionSummary summariseSelection(const ReorderState &state,
+                                    const std::vector<const ReorderCandidate *> &visible);
 // The sum of quantity x price over the selection.
 double selectionEstimatedTotal(const ReorderState &state);
+double estimatedTotalOf(const ReorderState &state,
+                        const std::vector<const ReorderCandidate *> &selection);
 // The selection as the lines of a new supplier order, in visible order.
 std::vector<OrderLineValues> selectedOrderLines(const ReorderState &state);
+std::vector<OrderLineValues> orderLinesOf(const ReorderState &state,
+                                          const std::vector<const ReorderCandidate *> &selection);
 
 void toggleReorderCandidate(ReorderState &state, qint64 productId, bool ticked);
 // Keeps the typed text; a quantity above 0 ticks the product, typing never unticks it.

@@ -259,6 +259,11 @@ TEST_F(ReorderView, TheSelectionIsTickedVisibleAndAboveZero)
         c.change(s);
         EXPECT_EQ(ids(purchasing::selectedReorderCandidates(s)), c.selected);
         EXPECT_DOUBLE_EQ(purchasing::selectionEstimatedTotal(s), c.total);
+        // The same in one pass over the rows the screen keeps.
+        const purchasing::SelectionSummary summary =
+            purchasing::summariseSelection(s, purchasing::visibleReorderCandidates(s));
+        EXPECT_EQ(summary.count, c.selected.size());
+        EXPECT_DOUBLE_EQ(summary.total, c.total);
     }
 }
 
