@@ -118,7 +118,15 @@ QFrame#messageBar[look="danger"] { background: @danger; border-radius: 6px; }
 QFrame#messageBar QLabel { color: @onPrimary; font-size: 14px; }
 QFrame[look="suggestions"] { background: @surface; border: 1px solid @divider; border-radius: 8px; }
 QFrame[look="suggestions"] QListView { background: transparent; }
-QListView#cardListView { background: transparent; }
+QListView#cardListView, QListView[look="cards"] { background: transparent; }
+QWidget QLineEdit[look="cellEditor"] { padding: 2px 8px; }
+QFrame[look="tabStrip"] { background: @surface; border-bottom: 1px solid @divider; }
+QTabBar[look="pageTabs"]::tab {
+    background: transparent; color: @muted; border: none; border-bottom: 2px solid transparent;
+    padding: 12px 18px;
+}
+QTabBar[look="pageTabs"]::tab:selected { color: @primary; border-bottom: 2px solid @primary; }
+QTabBar[look="pageTabs"]::tab:hover { background: @hover; }
 QMenu[look="rowActions"] { background: @surface; border: 1px solid @divider; padding: 4px 0; }
 QMenu[look="rowActions"]::item { padding: 16px 24px 16px 12px; color: @ink; }
 QMenu[look="rowActions"]::item:selected { background: @hover; }
@@ -169,6 +177,7 @@ QLabel[look="totalCaption"] { color: @ink; font-size: 18px; }
 QLabel[look="totalAmount"] { color: @ink; font-size: 22px; font-weight: bold; }
 QLabel[look="totalAmount"][narrow="true"] { font-size: 20px; }
 QLabel[look="remainingAmount"] { font-weight: bold; }
+QLabel[look="orderTotal"] { color: @ink; font-size: 18px; font-weight: bold; }
 
 QToolButton#drawerButton { border: none; border-radius: 20px; background: transparent; }
 QToolButton#drawerButton:hover { background: @pressed; }

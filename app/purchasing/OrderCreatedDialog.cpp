@@ -1,0 +1,57 @@
+#include "purchasing/OrderCreatedDialog.h"
+
+#include "core/i18n/Language.h"
+#include "core/text/Format.h"
+
+namespace purchasing {
+namespace {
+
+core::DoneDialogSpec createdSpec(const OrderCreatedRequest &request)
+{
+    core::DoneDialogSpec spec;
+    spec.objectName = QStringLiteral("orderCreatedDialog");
+    spec.titleKey = QStringLiteral("cmd_ok_ajoute");
+    spec.summary = core::tr("col_num") + QLatin1Char(' ') + request.number +
+                   QStringLiteral("  \u2022  ") +
+                   core::tr("achat_nb_lignes")
+                       .replace(QStringLiteral("{n}"),
+                                core::isolateNumber(QString::number(request.lineCount)));
+    spec.iconSize = 48;
+    spec.printOutlined = true;
+    spec.nextName = QStringLiteral("seeOrdersButton");
+    spec.nextTextKey = QStringLiteral("cmd_voir_bons");
+    spec.closable = true;
+    return spec;
+}
+
+QString answerOf(core::DoneDialog::Choice choice)
+{
+    return choice == core::DoneDialog::Choice::Print ? kAnswerPrintOrder : kAnswerSeeOrders;
+}
+
+} // namespace
+
+core::PromptSeam<QString, OrderCreatedRequest> &orderCreatedSeam()
+{
+    static core::PromptSeam<QString, OrderCreatedRequest> seam;
+    return seam;
+}
+
+OrderCreatedDialog::OrderCreatedDialog(const OrderCreatedRequest &request, QWidget *parent)
+    : core::DoneDialog(createdSpec(request), parent)
+{}
+
+QString OrderCreatedDialog::answer() const
+{
+    return answerOf(choice());
+}
+
+QString OrderCreatedDialog::ask(QWidget *parent, const OrderCreatedRequest &request)
+{
+    if (auto answer = orderCreatedSeam().take(request)) {
+        return *answer;
+    }
+    return answerOf(run(new OrderCreatedDialog(request, parent)));
+}
+
+} // namespace purchasing

@@ -1,0 +1,687 @@
+#include "purchasing/ReorderCandidateList.h"
+
+#include "catalogue/ProductUnits.h"
+#include "catalogue/RankBadge.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
+#include "core/text/Format.h"
+#include "core/ui/CardList.h"
+#include "core/ui/Icons.h"
+#include "core/ui/NarrowLayout.h"
+#include "purchasing/ReorderSuggestions.h"
+
+#include <QAbstractListModel>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPersistentModelIndex>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace purchasing {
+
+namespace palette = core::palette;
+
+QString candidateFigures(const ReorderCandidate &c)
+{
+    const auto labelled = [](const char *key, const QString &value) -> QString {
+        return core::tr(key) + QStringLiteral(" : ") + value;
+    };
+    const auto number = [](double value) -> QString {
+        return core::isolateNumber(core::formatDecimal(value));
+    };
+    QString delay = core::tr("cmd_jours")
+                        .replace(QStringLiteral("{n}"),
+                                 core::isolateNumber(QString::number(deliveryDelayDays(c))));
+    if (candidateUsesDefaultDelay(c)) {
+        delay += QStringLiteral(" (") + core::tr("cmd_defaut") + QLatin1Char(')');
+    }
+    QStringList parts{
+        labelled("prod_stock", number(c.stock) + QLatin1Char(' ') + catalogue::unitLabel(c.unite)),
+        labelled("prod_stock_min", c.stockMin ? core::isolateNumber(QString::number(*c.stockMin))
+                                              : QStringLiteral("-")),
+        labelled("cmd_ventes_jour", number(std::round(candidateDailySales(c) * 100) / 100)),
+        labelled("prod_delais", delay),
+    };
+    if (c.onOrder > 0) {
+        parts.append(labelled("cmd_en_commande", number(c.onOrder)));
+    }
+    return parts.join(QStringLiteral("  \u2022  "));
+}
+
+namespace {
+
+constexpr int kCardInset = 16; // the card's distance from the list's sides
+constexpr int kTickBox = 40;   // what a click on the tick hits
+constexpr int kTickIcon = 24;
+constexpr int kFieldWidth = 110;
+constexpr int kAmountWidth = 130;
+constexpr int kGap = 16;
+constexpr const char *kEditedProduct = "productId"; // on the editor: whose quantity it types
+
+// Text sizes are given against a body text of 14, the list's own font.
+QFont sized(const QFont &base, qreal size, int weight = QFont::Normal)
+{
+    QFont font = base;
+    font.setPointSizeF(base.pointSizeF() * size / 14);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
+struct Fonts
+{
+    explicit Fonts(const QFont &base)
+        : name(sized(base, 15, QFont::DemiBold)), small(sized(base, 12)), field(base),
+          amount(sized(base, 14, QFont::DemiBold)),
+          titleHeight(std::max(QFontMetrics(name).height(),
+                               catalogue::RankBadge::sizeFor(1, base).height()))
+    {}
+    QFont name;
+    QFont small;
+    QFont field;
+    QFont amount;
+    int titleHeight; // the name's line, as tall as the importance chip beside it
+};
+
+// Where each part of a row stands, mirrored for right to left.
+struct RowGeometry
+{
+    QRect card;
+    QRect tick;
+    QRect title;
+    QRect figures;
+    QRect fieldLabel;
+    QRect field;
+    QRect amount;
+};
+
+int fieldHeight(const Fonts &fonts)
+{
+    return QFontMetrics(fonts.field).height() + 16;
+}
+
+int rowHeight(const Fonts &fonts, bool narrow)
+{
+    const int title = fonts.titleHeight;
+    const int small = QFontMetrics(fonts.small).height();
+    const int field = small + 2 + fieldHeight(fonts);
+    if (narrow) {
+        return title + 2 * small + 8 + field + 20;
+    }
+    return std::max(title + small + 4, field) + 24;
+}
+
+RowGeometry rowGeometry(const QRect &row, bool narrow, Qt::LayoutDirection direction,
+                        const Fonts &fonts)
+{
+    RowGeometry g;
+    g.card = row.adjusted(kCardInset, 0, -kCardInset, 0);
+    const auto mirrored = [&](const QRect &rect) {
+        return QStyle::visualRect(direction, row, rect);
+    };
+    const int titleHeight = fonts.titleHeight;
+    const int small = QFontMetrics(fonts.small).height();
+    const int boxHeight = fieldHeight(fonts);
+    const int start = g.card.left() + (narrow ? 4 : 8);
+    const int textStart = start + kTickBox + 4;
+    const int end = g.card.right() + 1 - (narrow ? 12 : 16);
+
+    if (narrow) {
+        int y = row.top() + 10;
+        g.tick = mirrored(QRect(start, y + (titleHeight - kTickBox) / 2, kTickBox, kTickBox));
+        g.title = mirrored(QRect(textStart, y, end - textStart, titleHeight));
+        y += titleHeight + 2;
+        g.figures = mirrored(QRect(textStart, y, end - textStart, 2 * small));
+        y += 2 * small + 6;
+        g.fieldLabel = mirrored(QRect(textStart, y, kFieldWidth + 40, small));
+        y += small + 2;
+        g.field = mirrored(QRect(textStart, y, kFieldWidth, boxHeight));
+        g.amount = mirrored(QRect(textStart + kFieldWidth + kGap, y,
+                                  end - textStart - kFieldWidth - kGap, boxHeight));
+        return g;
+    }
+
+    const int centre = row.top() + row.height() / 2;
+    g.tick = mirrored(QRect(start, centre - kTickBox / 2, kTickBox, kTickBox));
+    const int amountLeft = end - kAmountWidth;
+    const int fieldLeft = amountLeft - kGap - kFieldWidth;
+    const int fieldTop = centre - (small + 2 + boxHeight) / 2;
+    g.fieldLabel = mirrored(QRect(fieldLeft, fieldTop, kFieldWidth + kGap, small));
+    g.field = mirrored(QRect(fieldLeft, fieldTop + small + 2, kFieldWidth, boxHeight));
+    g.amount = mirrored(QRect(amountLeft, fieldTop + small + 2, kAmountWidth, boxHeight));
+    const int textWidth = std::max(0, fieldLeft - kGap - textStart);
+    const int textTop = centre - (titleHeight + small + 4) / 2;
+    g.title = mirrored(QRect(textStart, textTop, textWidth, titleHeight));
+    g.figures = mirrored(QRect(textStart, textTop + titleHeight + 4, textWidth, small));
+    return g;
+}
+
+QTextOption lineOption(Qt::LayoutDirection direction, Qt::Alignment alignment = Qt::AlignLeading)
+{
+    QTextOption option(alignment | Qt::AlignVCenter);
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    return option;
+}
+
+// The text in at most lines lines of rect's width, the last one cut with an ellipsis when more
+// would be needed.
+void drawWrapped(QPainter &painter, const QRect &rect, const QString &text, int lines,
+                 Qt::LayoutDirection direction)
+{
+    const QFontMetrics metrics(painter.font());
+    QTextOption option(Qt::AlignLeading);
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::WordWrap);
+    QTextLayout layout(text, painter.font());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList shown;
+    for (int i = 0; i < lines; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(rect.width());
+        const bool last = i == lines - 1;
+        shown.append(
+            last ? metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, rect.width())
+                 : text.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    for (int i = 0; i < shown.size(); ++i) {
+        const QRect lineRect(rect.left(), rect.top() + i * metrics.height(), rect.width(),
+                             metrics.height());
+        painter.drawText(lineRect, shown[i].trimmed(), lineOption(direction));
+    }
+}
+
+} // namespace
+
+// The candidates shown, one row each; the view paints them from the state, so nothing of a row is
+// copied. A screen reader reads a row as its name, code, importance, figures, quantity and amount;
+// its tick is the row's check state.
+class ReorderRowModel final : public QAbstractListModel
+{
+public:
+    ReorderRowModel(ReorderCandidateList *list, ReorderState &state)
+        : QAbstractListModel(list), m_list(list), m_state(state)
+    {}
+
+    const ReorderCandidate *candidate(const QModelIndex &index) const
+    {
+        const auto &rows = m_list->rows();
+        return index.isValid() && index.row() < static_cast<int>(rows.size()) ? rows[index.row()]
+                                                                              : nullptr;
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_list->rows().size());
+    }
+
+    // The view asks for every row's index at each layout: without the two counts that the base
+    // class asks for each time.
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override
+    {
+        const bool inside = !parent.isValid() && column == 0 && row >= 0 &&
+                            row < static_cast<int>(m_list->rows().size());
+        return inside ? createIndex(row, 0) : QModelIndex();
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        if (!candidate(index)) {
+            return Qt::NoItemFlags;
+        }
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable |
+               Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const ReorderCandidate *c = candidate(index);
+        if (!c) {
+            return {};
+        }
+        switch (role) {
+        case Qt::DisplayRole:
+            return c->nom;
+        case Qt::EditRole:
+            return m_state.quantityTexts.value(c->id);
+        case Qt::CheckStateRole:
+            return m_state.selectedIds.contains(c->id) ? Qt::Checked : Qt::Unchecked;
+        case Qt::AccessibleTextRole:
+            return QStringList{
+                c->nom, c->code,
+                core::tr(QStringLiteral("rank_produit_") + QString::number(c->rankId))}
+                .join(QLatin1Char(' '));
+        case Qt::AccessibleDescriptionRole:
+            return QStringList{candidateFigures(*c),
+                               core::tr("cmd_a_commander") + QStringLiteral(" : ") +
+                                   m_state.quantityTexts.value(c->id),
+                               amountText(*c)}
+                .join(QStringLiteral(" \u2022 "));
+        default:
+            return {};
+        }
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        const ReorderCandidate *c = candidate(index);
+        if (!c) {
+            return false;
+        }
+        if (role == Qt::EditRole) {
+            const QString text = value.toString();
+            if (m_state.quantityTexts.value(c->id) == text) {
+                return true;
+            }
+            onOrderQuantityChanged(m_state, c->id, text);
+        } else if (role == Qt::CheckStateRole) {
+            toggleReorderCandidate(m_state, c->id, value.toInt() == Qt::Checked);
+        } else {
+            return false;
+        }
+        Q_EMIT dataChanged(index, index, {role});
+        return true;
+    }
+
+    QString amountText(const ReorderCandidate &c) const
+    {
+        return core::formatMoneyDisplay(orderQuantityOf(m_state, c.id) * c.price);
+    }
+
+    void reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    ReorderCandidateList *m_list;
+    ReorderState &m_state;
+};
+
+class ReorderRowDelegate final : public QStyledItemDelegate
+{
+public:
+    ReorderRowDelegate(ReorderCandidateList *list, ReorderRowModel *model)
+        : QStyledItemDelegate(list), m_list(list), m_model(model)
+    {}
+
+    RowGeometry geometry(const QRect &row, const QFont &font, Qt::LayoutDirection direction) const
+    {
+        return rowGeometry(row, m_list->m_narrow, direction, Fonts(font));
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {1, rowHeight(Fonts(option.font), m_list->m_narrow) + 1};
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &index) const override
+    {
+        const ReorderCandidate *c = m_model->candidate(index);
+        auto *editor = new QLineEdit(parent);
+        editor->setObjectName(QStringLiteral("quantite_commande_%1").arg(c ? c->id : 0));
+        editor->setProperty(kEditedProduct, c ? c->id : 0);
+        editor->setProperty("look", QStringLiteral("cellEditor"));
+        editor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        editor->setAccessibleName(core::tr("cmd_a_commander"));
+        editor->setAccessibleDescription(c ? c->nom : QString());
+        // Every key goes into the state at once: the amount and the total follow the typing.
+        const QPersistentModelIndex row(index);
+        connect(editor, &QLineEdit::textEdited, editor, [this, row](const QString &text) {
+            if (row.isValid()) {
+                m_model->setData(row, text, Qt::EditRole);
+            }
+        });
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *field = static_cast<QLineEdit *>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        if (field->text() != text) {
+            field->setText(text);
+        }
+    }
+
+    // Every key already went into the state; closing the editor (also when the screen goes, after
+    // its state) writes nothing.
+    void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &) const override
+    {
+        editor->setGeometry(geometry(option.rect, option.font, option.direction).field);
+    }
+
+    // Clicks and keys are the view's; the style's own check box is not drawn.
+    bool editorEvent(QEvent *, QAbstractItemModel *, const QStyleOptionViewItem &,
+                     const QModelIndex &) override
+    {
+        return false;
+    }
+
+private:
+    const QPixmap &tickPixmap(bool ticked) const
+    {
+        QPixmap &pixmap = ticked ? m_ticked : m_unticked;
+        if (pixmap.isNull()) {
+            pixmap = ticked ? core::materialPixmap(QStringLiteral("check_box"), palette::kPrimary,
+                                                   kTickIcon)
+                            : core::materialPixmap(QStringLiteral("check_box_outline_blank"),
+                                                   palette::kMuted, kTickIcon);
+        }
+        return pixmap;
+    }
+
+    void paintTitle(QPainter &painter, const ReorderCandidate &c, const QRect &area,
+                    Qt::LayoutDirection direction, const Fonts &fonts) const;
+
+    ReorderCandidateList *m_list;
+    ReorderRowModel *m_model;
+    mutable QPixmap m_ticked;
+    mutable QPixmap m_unticked;
+};
+
+void ReorderRowDelegate::paintTitle(QPainter &painter, const ReorderCandidate &c, const QRect &area,
+                                    Qt::LayoutDirection direction, const Fonts &fonts) const
+{
+    // Name, code and importance side by side from the start side; the name gives way first.
+    const QSize badge = catalogue::RankBadge::sizeFor(static_cast<int>(c.rankId), m_list->font());
+    const QFontMetrics nameMetrics(fonts.name);
+    const QFontMetrics codeMetrics(fonts.small);
+    // The width a text takes whole (the rounded advance may be a fraction short of it).
+    const auto whole = [](const QFont &font, const QString &text) {
+        return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
+    };
+    const int gap = 8;
+    const int room = std::max(0, area.width() - badge.width() - 2 * gap);
+    const int codeWidth = std::min(whole(fonts.small, c.code), room / 3);
+    const int nameWidth = std::min(whole(fonts.name, c.nom), room - codeWidth);
+    const auto place = [&](int x, int width) {
+        return QStyle::visualRect(direction, area, QRect(x, area.top(), width, area.height()));
+    };
+    int x = area.left();
+    painter.setFont(fonts.name);
+    painter.setPen(palette::kInk);
+    painter.drawText(place(x, nameWidth), nameMetrics.elidedText(c.nom, Qt::ElideRight, nameWidth),
+                     lineOption(direction));
+    x += nameWidth + gap;
+    painter.setFont(fonts.small);
+    painter.setPen(palette::kMuted);
+    painter.drawText(place(x, codeWidth), codeMetrics.elidedText(c.code, Qt::ElideRight, codeWidth),
+                     lineOption(direction));
+    x += codeWidth + (codeWidth > 0 ? gap : 0);
+    const QRect badgeRect = place(x, badge.width());
+    catalogue::RankBadge::paint(
+        painter, QPoint(badgeRect.left(), area.top() + (area.height() - badge.height()) / 2),
+        static_cast<int>(c.rankId), m_list->font());
+}
+
+void ReorderRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
+{
+    const ReorderCandidate *c = m_model->candidate(index);
+    if (!c) {
+        return;
+    }
+    const Qt::LayoutDirection direction = option.direction;
+    const Fonts fonts(option.font);
+    const RowGeometry g = geometry(option.rect, option.font, direction);
+    const ReorderState &state = m_list->m_state;
+    painter->save();
+    core::paintCardRow(*painter, g.card, core::cardCorners(index.row(), m_model->rowCount()),
+                       option.state.testFlag(QStyle::State_MouseOver));
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        painter->setPen(QPen(palette::kPrimary, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(g.card).adjusted(4, 4, -4, -4), 6, 6);
+    }
+
+    const bool ticked = state.selectedIds.contains(c->id);
+    const QRect icon(g.tick.center() - QPoint(kTickIcon / 2, kTickIcon / 2) + QPoint(1, 1),
+                     QSize(kTickIcon, kTickIcon));
+    painter->drawPixmap(icon, tickPixmap(ticked));
+
+    paintTitle(*painter, *c, g.title, direction, fonts);
+
+    painter->setFont(fonts.small);
+    painter->setPen(candidateIsLowStock(*c) ? palette::kDanger : palette::kMuted);
+    const QString figures = candidateFigures(*c);
+    if (m_list->m_narrow) {
+        drawWrapped(*painter, g.figures, figures, 2, direction);
+    } else {
+        painter->drawText(
+            g.figures,
+            QFontMetrics(fonts.small).elidedText(figures, Qt::ElideRight, g.figures.width()),
+            lineOption(direction));
+    }
+
+    painter->setPen(palette::kMuted);
+    painter->drawText(g.fieldLabel, core::tr("cmd_a_commander"), lineOption(direction));
+    painter->setPen(QPen(palette::kBorder, 1));
+    painter->setBrush(palette::kSurface);
+    painter->drawRoundedRect(QRectF(g.field).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    // Under an open editor the editor shows the same text.
+    painter->setFont(fonts.field);
+    painter->setPen(palette::kInk);
+    const QRect text = g.field.adjusted(9, 0, -9, 0);
+    painter->drawText(
+        text,
+        QFontMetrics(fonts.field)
+            .elidedText(state.quantityTexts.value(c->id), Qt::ElideRight, text.width()),
+        lineOption(direction));
+
+    painter->setFont(fonts.amount);
+    painter->setPen(palette::kInk);
+    painter->drawText(g.amount, m_model->amountText(*c), lineOption(direction, Qt::AlignTrailing));
+    painter->restore();
+}
+
+ReorderCandidateList::ReorderCandidateList(ReorderState &state, QWidget *parent)
+    : QListView(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("candidateList"));
+    setProperty("look", QStringLiteral("cards"));
+    m_model = new ReorderRowModel(this, state);
+    m_delegate = new ReorderRowDelegate(this, m_model);
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setViewportMargins(0, 12, 0, 12);
+    verticalScrollBar()->setSingleStep(24);
+
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            &ReorderCandidateList::selectionEdited);
+    core::onNarrowChanged(this, [this](bool narrow) {
+        m_narrow = narrow;
+        doItemsLayout();
+        viewport()->update();
+    });
+    // The font changes with the language, and with it the rows' height and texts.
+    core::onRetranslate(this, [this] {
+        doItemsLayout();
+        viewport()->update();
+    });
+}
+
+void ReorderCandidateList::setRows(std::vector<const ReorderCandidate *> rows)
+{
+    const int scroll = verticalScrollBar()->value();
+    m_rows = std::move(rows);
+    m_model->reset();
+    verticalScrollBar()->setValue(scroll);
+}
+
+QLineEdit *ReorderCandidateList::editQuantity(qint64 productId)
+{
+    const auto found =
+        std::find_if(m_rows.begin(), m_rows.end(),
+                     [productId](const ReorderCandidate *c) { return c->id == productId; });
+    if (found == m_rows.end()) {
+        return nullptr;
+    }
+    if (QLineEdit *open = quantityEditor()) {
+        if (open->property(kEditedProduct).toLongLong() == productId) {
+            return open;
+        }
+        commitData(open);
+        closeEditor(open, QAbstractItemDelegate::NoHint);
+    }
+    const QModelIndex index = m_model->index(static_cast<int>(found - m_rows.begin()), 0);
+    scrollTo(index);
+    setCurrentIndex(index);
+    edit(index);
+    return quantityEditor();
+}
+
+QLineEdit *ReorderCandidateList::quantityEditor() const
+{
+    // A closed editor is hidden at once and deleted later.
+    for (QLineEdit *editor :
+         viewport()->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!editor->isHidden()) {
+            return editor;
+        }
+    }
+    return nullptr;
+}
+
+void ReorderCandidateList::toggleRow(int row)
+{
+    const QModelIndex index = m_model->index(row, 0);
+    if (!index.isValid()) {
+        return;
+    }
+    const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    m_model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
+ReorderCandidateList::Part ReorderCandidateList::partAt(const QModelIndex &index,
+                                                        const QPoint &point) const
+{
+    if (!index.isValid()) {
+        return Part::None;
+    }
+    const RowGeometry g = m_delegate->geometry(visualRect(index), font(), layoutDirection());
+    if (g.tick.contains(point)) {
+        return Part::Tick;
+    }
+    if (g.field.contains(point)) {
+        return Part::Quantity;
+    }
+    if (g.figures.contains(point)) {
+        return Part::Figures;
+    }
+    if (g.title.contains(point)) {
+        return Part::Title;
+    }
+    return Part::None;
+}
+
+void ReorderCandidateList::paintEvent(QPaintEvent *event)
+{
+    if (!m_rows.empty()) {
+        QListView::paintEvent(event);
+        return;
+    }
+    QPainter painter(viewport());
+    core::paintEmptyCard(painter, viewport()->rect().adjusted(kCardInset, 0, -kCardInset, 0),
+                         fontMetrics(), core::tr(m_emptyKey));
+}
+
+void ReorderCandidateList::mousePressEvent(QMouseEvent *event)
+{
+    QListView::mousePressEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    m_pressedRow = event->button() == Qt::LeftButton && index.isValid() ? index.row() : -1;
+    m_pressedPart = partAt(index, event->position().toPoint());
+}
+
+void ReorderCandidateList::mouseReleaseEvent(QMouseEvent *event)
+{
+    QListView::mouseReleaseEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const int pressed = std::exchange(m_pressedRow, -1);
+    if (event->button() != Qt::LeftButton || !index.isValid() || index.row() != pressed ||
+        partAt(index, event->position().toPoint()) != m_pressedPart) {
+        return;
+    }
+    if (m_pressedPart == Part::Tick) {
+        toggleRow(index.row());
+    } else if (m_pressedPart == Part::Quantity) {
+        setCurrentIndex(index);
+        edit(index);
+    }
+}
+
+void ReorderCandidateList::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && event->key() == Qt::Key_Space &&
+        event->modifiers() == Qt::NoModifier) {
+        toggleRow(current.row());
+        return;
+    }
+    if (current.isValid() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        edit(current);
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+bool ReorderCandidateList::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip) {
+        return QListView::viewportEvent(event);
+    }
+    // The whole figures and title of a row, which a narrow window may cut.
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const ReorderRowModel &model = *m_model;
+    const ReorderCandidate *c = model.candidate(index);
+    QString text;
+    if (c) {
+        const Part part = partAt(index, help->pos());
+        if (part == Part::Figures) {
+            text = candidateFigures(*c);
+        } else if (part == Part::Title) {
+            text = c->nom + QStringLiteral("  ") + c->code;
+        }
+    }
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), text, viewport());
+    }
+    return true;
+}
+
+} // namespace purchasing

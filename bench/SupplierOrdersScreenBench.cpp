@@ -1,0 +1,119 @@
+// The supplier orders screen on the large shop (100,000 products; vel_bench_data makes it once):
+// opening it (the candidates, orders and suppliers read and the suggestions worked out on the
+// reading connection; the CPU column is what the window's own thread spends), one keystroke of the
+// search over every candidate ("Tous les produits"), and one digit typed into a row's quantity
+// (the row, the selection's count and its total follow).
+
+#include "ScreenBench.h"
+#include "core/base/Clock.h"
+#include "purchasing/ReorderCandidateList.h"
+#include "purchasing/ReorderPanel.h"
+#include "purchasing/SupplierOrdersScreen.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The generated sales end on 31 December 2024: the window of the suggestions ends there, so that it
+// holds a month of sales as in a shop in use.
+void fixTheClockAtTheEndOfTheSales()
+{
+    core::setNowForTesting(QDateTime(QDate(2024, 12, 31), QTime(18, 0), Qt::UTC));
+}
+
+std::unique_ptr<purchasing::SupplierOrdersScreen> openScreen()
+{
+    auto screen = std::make_unique<purchasing::SupplierOrdersScreen>();
+    screen->resize(1280, 720);
+    screen->show();
+    benchsupport::deliverUntil([&screen] { return !screen->state().loading; });
+    if (screen->state().loadError) {
+        std::fprintf(stderr, "load failed: %s\n", qUtf8Printable(*screen->state().loadError));
+        std::exit(1);
+    }
+    QCoreApplication::processEvents();
+    return screen;
+}
+
+void screenOpen(benchmark::State &state)
+{
+    fixTheClockAtTheEndOfTheSales();
+    std::size_t candidates = 0;
+    std::size_t shown = 0;
+    for (auto _ : state) {
+        auto screen = openScreen();
+        candidates = screen->state().reorder.candidates.size();
+        shown = screen->reorderPanel()->list()->rows().size();
+        // Closing the screen (100,000 candidates freed) is not part of opening it.
+        state.PauseTiming();
+        screen.reset();
+        state.ResumeTiming();
+    }
+    state.counters["candidates"] = static_cast<double>(candidates);
+    state.counters["shown"] = static_cast<double>(shown);
+}
+BENCHMARK(screenOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One keystroke of the search with every product shown: each iteration filters the 100,000
+// candidates twice (a letter, then the cleared field).
+void searchKeystroke(benchmark::State &state)
+{
+    fixTheClockAtTheEndOfTheSales();
+    auto screen = openScreen();
+    screen->reorderPanel()->allProductsChip()->click();
+    QCoreApplication::processEvents();
+    benchsupport::measureKeystrokes(
+        state, screen->reorderPanel()->searchField(),
+        {QStringLiteral("h"), QStringLiteral("hu"), QStringLiteral("hui"), QStringLiteral("huil")});
+    state.counters["candidates"] = static_cast<double>(screen->state().reorder.candidates.size());
+}
+BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond);
+
+void press(QWidget *widget, int key, const QString &text = {})
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// A digit typed into the quantity of a row in the middle of the list, then taken back, with every
+// product shown and the suggested ones ticked: the row, the count and the total are redrawn.
+void quantityKeystroke(benchmark::State &state)
+{
+    fixTheClockAtTheEndOfTheSales();
+    auto screen = openScreen();
+    purchasing::ReorderPanel *panel = screen->reorderPanel();
+    panel->allProductsChip()->click();
+    QCoreApplication::processEvents();
+    const auto &rows = panel->list()->rows();
+    QLineEdit *quantity = panel->list()->editQuantity(rows[rows.size() / 2]->id);
+    if (!quantity) {
+        state.SkipWithError("no editor");
+        return;
+    }
+    quantity->end(false);
+    for (auto _ : state) {
+        press(quantity, Qt::Key_5, QStringLiteral("5"));
+        press(quantity, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+    state.counters["shown"] = static_cast<double>(rows.size());
+    state.counters["ticked"] = static_cast<double>(screen->state().reorder.selectedIds.size());
+    state.SetLabel("goal per keystroke <= 10 ms");
+}
+BENCHMARK(quantityKeystroke)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return benchsupport::runScreenBenchmarks(argc, argv, QStringLiteral(VEL_BENCH_DB));
+}
