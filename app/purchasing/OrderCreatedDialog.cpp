@@ -6,22 +6,22 @@
 namespace purchasing {
 namespace {
 
-core::DoneDialogSpec createdSpec(const OrderCreatedRequest &request)
+core::DoneDialogOptions createdOptions(const OrderCreatedRequest &request)
 {
-    core::DoneDialogSpec spec;
-    spec.objectName = QStringLiteral("orderCreatedDialog");
-    spec.titleKey = QStringLiteral("cmd_ok_ajoute");
-    spec.summary = core::tr("col_num") + QLatin1Char(' ') + request.number +
-                   QStringLiteral("  \u2022  ") +
-                   core::tr("achat_nb_lignes")
-                       .replace(QStringLiteral("{n}"),
-                                core::isolateNumber(QString::number(request.lineCount)));
-    spec.iconSize = 48;
-    spec.printOutlined = true;
-    spec.nextName = QStringLiteral("seeOrdersButton");
-    spec.nextTextKey = QStringLiteral("cmd_voir_bons");
-    spec.closable = true;
-    return spec;
+    core::DoneDialogOptions options;
+    options.objectName = QStringLiteral("orderCreatedDialog");
+    options.titleKey = QStringLiteral("cmd_ok_ajoute");
+    options.summary = core::tr("col_num") + QLatin1Char(' ') + request.number +
+                      QStringLiteral("  \u2022  ") +
+                      core::tr("achat_nb_lignes")
+                          .replace(QStringLiteral("{n}"),
+                                   core::isolateNumber(QString::number(request.lineCount)));
+    options.iconSize = 48;
+    options.printOutlined = true;
+    options.nextName = QStringLiteral("seeOrdersButton");
+    options.nextTextKey = QStringLiteral("cmd_voir_bons");
+    options.closable = true;
+    return options;
 }
 
 QString answerOf(core::DoneDialog::Choice choice)
@@ -38,7 +38,7 @@ core::PromptSeam<QString, OrderCreatedRequest> &orderCreatedSeam()
 }
 
 OrderCreatedDialog::OrderCreatedDialog(const OrderCreatedRequest &request, QWidget *parent)
-    : core::DoneDialog(createdSpec(request), parent)
+    : core::DoneDialog(createdOptions(request), parent)
 {}
 
 QString OrderCreatedDialog::answer() const

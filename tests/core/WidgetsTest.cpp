@@ -1102,7 +1102,7 @@ TEST_F(WidgetsTest, TheTestAnswerIsUsedOnceWithoutShowingTheDialog)
 
 // ---- FormDialog --------------------------------------------------------------------------------
 
-TEST_F(WidgetsTest, ADoneDialogClosesAsItsSpecSays)
+TEST_F(WidgetsTest, ADoneDialogClosesAsItsOptionsSay)
 {
     using Choice = core::DoneDialog::Choice;
     const auto click = [](const char *name) {
@@ -1126,13 +1126,13 @@ TEST_F(WidgetsTest, ADoneDialogClosesAsItsSpecSays)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.behaviour);
-        core::DoneDialogSpec spec;
-        spec.titleKey = QStringLiteral("vente_ok_ajoute");
-        spec.summary = QStringLiteral("BV000001");
-        spec.nextName = QStringLiteral("nextButton");
-        spec.nextTextKey = QStringLiteral("vente_nouveau");
-        spec.closable = c.closable;
-        core::DoneDialog dialog(spec);
+        core::DoneDialogOptions options;
+        options.titleKey = QStringLiteral("vente_ok_ajoute");
+        options.summary = QStringLiteral("BV000001");
+        options.nextName = QStringLiteral("nextButton");
+        options.nextTextKey = QStringLiteral("vente_nouveau");
+        options.closable = c.closable;
+        core::DoneDialog dialog(options);
         dialog.show();
         c.act(dialog);
         EXPECT_EQ(dialog.isVisible(), c.stillShown);

@@ -11,18 +11,19 @@
 
 namespace core {
 
-DoneDialog::DoneDialog(const DoneDialogSpec &spec, QWidget *parent)
+DoneDialog::DoneDialog(const DoneDialogOptions &options, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          (spec.closable ? Qt::WindowCloseButtonHint : Qt::WindowType(0))),
-      m_closable(spec.closable)
+                          (options.closable ? Qt::WindowCloseButtonHint : Qt::WindowType(0))),
+      m_closable(options.closable)
 {
-    setObjectName(spec.objectName);
+    setObjectName(options.objectName);
     setProperty("look", QStringLiteral("confirm"));
     setModal(true);
-    const QByteArray titleKey = spec.titleKey.toUtf8();
+    const QByteArray titleKey = options.titleKey.toUtf8();
     bindWindowTitle(this, titleKey.constData());
 
-    auto *icon = iconLabel(QStringLiteral("check_circle"), palette::kSuccess, spec.iconSize, this);
+    auto *icon =
+        iconLabel(QStringLiteral("check_circle"), palette::kSuccess, options.iconSize, this);
     auto *title = new QLabel(this);
     title->setObjectName(QStringLiteral("doneTitle"));
     title->setProperty("look", QStringLiteral("dialogTitle"));
@@ -31,23 +32,23 @@ DoneDialog::DoneDialog(const DoneDialogSpec &spec, QWidget *parent)
     auto *summary = new QLabel(this);
     summary->setObjectName(QStringLiteral("doneSummary"));
     summary->setAlignment(Qt::AlignCenter);
-    setDirectedText(summary, spec.summary);
+    setDirectedText(summary, options.summary);
 
     auto *print = new QPushButton(materialIcon(QStringLiteral("print"), palette::kPrimary, 20),
                                   QString(), this);
     print->setObjectName(QStringLiteral("printButton"));
     print->setProperty("look",
-                       spec.printOutlined ? QStringLiteral("outlined") : QStringLiteral("text"));
+                       options.printOutlined ? QStringLiteral("outlined") : QStringLiteral("text"));
     print->setAutoDefault(false);
     bindText(print, "imprimer");
     auto *next = new QPushButton(this);
-    next->setObjectName(spec.nextName);
+    next->setObjectName(options.nextName);
     next->setProperty("look", QStringLiteral("primary"));
     next->setDefault(true);
-    if (!spec.nextIcon.isEmpty()) {
-        next->setIcon(materialIcon(spec.nextIcon, palette::kOnPrimary, 20));
+    if (!options.nextIcon.isEmpty()) {
+        next->setIcon(materialIcon(options.nextIcon, palette::kOnPrimary, 20));
     }
-    bindText(next, spec.nextTextKey.toUtf8().constData());
+    bindText(next, options.nextTextKey.toUtf8().constData());
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(print);

@@ -6,7 +6,7 @@
 namespace core {
 
 // What the dialog after a stored voucher shows and offers.
-struct DoneDialogSpec
+struct DoneDialogOptions
 {
     QString objectName;
     QString titleKey;           // the result ("vente_ok_ajoute", "cmd_ok_ajoute")
@@ -28,7 +28,7 @@ class DoneDialog : public QDialog
 public:
     enum class Choice { None, Print, Next };
 
-    explicit DoneDialog(const DoneDialogSpec &spec, QWidget *parent = nullptr);
+    explicit DoneDialog(const DoneDialogOptions &options, QWidget *parent = nullptr);
 
     Choice choice() const { return m_choice; }
     void reject() override;
