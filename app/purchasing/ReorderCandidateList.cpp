@@ -583,6 +583,17 @@ void ReorderCandidateList::toggleRow(int row)
     m_model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }
 
+QRect ReorderCandidateList::tickRect(int row) const
+{
+    return m_delegate->geometry(visualRect(m_model->index(row, 0)), font(), layoutDirection()).tick;
+}
+
+QRect ReorderCandidateList::quantityRect(int row) const
+{
+    return m_delegate->geometry(visualRect(m_model->index(row, 0)), font(), layoutDirection())
+        .field;
+}
+
 ReorderCandidateList::Part ReorderCandidateList::partAt(const QModelIndex &index,
                                                         const QPoint &point) const
 {

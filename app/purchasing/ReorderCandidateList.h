@@ -43,6 +43,9 @@ public:
     QLineEdit *quantityEditor() const;
     // Ticks or unticks the row's product, as a click on its box does.
     void toggleRow(int row);
+    // Where the row's tick box and quantity field stand, in the viewport.
+    QRect tickRect(int row) const;
+    QRect quantityRect(int row) const;
 
     bool isNarrow() const { return m_narrow; }
 

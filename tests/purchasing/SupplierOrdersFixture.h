@@ -13,7 +13,6 @@
 #include "purchasing/SupplierOrdersScreen.h"
 #include "support/Fixtures.h"
 
-#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -23,33 +22,26 @@
 namespace purchasingtest {
 
 // The supplier orders screen in each language on a temporary shop, the clock fixed at 7 March 2025
-// 10:30 and the blank seed's administrator logged in.
-class SupplierOrdersTest : public testsupport::ThemedScreenTest
+// 09:05 and the blank seed's administrator logged in.
+class SupplierOrdersTest : public testsupport::ShopScreenTest
 {
 protected:
     void SetUp() override
     {
-        ThemedScreenTest::SetUp();
+        ShopScreenTest::SetUp();
         core::session().userId = 1;
         core::session().role = QStringLiteral("admin");
     }
 
     void TearDown() override
     {
-        testsupport::waitForDatabase();
-        m_screen.reset();
-        core::hideMessage();
-        core::confirmationSeam().reset();
+        ShopScreenTest::TearDown();
         purchasing::orderCreatedSeam().reset();
         core::setPrintServiceForTesting(nullptr);
         core::clearSession();
-        ThemedScreenTest::TearDown();
-        testsupport::settle();
     }
 
-    static QDateTime today() { return QDateTime(QDate(2025, 3, 7), QTime(10, 30), Qt::UTC); }
-
-    bool arabic() const { return qstrcmp(GetParam(), "ar") == 0; }
+    void closeWidgets() override { m_screen.reset(); }
 
     // A product bought once (its stock and last purchase price) and sold once on a day.
     qint64 addProduct(const testsupport::ProductRow &row, double bought = 0, double price = 80,
@@ -112,10 +104,16 @@ protected:
         return rowOf(productId).data(Qt::CheckStateRole).toInt() == Qt::Checked;
     }
 
-    // Types into the product's quantity as a user does: a click in its field, then the keys.
+    // Types into the product's quantity as a user does: a click in its field, then the keys over
+    // what it holds.
     void typeQuantity(qint64 productId, const QString &keys)
     {
-        QLineEdit *editor = list()->editQuantity(productId);
+        const QModelIndex row = rowOf(productId);
+        ASSERT_TRUE(row.isValid());
+        list()->scrollTo(row);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->quantityRect(row.row()).center());
+        QLineEdit *editor = list()->quantityEditor();
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->objectName(), QStringLiteral("quantite_commande_%1").arg(productId));
         editor->selectAll();
@@ -128,20 +126,12 @@ protected:
             m_screen->findChild<QLabel *>(QString::fromLatin1(name))->text());
     }
 
-    static QString message()
-    {
-        return core::MessageBar::current() ? core::MessageBar::current()->text() : QString();
-    }
-
     QString scalar(const QString &sql)
     {
         return db().queryScalar(sql).value_or(QStringLiteral("NULL"));
     }
 
     std::unique_ptr<purchasing::SupplierOrdersScreen> m_screen;
-
-private:
-    testsupport::FixedClock m_clock{today()};
 };
 
 // An amount as the screens show it: isolated, grouped with no-break spaces, "DA".

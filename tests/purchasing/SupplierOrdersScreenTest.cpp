@@ -1,5 +1,6 @@
 #include "SupplierOrdersFixture.h"
 
+#include "core/i18n/LanguageSwitch.h"
 #include "core/shell/Router.h"
 #include "core/text/Format.h"
 #include "core/ui/CardList.h"
@@ -126,14 +127,20 @@ TEST_P(SupplierOrdersScreenTest, TypingAQuantityTicksItsRowButNeverUnticksIt)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->accessibleName(), core::tr("cmd_a_commander"));
 
-    // Space on the row unticks it: out of the selection, its quantity kept.
-    list()->setFocus();
-    list()->setCurrentIndex(rowOf(farine));
-    QTest::keyClick(list(), Qt::Key_Space);
+    // A click on its box unticks it: out of the selection, its quantity kept.
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                      list()->tickRect(rowOf(farine).row()).center());
     EXPECT_FALSE(isTicked(farine));
     EXPECT_EQ(quantityOf(farine), u"2,5"_s);
     EXPECT_EQ(labelText("selectionTotal"), money("0,00"));
     EXPECT_FALSE(panel()->createButton()->isEnabled());
+
+    // Space on the current row ticks it again, and again unticks it.
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Space);
+    EXPECT_TRUE(isTicked(farine));
+    QTest::keyClick(list(), Qt::Key_Space);
+    EXPECT_FALSE(isTicked(farine));
 
     typeQuantity(farine, u"3"_s);
     EXPECT_TRUE(isTicked(farine));
@@ -208,7 +215,7 @@ TEST_P(SupplierOrdersScreenTest, AnOrderWithoutSupplierIsCreatedPrintedAndListed
     EXPECT_EQ(asked[0].lineCount, 1);
     EXPECT_EQ(scalar(u"SELECT num || '|' || `date` || '|' || IFNULL(id_fournisseur, 'none') || "
                      "'|' || etat FROM commandes"_s),
-              u"BC000001|2025-03-07 10:30:00|none|en_attente"_s);
+              u"BC000001|2025-03-07 09:05:00|none|en_attente"_s);
     EXPECT_EQ(scalar(u"SELECT id_produit || '|' || quantite || '|' || prix_achat FROM "
                      "commandes_details"_s),
               u"%1|9|80"_s.arg(sucre));
@@ -299,7 +306,7 @@ TEST_P(SupplierOrdersScreenTest, ReceivingOpensThePurchaseVoucherAndAPendingOrde
     EXPECT_FALSE(question.contains(u"<b>"_s)) << "the number plain, not bold";
     EXPECT_TRUE(question.contains(core::isolated(u"BC000002"_s))) << question.toStdString();
     EXPECT_TRUE(question.contains(arabic() ? u"؟"_s : u" ?"_s)) << question.toStdString();
-    EXPECT_EQ(message(), core::tr("cmd_ok_supprime"));
+    EXPECT_EQ(shownMessage(), core::tr("cmd_ok_supprime"));
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM commandes WHERE id = %1"_s.arg(second)), u"0"_s);
     EXPECT_EQ(
         scalar(u"SELECT COUNT(*) FROM commandes_details WHERE id_commande = %1"_s.arg(second)),
@@ -307,6 +314,25 @@ TEST_P(SupplierOrdersScreenTest, ReceivingOpensThePurchaseVoucherAndAPendingOrde
     EXPECT_EQ(ordersTabText(), core::tr("cmd_onglet_bons") + u" (1)"_s);
     EXPECT_EQ(orders()->rowOfOrder(second), -1);
     EXPECT_TRUE(orders()->isOpen(first)) << "an open order stays open across a load";
+}
+
+TEST_P(SupplierOrdersScreenTest, ALanguageSwitchTranslatesTheScreenAndKeepsWhatWasTyped)
+{
+    const qint64 sucre = addSucre();
+    openScreen();
+    typeQuantity(sucre, u"4"_s);
+    const QString other = arabic() ? u"fr"_s : u"ar"_s;
+
+    // A text left in the former language would be reported as a warning, which fails the test.
+    core::toggleLanguage();
+    EXPECT_EQ(m_screen->tabBar()->tabText(0), core::trIn(other, u"cmd_onglet_a_commander"_s));
+    EXPECT_EQ(panel()->windowChip(30)->text(),
+              core::trIn(other, u"cmd_jours"_s).replace(u"{n}"_s, u"30"_s));
+    EXPECT_EQ(panel()->supplierBox()->itemText(0), core::trIn(other, u"cmd_sans_fournisseur"_s));
+    EXPECT_EQ(quantityOf(sucre), u"4"_s);
+    EXPECT_TRUE(isTicked(sucre));
+    EXPECT_EQ(labelText("selectionTotal"), money("320,00"));
+    core::toggleLanguage();
 }
 
 TEST_P(SupplierOrdersScreenTest, TheMenuRouteOpensTheScreen)
@@ -342,7 +368,7 @@ TEST_P(SupplierOrdersScreenTest, AFailedCreationSaysSoAndKeepsWhatWasTyped)
     db().executeSql(u"DROP TABLE commandes_details"_s);
     QTest::mouseClick(panel()->createButton(), Qt::LeftButton);
     testsupport::waitForDatabase();
-    EXPECT_EQ(message(), core::tr("users_err_db"));
+    EXPECT_EQ(shownMessage(), core::tr("users_err_db"));
     EXPECT_EQ(core::MessageBar::current()->isOk(), false);
     EXPECT_EQ(quantityOf(sucre), u"12"_s);
     EXPECT_TRUE(isTicked(sucre));
