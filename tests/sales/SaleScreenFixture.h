@@ -9,10 +9,10 @@
 #include "core/shell/MessageBar.h"
 #include "core/ui/Theme.h"
 #include "sales/ProductSearchField.h"
-#include "sales/SaleHeaderCard.h"
-#include "sales/SaleSavedDialog.h"
 #include "sales/SaleTabBar.h"
 #include "sales/SaleVoucherScreen.h"
+#include "sales/VoucherHeaderCard.h"
+#include "sales/VoucherSavedDialog.h"
 #include "sales/VoucherTotalsBar.h"
 #include "support/Fixtures.h"
 
@@ -50,7 +50,7 @@ protected:
         m_screen.reset();
         testsupport::settle();
         core::resetSaleTabs();
-        sales::saleSavedSeam().reset();
+        sales::voucherSavedSeam().reset();
         core::confirmationSeam().reset();
         core::dateSeam().reset();
         sales::setNewClientForm({});
@@ -109,7 +109,7 @@ protected:
 
     void chooseClient(qint64 id)
     {
-        QComboBox *box = m_shown->headerCard()->clientBox();
+        QComboBox *box = m_shown->headerCard()->partyBox();
         const int index = box->findData(id);
         ASSERT_GE(index, 0);
         box->setCurrentIndex(index);
@@ -119,7 +119,7 @@ protected:
     // Presses save and waits for the database; the saved-sale dialog answers answer.
     void save(const QString &answer = sales::kAnswerNew)
     {
-        sales::saleSavedSeam().setNext(answer);
+        sales::voucherSavedSeam().setNext(answer);
         QTest::mouseClick(m_shown->totalsBar()->saveButton(), Qt::LeftButton);
         testsupport::waitForDatabase();
         testsupport::waitForDatabase();

@@ -441,15 +441,15 @@ TEST_P(SaleVoucherTest, AClientAddedFromTheSaleIsSelectedAndPricesTheLines)
         addRankedClient(QStringLiteral("Nouveau"), 2);
         return QStringLiteral("cli_ok_ajoute");
     });
-    QTest::mouseClick(screen().headerCard()->addClientButton(), Qt::LeftButton);
+    QTest::mouseClick(screen().headerCard()->addPartyButton(), Qt::LeftButton);
     testsupport::waitForDatabase();
     ASSERT_NE(tab().clientId, 0);
-    EXPECT_EQ(screen().headerCard()->clientBox()->currentText(), QStringLiteral("Nouveau"));
+    EXPECT_EQ(screen().headerCard()->partyBox()->currentText(), QStringLiteral("Nouveau"));
     EXPECT_EQ(tab().lines[0].priceText, QStringLiteral("270"));
 
     sales::setNewClientForm([](QWidget *) { return std::optional<QString>(); });
     const qint64 before = tab().clientId;
-    QTest::mouseClick(screen().headerCard()->addClientButton(), Qt::LeftButton);
+    QTest::mouseClick(screen().headerCard()->addPartyButton(), Qt::LeftButton);
     testsupport::waitForDatabase();
     EXPECT_EQ(tab().clientId, before) << "a cancelled form changes nothing";
 }
