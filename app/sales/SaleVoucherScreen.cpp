@@ -80,15 +80,6 @@ SaleVoucherScreen::SaleVoucherScreen(std::optional<qint64> saleId, QWidget *pare
     addSaleShortcuts();
     startVoucher();
 
-    core::onRetranslate(this, [this] {
-        showPage();
-        if (!m_state.loading) {
-            showTabBar();
-            showHeader();
-            setMessage(m_state.messageKey, m_state.messageDetail);
-            linesPanel()->refreshAll();
-        }
-    });
     loadSaleVoucher();
 }
 
@@ -124,6 +115,14 @@ void SaleVoucherScreen::addSaleShortcuts()
             confirmCloseSaleTab(tab);
         }
     });
+}
+
+void SaleVoucherScreen::retranslateVoucher()
+{
+    showTabBar();
+    showHeader();
+    setMessage(m_state.messageKey, m_state.messageDetail);
+    linesPanel()->refreshAll();
 }
 
 void SaleVoucherScreen::numberTyped(const QString &text)

@@ -89,6 +89,7 @@ private:
     void saveRequested() override { saveCurrentSale(); }
     void showTotals() override;
     void showSaving() override;
+    void retranslateVoucher() override;
 
     void addSaleShortcuts();
     void loadSaleVoucher();

@@ -4,6 +4,7 @@
 #include "core/base/Clock.h"
 #include "core/dialogs/DateRangeDialog.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
 #include "core/ui/BusyIndicator.h"
 #include "core/ui/Palette.h"
@@ -139,6 +140,12 @@ void VoucherScreen::startVoucher()
         [this](const QString &text, int limit) { return searchProducts(text, limit); },
         [this](int product) { return optionCard(product); });
     m_lines->setLines([this] { return lineCount(); }, [this](int row) { return lineView(row); });
+    core::onRetranslate(this, [this] {
+        showPage();
+        if (!pageState().loading) {
+            retranslateVoucher();
+        }
+    });
 }
 
 void VoucherScreen::showSaving()

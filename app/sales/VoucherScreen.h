@@ -77,8 +77,8 @@ public:
 
 protected:
     VoucherScreen(const VoucherLook &look, QWidget *parent);
-    // The search and the lines start reading the voucher: called once by the voucher's own
-    // constructor, when its state exists.
+    // The search and the lines start reading the voucher, and a language switch shows it again:
+    // called once by the voucher's own constructor, when its state exists, before it loads.
     void startVoucher();
 
     // Where a voucher adds its own pieces: above the scrolling part (the band of open sales),
@@ -107,6 +107,8 @@ protected:
     // The totals bar again after a change of the lines or the payment.
     virtual void showTotals() = 0;
     virtual void showSaving();
+    // The loaded voucher's texts again, in the new language.
+    virtual void retranslateVoucher() = 0;
 
     // The loading page, the text page (a failed load, a voucher gone) or the voucher.
     void showPage();

@@ -89,7 +89,15 @@ void VoucherTotalsBar::arrange(bool narrow)
     auto *first = new QHBoxLayout;
     first->setSpacing(8);
     if (narrow) {
-        bar->addWidget(m_lineCount);
+        // What remains goes above the total, on the line count's row: a large total and what
+        // remains of it do not fit side by side in a narrow window.
+        auto *top = new QHBoxLayout;
+        top->setSpacing(8);
+        top->addWidget(m_lineCount);
+        top->addStretch(1);
+        top->addWidget(m_remainingCaption);
+        top->addWidget(m_remaining);
+        bar->addLayout(top);
     } else if (m_lines >= 0) {
         first->addWidget(m_lineCount);
         first->addSpacing(16);
@@ -99,8 +107,6 @@ void VoucherTotalsBar::arrange(bool narrow)
     first->addWidget(m_total);
     if (narrow) {
         first->addStretch(1);
-        first->addWidget(m_remainingCaption);
-        first->addWidget(m_remaining);
         auto *second = new QHBoxLayout;
         bar->addLayout(second);
         if (m_paymentShown) {

@@ -16,7 +16,7 @@ namespace sales {
 // The totals bar fixed under a voucher, sale or purchase: the number of lines (a purchase), the
 // total, the payment field with what remains owed, and the save button.
 //   From 600 pixels of window width: one row, the save button at the end.
-//   Below: the number of lines above the total and the remainder, then the payment field
+//   Below: the number of lines and the remainder above the total, then the payment field
 //   (stretching) and the save button.
 // While the payment follows the total its field stays empty and shows the total as its hint; the
 // voucher decides when the field and the remainder show (a walk-in sale pays in full).
