@@ -1,4 +1,5 @@
 #include "PurchasingFixture.h"
+#include "SupplierRows.h"
 
 #include "purchasing/SupplierStore.h"
 
@@ -7,7 +8,9 @@
 using namespace Qt::StringLiterals;
 using purchasing::SupplierFormData;
 using purchasing::SupplierSummary;
+using purchasingtest::buyFrom;
 using purchasingtest::LedgerRow;
+using purchasingtest::paySupplier;
 using purchasingtest::PurchasingTest;
 
 namespace {
@@ -15,26 +18,6 @@ namespace {
 class SupplierStore : public PurchasingTest
 {
 protected:
-    // A purchase of one line worth total at cost, of which paid was paid.
-    qint64 buyFrom(qint64 supplier, double total, double paid,
-                   const QString &date = u"2024-03-01 10:00:00"_s)
-    {
-        if (!m_product) {
-            m_product = addProduct(u"Farine"_s);
-        }
-        return shop().addPurchase({.num = u"BA"_s + QString::number(++m_purchases),
-                                   .date = date,
-                                   .fournisseur = supplier,
-                                   .versement = paid,
-                                   .lines = {{.produit = m_product, .prixAchat = total}}});
-    }
-
-    qint64 pay(qint64 supplier, double montant, const QString &date = u"2024-03-02 10:00:00"_s)
-    {
-        return shop().addSupplierPayment(
-            {.fournisseur = supplier, .date = date, .montant = montant});
-    }
-
     const SupplierSummary *listed(const std::vector<SupplierSummary> &list, qint64 id)
     {
         for (const SupplierSummary &s : list) {
@@ -49,10 +32,6 @@ protected:
     {
         return scalar(u"SELECT COUNT(*) FROM "_s + QLatin1String(table)).toLongLong();
     }
-
-private:
-    qint64 m_product = 0;
-    int m_purchases = 0;
 };
 
 TEST_F(SupplierStore, EachSupplierIsListedWithItsPurchasesAndWhatTheShopOwesIt)
@@ -60,17 +39,17 @@ TEST_F(SupplierStore, EachSupplierIsListedWithItsPurchasesAndWhatTheShopOwesIt)
     const qint64 idle = addSupplier(u"Sans achat"_s);
     // 1000 with 300 paid on it, 500 unpaid, then a separate payment of 200.
     const qint64 busy = addSupplier(u"Grossiste"_s);
-    buyFrom(busy, 1000, 300);
-    buyFrom(busy, 500, 0);
-    pay(busy, 200);
+    buyFrom(shop(), busy, 1000, 300);
+    buyFrom(shop(), busy, 500, 0);
+    paySupplier(shop(), busy, 200);
     // Its purchases were deleted; its payment stays.
     const qint64 overpaid = addSupplier(u"Trop payé"_s);
-    pay(overpaid, 200);
+    paySupplier(shop(), overpaid, 200);
     // Settled by decimals: 0.1 + 0.2 bought, 0.3 paid, 5.5e-17 left in binary.
     const qint64 settled = addSupplier(u"Soldé"_s);
-    buyFrom(settled, 0.1, 0);
-    buyFrom(settled, 0.2, 0);
-    pay(settled, 0.3);
+    buyFrom(shop(), settled, 0.1, 0);
+    buyFrom(shop(), settled, 0.2, 0);
+    paySupplier(shop(), settled, 0.3);
     execute("INSERT INTO fournisseurs (nom, telephone, adresse) VALUES (NULL, NULL, NULL)");
 
     struct Case
@@ -182,14 +161,14 @@ TEST_F(SupplierStore, SavingStoresTrimmedTextsAndAnswersWhatHappened)
 TEST_F(SupplierStore, DeletingChecksPurchasesThenTheBalanceInCents)
 {
     const qint64 paidUp = addSupplier(u"Payé"_s);
-    buyFrom(paidUp, 1000, 1000);
+    buyFrom(shop(), paidUp, 1000, 1000);
     const qint64 owedBack = addSupplier(u"Trop payé"_s);
-    pay(owedBack, 200);
+    paySupplier(shop(), owedBack, 200);
     const qint64 free = addSupplier(u"Libre"_s);
     // Payments that cancel out in decimals (a correction written by hand).
     const qint64 settled = addSupplier(u"Soldé"_s);
     for (const double montant : {0.3, -0.1, -0.2}) {
-        pay(settled, montant);
+        paySupplier(shop(), settled, montant);
     }
     const qint64 withOrder = addSupplier(u"Commandé"_s);
     execute("INSERT INTO commandes (num, `date`, id_fournisseur) VALUES ('BC000001', "
@@ -242,9 +221,9 @@ TEST(SupplierStatement, TheStatementIsTheOneWrittenForSuppliers)
 TEST_F(SupplierStore, TheStatementWalksTheBalanceBackFromTodays)
 {
     const qint64 supplier = addSupplier(u"Grossiste"_s);
-    const qint64 purchase = buyFrom(supplier, 1000, 300, u"2024-03-01 10:00:00"_s);
+    const qint64 purchase = buyFrom(shop(), supplier, 1000, 300, u"2024-03-01 10:00:00"_s);
     // Stored at the same second as the purchase: the payment is listed first.
-    const qint64 payment = pay(supplier, 200, u"2024-03-01 10:00:00"_s);
+    const qint64 payment = paySupplier(shop(), supplier, 200, u"2024-03-01 10:00:00"_s);
 
     const double balance = purchasing::supplierBalance(db(), supplier);
     EXPECT_DOUBLE_EQ(balance, 500);
@@ -257,7 +236,7 @@ TEST_F(SupplierStore, TheStatementWalksTheBalanceBackFromTodays)
     EXPECT_DOUBLE_EQ(lines[0].balanceAfter, 500);
     EXPECT_EQ(lines[1].id, purchase);
     EXPECT_TRUE(lines[1].isVoucher);
-    EXPECT_EQ(lines[1].label, u"BA1"_s);
+    EXPECT_EQ(lines[1].label, u"BA000001"_s);
     EXPECT_DOUBLE_EQ(lines[1].amount, 1000);
     EXPECT_DOUBLE_EQ(lines[1].paid, 300);
     EXPECT_DOUBLE_EQ(lines[1].balanceAfter, 700);
@@ -322,7 +301,7 @@ TEST_F(SupplierStore, EachPaymentChangeWritesTheCashItTakesOrGivesBack)
 TEST_F(SupplierStore, ARefusedAmountWritesNothing)
 {
     const qint64 supplier = addSupplier(u"Sonelgaz"_s);
-    const qint64 payment = pay(supplier, 100);
+    const qint64 payment = paySupplier(shop(), supplier, 100);
     for (const char *amount : {"0", "-5", "", "  ", "abc", "NaN", "Infinity", "1e999", "0,001"}) {
         SCOPED_TRACE(amount);
         const QString text = QString::fromUtf8(amount);
