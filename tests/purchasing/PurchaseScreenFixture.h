@@ -18,14 +18,15 @@ protected:
 
     void TearDown() override
     {
-        testsupport::waitForDatabase();
-        this->m_shown = nullptr;
-        this->m_screen.reset();
-        testsupport::settle();
+        Base::TearDown();
+        purchasing::setNewSupplierForm({});
+    }
+
+    void closeWidgets() override
+    {
+        Base::closeWidgets();
         // Where a save moved on to.
         delete core::navigator().currentPage();
-        purchasing::setNewSupplierForm({});
-        Base::TearDown();
     }
 
     // Opens the voucher (a purchase id: its edit; an order id: its reception) and waits for it.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/dialogs/ConfirmDialog.h"
 #include "sales/SaleTabBar.h"
 #include "sales/SaleVoucherScreen.h"
 #include "support/VoucherScreenTest.h"
@@ -25,14 +24,9 @@ protected:
 
     void TearDown() override
     {
-        testsupport::waitForDatabase();
-        this->m_shown = nullptr;
-        this->m_screen.reset();
-        testsupport::settle();
-        core::resetSaleTabs();
-        core::confirmationSeam().reset();
-        sales::setNewClientForm({});
         Base::TearDown();
+        core::resetSaleTabs();
+        sales::setNewClientForm({});
     }
 
     // Opens the point of sale (an id: on that stored sale) and waits for its load.

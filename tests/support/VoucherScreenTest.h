@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/base/Clock.h"
 #include "core/dialogs/DateRangeDialog.h"
 #include "core/print/PrintServiceLookup.h"
 #include "core/print/TicketPrinting.h"
@@ -30,13 +29,12 @@ namespace testsupport {
 // A voucher screen (the point of sale, the purchase voucher) on a temporary shop, in each language,
 // on a fixed clock (7 March 2025, 09:05), with an administrator logged in, and what a test does to
 // it as a user would: scan a code, retype a field, press save.
-template <typename Screen> class VoucherScreenTest : public ThemedScreenTest
+template <typename Screen> class VoucherScreenTest : public ShopScreenTest
 {
 protected:
     void SetUp() override
     {
-        ThemedScreenTest::SetUp();
-        core::setNowForTesting(QDateTime(QDate(2025, 3, 7), QTime(9, 5), Qt::UTC));
+        ShopScreenTest::SetUp();
         core::session() = {1, QStringLiteral("admin"), QStringLiteral("admin")};
         core::setPrintFailureReporterForTesting(
             [this](QWidget *, const QString &message) { m_printFailures.append(message); });
@@ -45,17 +43,19 @@ protected:
     void TearDown() override
     {
         waitForDatabase();
-        m_shown = nullptr;
-        m_screen.reset();
-        settle();
+        closeWidgets();
         sales::voucherSavedSeam().reset();
         core::dateSeam().reset();
         core::setPrintServiceForTesting(nullptr);
         core::setPrintFailureReporterForTesting({});
-        core::hideMessage();
-        core::setNowForTesting(std::nullopt);
         core::session() = {};
-        ThemedScreenTest::TearDown();
+        ShopScreenTest::TearDown();
+    }
+
+    void closeWidgets() override
+    {
+        m_shown = nullptr;
+        m_screen.reset();
         settle();
     }
 
