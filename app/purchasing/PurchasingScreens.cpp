@@ -1,6 +1,8 @@
 #include "purchasing/PurchasingScreens.h"
 
 #include "core/shell/Router.h"
+#include "purchasing/PurchaseVoucherScreen.h"
+#include "purchasing/SupplierFormDialog.h"
 #include "purchasing/SupplierOrdersScreen.h"
 
 namespace purchasing {
@@ -9,6 +11,11 @@ void registerScreens()
 {
     core::registerScreen(core::RoutePage::SupplierOrders,
                          [](const core::RouteDecision &) { return new SupplierOrdersScreen; });
+    core::registerScreen(core::RoutePage::PurchaseVoucher, [](const core::RouteDecision &decision) {
+        return new PurchaseVoucherScreen(decision.id, decision.orderId);
+    });
+    // The purchase voucher adds a supplier through the suppliers' own form.
+    setNewSupplierForm([](QWidget *parent) { return SupplierFormDialog::ask(parent); });
 }
 
 } // namespace purchasing
