@@ -5,6 +5,7 @@
 
 #include "ScreenBench.h"
 #include "ShopBench.h"
+#include "StatementBench.h"
 #include "core/db/Database.h"
 #include "sales/ClientStatementDialog.h"
 #include "sales/ClientStore.h"
@@ -43,54 +44,23 @@ const sales::Client &busiestClient()
 
 void statementOpen(benchmark::State &state)
 {
-    const sales::Client client = busiestClient();
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        sales::ClientStatementDialog dialog(client);
-        dialog.show();
-        deliverUntil([&dialog] { return !dialog.isLoading(); });
-        rows = dialog.lines().size();
-    }
-    state.counters["rows"] = static_cast<double>(rows);
+    benchsupport::measureStatementOpen(
+        state, [] { return std::make_unique<sales::ClientStatementDialog>(busiestClient()); });
 }
 BENCHMARK(statementOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the dialog reads when it opens, through our layer: the client again, then its statement.
 void statementRead(benchmark::State &state)
 {
-    const sales::StatementParty party = sales::clientStatementParty(busiestClient());
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        const auto fresh = party.readBalance(shop());
-        rows = sales::accountStatement(shop(), *party.account, party.id, fresh->balance).size();
-    }
-    state.counters["rows"] = static_cast<double>(rows);
+    benchsupport::measureStatementRead(state, shop(), sales::clientStatementParty(busiestClient()));
 }
 BENCHMARK(statementRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The client read again, then its statement: what the dialog asks of the database, bare.
 void statementOpenBare(benchmark::State &state)
 {
-    static benchsupport::BareShop bare;
-    const qint64 id = busiestClient().id;
-    const QByteArray client =
-        core::bindNamedParameters(sales::getClientStatement(), {{QStringLiteral("id"), id}})
-            .first.toUtf8();
-    const QByteArray statement =
-        core::bindNamedParameters(sales::accountStatementSql(sales::kClientAccount),
-                                  {{QStringLiteral("id"), id}})
-            .first.toUtf8();
-    const auto bindId = [id](sqlite3_stmt *s) {
-        for (int i = 1; i <= sqlite3_bind_parameter_count(s); ++i) {
-            sqlite3_bind_int64(s, i, id);
-        }
-    };
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        benchsupport::stepAll(bare.handle(), client, bindId);
-        rows = benchsupport::stepAll(bare.handle(), statement, bindId);
-    }
-    state.counters["rows"] = static_cast<double>(rows);
+    benchsupport::measureStatementReadBare(state, sales::getClientStatement(),
+                                           sales::kClientAccount, busiestClient().id);
 }
 BENCHMARK(statementOpenBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 

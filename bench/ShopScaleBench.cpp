@@ -6,6 +6,7 @@
 #include "catalogue/ProductStore.h"
 #include "core/db/DatabaseThread.h"
 #include "core/db/ShopIndexes.h"
+#include "purchasing/SupplierStore.h"
 #include "sales/ClientStore.h"
 #include "sales/SaleStore.h"
 
@@ -98,29 +99,9 @@ struct Statement
     bool compare = false; // timed once on the bare shop too
 };
 
-QString supplierStatementSql()
-{
-    return QStringLiteral(
-        "SELECT 1 AS achat, a.id, a.`date`, a.num AS libelle, COALESCE((SELECT SUM(ad3.prix_achat "
-        "* ad3.quantite) FROM achats_details ad3 WHERE ad3.id_achat = a.id), 0) AS montant, "
-        "a.versement FROM achats a WHERE a.id_fournisseur = :id UNION ALL SELECT 0, vf.id, "
-        "vf.`date`, COALESCE(vf.note, ''), vf.montant, 0 FROM versements_fournisseurs vf WHERE "
-        "vf.id_fournisseur = :id ORDER BY 3 DESC, 1 ASC, 2 DESC");
-}
-
-QString supplierBalanceExpression()
-{
-    return QStringLiteral(
-        "COALESCE((SELECT SUM(ad6.prix_achat * ad6.quantite) FROM achats a6 JOIN achats_details "
-        "ad6 ON ad6.id_achat = a6.id WHERE a6.id_fournisseur = f.id), 0) - COALESCE((SELECT "
-        "SUM(a7.versement) FROM achats a7 WHERE a7.id_fournisseur = f.id), 0) - "
-        "COALESCE((SELECT SUM(vf.montant) FROM versements_fournisseurs vf WHERE "
-        "vf.id_fournisseur = f.id), 0)");
-}
-
 // The statements of the sales, clients, purchasing, cash book and home screens. Those of the
-// sales and clients come from their stores; the others are written here as those screens' stores
-// run them.
+// sales, clients and suppliers come from their stores; the others are written here as those
+// screens' stores run them.
 const std::vector<Statement> &statements()
 {
     static const std::vector<Statement> all = [] {
@@ -240,20 +221,15 @@ const std::vector<Statement> &statements()
                      "en_commande ON en_commande.id_produit = p.id"),
              {{QStringLiteral("depuis"), since}},
              true},
+            {"achats", "listSuppliersWithBalance", purchasing::listSuppliersStatement(), {}, true},
             {"achats",
-             "listSuppliersWithBalance",
-             QStringLiteral("SELECT f.*, (SELECT COUNT(*) FROM achats a WHERE a.id_fournisseur = "
-                            "f.id) AS nb, (SELECT COALESCE(SUM(COALESCE((SELECT "
-                            "SUM(ad3.prix_achat * ad3.quantite) FROM achats_details ad3 WHERE "
-                            "ad3.id_achat = a.id), 0)), 0) FROM achats a WHERE a.id_fournisseur "
-                            "= f.id) AS total, ") +
-                 supplierBalanceExpression() +
-                 QStringLiteral(" AS credit FROM fournisseurs f ORDER BY f.nom COLLATE NOCASE ASC"),
-             {},
+             "supplierBalance",
+             purchasing::supplierBalanceStatement(),
+             {{QStringLiteral("id"), supplier}},
              true},
             {"achats",
              "supplierStatement",
-             supplierStatementSql(),
+             sales::accountStatementSql(purchasing::kSupplierAccount),
              {{QStringLiteral("id"), supplier}},
              true},
             // Cash book

@@ -3,10 +3,7 @@
 #include "catalogue/ClientRankFormDialog.h"
 #include "catalogue/RankBadge.h"
 #include "core/i18n/Language.h"
-#include "core/shell/MessageBar.h"
 #include "core/text/Format.h"
-
-#include <QPointer>
 
 namespace catalogue {
 
@@ -32,12 +29,7 @@ ClientRanksScreen::ClientRanksScreen(QWidget *parent)
 
 void ClientRanksScreen::openClientRankForm(const std::optional<ClientRank> &rank)
 {
-    const QPointer<ClientRanksScreen> self(this);
-    const std::optional<QString> key = ClientRankFormDialog::ask(this, rank);
-    if (key && self) {
-        core::showMessage(this, *key, true);
-        reload();
-    }
+    openForm([this, &rank] { return ClientRankFormDialog::ask(this, rank); });
 }
 
 void ClientRanksScreen::confirmAndDeleteRank(const ClientRank &rank)

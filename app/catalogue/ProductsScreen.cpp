@@ -178,12 +178,7 @@ void ProductsScreen::updateAlertChip()
 
 std::vector<Product> ProductsScreen::shownProducts() const
 {
-    std::vector<Product> shown;
-    shown.reserve(m_state.shown.size());
-    for (int index : m_state.shown) {
-        shown.push_back(m_state.products[static_cast<std::size_t>(index)]);
-    }
-    return shown;
+    return core::rowsAt(m_state.products, m_state.shown);
 }
 
 core::RecordCard ProductsScreen::productCard(int index)

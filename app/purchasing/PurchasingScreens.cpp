@@ -4,6 +4,7 @@
 #include "purchasing/PurchaseVoucherScreen.h"
 #include "purchasing/SupplierFormDialog.h"
 #include "purchasing/SupplierOrdersScreen.h"
+#include "purchasing/SuppliersScreen.h"
 
 namespace purchasing {
 
@@ -16,6 +17,8 @@ void registerScreens()
     });
     // The purchase voucher adds a supplier through the suppliers' own form.
     setNewSupplierForm([](QWidget *parent) { return SupplierFormDialog::ask(parent); });
+    core::registerScreen(core::RoutePage::Suppliers,
+                         [](const core::RouteDecision &) { return new SuppliersScreen; });
 }
 
 } // namespace purchasing

@@ -91,10 +91,15 @@ std::vector<SupplierSummary> listSuppliersWithBalance(core::SqlRunner &db)
     return suppliers;
 }
 
-double supplierBalance(core::SqlRunner &db, qint64 id)
+const QString &supplierBalanceStatement()
 {
     static const QString sql = withBalance(kOneBalanceSql);
-    return core::readNumber(db.queryScalar(sql, idParam(id))).value_or(0);
+    return sql;
+}
+
+double supplierBalance(core::SqlRunner &db, qint64 id)
+{
+    return core::readNumber(db.queryScalar(supplierBalanceStatement(), idParam(id))).value_or(0);
 }
 
 std::optional<QString> validateSupplierForm(const SupplierFormData &form)

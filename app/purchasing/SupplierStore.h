@@ -19,9 +19,9 @@ extern const sales::PartyAccount kSupplierAccount;
 struct SupplierSummary
 {
     qint64 id = 0;
-    QString nom;
-    QString telephone;
-    QString adresse;
+    QString nom{};
+    QString telephone{};
+    QString adresse{};
     qint64 purchaseCount = 0;
     double purchaseTotal = 0; // its purchase lines at their purchase price
     double balance = 0;       // above zero the shop owes the supplier, below the supplier owes it
@@ -30,9 +30,9 @@ struct SupplierSummary
 // The supplier form's texts exactly as typed; only validateSupplierForm judges them.
 struct SupplierFormData
 {
-    QString nom;
-    QString telephone;
-    QString adresse;
+    QString nom{};
+    QString telephone{};
+    QString adresse{};
 };
 
 using SupplierStatementLine = sales::AccountLine;
@@ -44,6 +44,8 @@ std::vector<SupplierSummary> listSuppliersWithBalance(core::SqlRunner &db);
 const QString &listSuppliersStatement();
 // What the shop owes the supplier now; 0 for an unknown supplier. Throws DatabaseError.
 double supplierBalance(core::SqlRunner &db, qint64 id);
+// The statement supplierBalance runs (":id").
+const QString &supplierBalanceStatement();
 
 // The key of the form's first error ("four_err_nom", "cli_err_telephone"), or none.
 std::optional<QString> validateSupplierForm(const SupplierFormData &form);

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -63,6 +64,29 @@ QLabel *boldLabel(const QString &objectName)
 QString balanceText(double balance)
 {
     return core::formatMoneyDisplay(static_cast<double>(core::toCents(balance)) / 100);
+}
+
+core::CardPiece balancePiece(double balance)
+{
+    return core::withToolTip(
+        core::cardText(balanceText(balance), core::balanceColour(balance), QFont::Bold),
+        core::tr("cli_credit"));
+}
+
+core::RowAction statementAction(std::function<void()> onTap)
+{
+    return {QStringLiteral("payments"), palette::kSuccess, core::tr("cli_historique"),
+            std::move(onTap)};
+}
+
+bool AccountStatementDialog::showOver(AccountStatementDialog *dialog)
+{
+    const QPointer<QWidget> opener = dialog->parentWidget();
+    // Closed with its window (a logout), the dialog goes with its opener.
+    const QPointer<AccountStatementDialog> shown = dialog;
+    shown->exec();
+    delete shown.data();
+    return !opener.isNull();
 }
 
 AccountStatementDialog::AccountStatementDialog(StatementParty party, QWidget *parent)
@@ -384,13 +408,10 @@ core::RecordCard AccountStatementDialog::lineCard(int index)
         card.selected = !narrow && m_edited && m_edited->id == line.id;
     }
     card.subtitle = {core::cardText(details.join(kDot), palette::kMuted)};
-    const QString balance = balanceText(line.balanceAfter);
-    const QColor colour = core::balanceColour(line.balanceAfter);
-    card.trailing = {narrow
-                         ? core::cardText(core::tr("cli_credit") + QStringLiteral(" : ") + balance,
-                                          colour, QFont::Bold)
-                         : core::withToolTip(core::cardText(balance, colour, QFont::Bold),
-                                             core::tr("cli_credit"))};
+    card.trailing = {narrow ? core::cardText(core::tr("cli_credit") + QStringLiteral(" : ") +
+                                                 balanceText(line.balanceAfter),
+                                             core::balanceColour(line.balanceAfter), QFont::Bold)
+                            : balancePiece(line.balanceAfter)};
     return card;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/ui/RecordCard.h"
 #include "sales/PartyAccount.h"
 
 #include <QColor>
@@ -22,7 +23,6 @@ class QToolButton;
 
 namespace core {
 class CardList;
-struct RecordCard;
 } // namespace core
 
 namespace sales {
@@ -30,6 +30,11 @@ namespace sales {
 // A balance as every account shows it: the amount rounded to cents, so that a settled account
 // whose payments leave 5.5e-17 (or -5.5e-17) reads "0,00 DA", never "-0,00 DA".
 QString balanceText(double balance);
+// A balance as a row of a list or of a statement shows it: bold, in its colour, "Crédit" as its
+// tooltip.
+core::CardPiece balancePiece(double balance);
+// The green payments action of a party's row: opens its statement ("Historique et versements").
+core::RowAction statementAction(std::function<void()> onTap);
 
 // A party's name and balance as read again after each change.
 struct PartyBalance
@@ -39,15 +44,14 @@ struct PartyBalance
 };
 
 // Whose account a statement dialog shows, and how it looks for that kind of party. The statement
-// and the three payment operations are PartyAccount's, over account; the supplier statement is
+// and the three payment operations are PartyAccount's, over account; each kind of party is a thin
+// instance that fills this in (ClientStatementDialog):
 //
 //     StatementParty party{
-//         .account = &kSupplierAccount, .id = s.id, .name = s.nom, .balance = s.solde,
-//         .readBalance = [id = s.id, name = s.nom](core::SqlRunner &db) {
-//             return std::optional(PartyBalance{name, supplierBalance(db, id)});
-//         },
-//         .emptyKey = "four_historique_vide", .voucherIcon = QStringLiteral("inbox"),
-//         .paymentIcon = QStringLiteral("north_east"), .paymentColour = core::palette::kDanger};
+//         .account = &kClientAccount, .id = c.id, .name = c.nom, .balance = c.credit,
+//         .readBalance = [id = c.id](core::SqlRunner &db) { ... getClient(db, id) ... },
+//         .emptyKey = "cli_historique_vide", .voucherIcon = QStringLiteral("receipt_long"),
+//         .paymentIcon = QStringLiteral("south_west"), .paymentColour = core::palette::kSuccess};
 struct StatementParty
 {
     const PartyAccount *account = nullptr;
@@ -71,6 +75,10 @@ class AccountStatementDialog : public QDialog
     Q_OBJECT
 public:
     AccountStatementDialog(StatementParty party, QWidget *parent = nullptr);
+
+    // Shows dialog (made with new over the screen that opens it) and waits until it closes; deletes
+    // it. Whether its opener is still there (a logout closes both).
+    static bool showOver(AccountStatementDialog *dialog);
 
     // Reads the party and its statement again.
     void reloadStatement();

@@ -3,7 +3,6 @@
 #include "catalogue/RankBadge.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
-#include "core/shell/MessageBar.h"
 #include "core/text/Format.h"
 #include "core/text/ListFilter.h"
 #include "core/ui/BalanceColour.h"
@@ -14,7 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 namespace sales {
@@ -155,12 +153,7 @@ QString ClientsScreen::totalText() const
 
 std::vector<Client> ClientsScreen::shownClients() const
 {
-    std::vector<Client> shown;
-    shown.reserve(m_state.shown.size());
-    for (int index : m_state.shown) {
-        shown.push_back(m_state.clients[static_cast<std::size_t>(index)]);
-    }
-    return shown;
+    return core::rowsAt(m_state.clients, m_state.shown);
 }
 
 core::RecordCard ClientsScreen::clientCard(int index)
@@ -186,12 +179,9 @@ core::RecordCard ClientsScreen::clientCard(int index)
     if (!parts.isEmpty()) {
         card.subtitle = {core::cardText(parts.join(kDot), palette::kMuted)};
     }
-    card.trailing = {core::withToolTip(
-        core::cardText(balanceText(client.credit), core::balanceColour(client.credit), QFont::Bold),
-        core::tr("cli_credit"))};
+    card.trailing = {balancePiece(client.credit)};
     card.actions = {
-        core::RowAction{QStringLiteral("payments"), palette::kSuccess, core::tr("cli_historique"),
-                        [this, client] { openClientStatement(client); }},
+        statementAction([this, client] { openClientStatement(client); }),
         core::editAction([this, client] { openClientForm(client); }),
         core::deleteAction([this, client] { confirmAndDeleteClient(client); }),
     };
@@ -200,22 +190,15 @@ core::RecordCard ClientsScreen::clientCard(int index)
 
 void ClientsScreen::openClientForm(const std::optional<Client> &client)
 {
-    const QPointer<ClientsScreen> self(this);
-    const std::optional<ClientFormAnswer> saved = ClientFormDialog::ask(this, client);
-    if (saved && self) {
-        core::showMessage(this, saved->key, true);
-        reload();
-    }
+    openForm([this, &client] {
+        const std::optional<ClientFormAnswer> saved = ClientFormDialog::ask(this, client);
+        return saved ? std::optional(saved->key) : std::nullopt;
+    });
 }
 
 void ClientsScreen::openClientStatement(const Client &client)
 {
-    const QPointer<ClientsScreen> self(this);
-    // Closed with its window (a logout), the dialog goes with the screen.
-    const QPointer<ClientStatementDialog> dialog = new ClientStatementDialog(client, this);
-    dialog->exec();
-    delete dialog.data();
-    if (self) {
+    if (AccountStatementDialog::showOver(new ClientStatementDialog(client, this))) {
         reload();
     }
 }

@@ -7,11 +7,8 @@
 #include "core/shell/MessageBar.h"
 #include "support/Fixtures.h"
 
-#include <QApplication>
 #include <QDateTime>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 
 namespace cashbook::testing {
@@ -56,16 +53,6 @@ protected:
         m_screen->show();
         testsupport::waitForDatabase();
         return m_screen.get();
-    }
-
-    // Runs act on the modal dialog of type Dialog that the next step opens.
-    template <typename Dialog> void whenDialogOpens(std::function<void(Dialog *)> act)
-    {
-        QTimer::singleShot(0, [act] {
-            auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            act(dialog);
-        });
     }
 
     static QString message()

@@ -83,7 +83,7 @@ protected:
 
     void addCharge(const char *segment, const QString &details, const QString &amount)
     {
-        whenDialogOpens<AddChargeDialog>([=](AddChargeDialog *dialog) {
+        testsupport::whenDialogOpens<AddChargeDialog>([=](AddChargeDialog *dialog) {
             QTest::mouseClick(dialog->findChild<QPushButton *>(QString::fromLatin1(segment)),
                               Qt::LeftButton);
             QTest::keyClicks(dialog->findChild<QLineEdit *>(u"detailsEdit"_s), details);
@@ -96,7 +96,7 @@ protected:
 
     void countTill(const QString &counted)
     {
-        whenDialogOpens<AdjustCashDialog>([=](AdjustCashDialog *dialog) {
+        testsupport::whenDialogOpens<AdjustCashDialog>([=](AdjustCashDialog *dialog) {
             QTest::keyClicks(dialog->findChild<QLineEdit *>(u"countedEdit"_s), counted);
             QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         });
@@ -164,7 +164,7 @@ TEST_P(CashBookScreenTest, ACountRightToTheCentOfAnAwkwardLedgerWritesNothing)
     EXPECT_EQ(labelText("balanceAmount"), money("30,03"));
 
     bool checked = false;
-    whenDialogOpens<AdjustCashDialog>([&](AdjustCashDialog *dialog) {
+    testsupport::whenDialogOpens<AdjustCashDialog>([&](AdjustCashDialog *dialog) {
         auto *difference = dialog->findChild<QLabel *>(u"differenceLine"_s);
         QTest::keyClicks(dialog->findChild<QLineEdit *>(u"countedEdit"_s), u"30,03"_s);
         EXPECT_EQ(core::withoutDirectionMark(difference->text()),

@@ -753,6 +753,14 @@ TEST(CardTextTest, EllipsisNeverCutsInsideAnAmount)
     EXPECT_EQ(cut, QStringLiteral("Sucre…"));
 }
 
+TEST(CardTextTest, AnAddressTypedOverSeveralLinesStaysOnTheCardsLine)
+{
+    EXPECT_EQ(core::cardText(QStringLiteral("Cité 200\nTlemcen\r\nAlgérie\r")).text,
+              QStringLiteral("Cité 200 Tlemcen Algérie "));
+    EXPECT_EQ(core::cardUserText(QStringLiteral("Rue 1\nOran")).text,
+              QStringLiteral("\u2068Rue 1 Oran\u2069"));
+}
+
 TEST(CardTextTest, ANameKeepsItsOwnOrderInsideAnArabicLine)
 {
     const QString typed = QStringLiteral("'; DROP TABLE produits; --");

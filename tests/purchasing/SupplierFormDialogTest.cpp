@@ -2,12 +2,10 @@
 #include "core/i18n/Language.h"
 #include "support/Fixtures.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using purchasing::SupplierFormDialog;
@@ -114,9 +112,7 @@ TEST_P(SupplierFormDialogTest, AskAnswersTheSuccessKeyAndNothingWhenCancelled)
     QWidget window;
     window.resize(1280, 720);
     window.show();
-    QTimer::singleShot(0, [] {
-        auto *dialog = qobject_cast<SupplierFormDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    testsupport::whenDialogOpens<SupplierFormDialog>([](SupplierFormDialog *dialog) {
         EXPECT_EQ(dialog->width(), 440);
         EXPECT_EQ(dialog->windowTitle(), core::tr("four_ajouter"));
         auto *name = dialog->findChild<QLineEdit *>(u"nameEdit"_s);
@@ -126,9 +122,7 @@ TEST_P(SupplierFormDialogTest, AskAnswersTheSuccessKeyAndNothingWhenCancelled)
     });
     EXPECT_EQ(SupplierFormDialog::ask(&window), u"four_ok_ajoute"_s);
 
-    QTimer::singleShot(0, [] {
-        auto *dialog = qobject_cast<SupplierFormDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    testsupport::whenDialogOpens<SupplierFormDialog>([](SupplierFormDialog *dialog) {
         QTest::keyClicks(dialog->findChild<QLineEdit *>(u"nameEdit"_s), u"Autre"_s);
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     });

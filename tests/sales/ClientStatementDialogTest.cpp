@@ -1,3 +1,4 @@
+#include "AccountStatementFixture.h"
 #include "SalesScreenFixture.h"
 
 #include "core/i18n/Language.h"
@@ -54,41 +55,21 @@ protected:
     {
         return m_dialog->findChild<QPushButton *>(QStringLiteral("submitPaymentButton"));
     }
-    QString balanceShown() const
-    {
-        return core::withoutDirectionMark(
-            m_dialog->findChild<QLabel *>(QStringLiteral("balanceText"))->text());
-    }
-    static QString creditLine(double amount)
-    {
-        return core::tr("cli_credit") + QStringLiteral(" : ") + core::formatMoneyDisplay(amount);
-    }
+    QString balanceShown() const { return salestest::shownBalance(*m_dialog); }
+    static QString creditLine(double amount) { return salestest::creditLine(amount); }
     QString message() const
     {
         return m_dialog->findChild<QLabel *>(QStringLiteral("statementMessage"))->text();
     }
 
     // Each row as "payment|sale amount -> balance after".
-    QStringList rows() const
-    {
-        QStringList shown;
-        for (const AccountLine &line : m_dialog->lines()) {
-            shown << QStringLiteral("%1 %2 -> %3")
-                         .arg(line.isVoucher ? QStringLiteral("sale") : QStringLiteral("payment"))
-                         .arg(line.amount)
-                         .arg(line.balanceAfter);
-        }
-        return shown;
-    }
+    QStringList rows() const { return salestest::statementRows(*m_dialog, u"sale"_s); }
 
     const AccountLine &line(int index) const { return m_dialog->lines().at(index); }
 
     void typeAndSubmit(const QString &amountText, const QString &noteText = QString())
     {
-        amount()->setText(amountText);
-        note()->setText(noteText);
-        QTest::keyClick(amount(), Qt::Key_Return);
-        testsupport::waitForDatabase();
+        salestest::typeAndSubmit(*m_dialog, amountText, noteText);
     }
 
     std::unique_ptr<ClientStatementDialog> m_dialog;

@@ -20,23 +20,10 @@ using sales::ClientsScreen;
 
 namespace {
 
-class ClientsScreenTest : public salestest::SalesScreenTest
+class ClientsScreenTest
+    : public testsupport::ListScreenTest<ClientsScreen, salestest::SalesScreenTest>
 {
 protected:
-    void closeWidgets() override { m_screen.reset(); }
-
-    ClientsScreen *openScreen()
-    {
-        m_screen = std::make_unique<ClientsScreen>();
-        m_openedLoading = m_screen->isLoading() && currentPage() == 0;
-        m_screen->resize(1100, 700);
-        m_screen->show();
-        testsupport::waitForDatabase();
-        return m_screen.get();
-    }
-
-    int currentPage() const { return m_screen->findChild<QStackedWidget *>()->currentIndex(); }
-
     QStringList shownNames() const
     {
         QStringList names;
@@ -51,10 +38,6 @@ protected:
         return static_cast<int>(shownNames().indexOf(QString::fromUtf8(name)));
     }
 
-    void search(const QString &text)
-    {
-        m_screen->findChild<QLineEdit *>(QStringLiteral("searchEdit"))->setText(text);
-    }
     QPushButton *chip() const
     {
         return m_screen->findChild<QPushButton *>(QStringLiteral("creditChip"));
@@ -80,8 +63,6 @@ protected:
                                      .soldeInitial = -200});
     }
 
-    std::unique_ptr<ClientsScreen> m_screen;
-    bool m_openedLoading = false;
     qint64 m_karim = 0;
     qint64 m_salim = 0;
     qint64 m_yacine = 0;

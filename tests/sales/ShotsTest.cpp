@@ -61,18 +61,7 @@ protected:
 
     void save(QWidget &widget, const QString &name)
     {
-        const QString file = QDir(shotsFolder()).filePath(name + QStringLiteral(".png"));
-        EXPECT_TRUE(widget.grab().save(file)) << file.toStdString();
-    }
-
-    static void settleShown(QWidget &widget, const QSize &size)
-    {
-        widget.resize(size);
-        widget.show();
-        testsupport::waitForDatabase();
-        QTest::qWait(50);
-        widget.resize(size);
-        QTest::qWait(50);
+        EXPECT_TRUE(testsupport::saveShot(widget, shotsFolder(), name)) << name.toStdString();
     }
 
     QString language() const { return QString::fromLatin1(GetParam()); }
@@ -92,7 +81,7 @@ TEST_P(ClientShots, ListFormAndStatement)
     for (const QSize size : kSizes) {
         const QString suffix = language() + QLatin1Char('-') + widthName(size);
         sales::ClientsScreen screen;
-        settleShown(screen, size);
+        testsupport::showSettled(screen, size);
         save(screen, QStringLiteral("clients-") + suffix);
 
         {

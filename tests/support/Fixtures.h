@@ -10,9 +10,12 @@
 #include "support/TestSupport.h"
 
 #include <QDateTime>
+#include <QLineEdit>
+#include <QStackedWidget>
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace testsupport {
@@ -119,6 +122,36 @@ protected:
     {
         return core::MessageBar::current() ? core::MessageBar::current()->text() : QString();
     }
+};
+
+// A list screen of type Screen in each language, on a fixture Base of ShopScreenTest's kind:
+// openScreen() shows it at 1100 × 700 with its rows read, search() types into its search field,
+// and the screen goes first at the end.
+template <typename Screen, typename Base = ShopScreenTest> class ListScreenTest : public Base
+{
+protected:
+    void closeWidgets() override { m_screen.reset(); }
+
+    Screen *openScreen()
+    {
+        m_screen = std::make_unique<Screen>();
+        m_openedLoading = m_screen->isLoading() && currentPage() == 0;
+        m_screen->resize(1100, 700);
+        m_screen->show();
+        waitForDatabase();
+        return m_screen.get();
+    }
+
+    // The page shown: 0 while loading, 1 after a failed load, 2 the rows.
+    int currentPage() const
+    {
+        return m_screen->template findChild<QStackedWidget *>()->currentIndex();
+    }
+
+    void search(const QString &text) { m_screen->searchField()->setText(text); }
+
+    std::unique_ptr<Screen> m_screen;
+    bool m_openedLoading = false; // the loading page showed as the screen was made
 };
 
 // The parameters of every screen test: French, then Arabic.

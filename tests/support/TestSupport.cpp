@@ -4,11 +4,15 @@
 #include "core/db/Worker.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/LanguageSwitch.h"
+#include "support/TempDatabase.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEvent>
+#include <QTest>
 #include <QThread>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -66,6 +70,22 @@ FixedClock::FixedClock(const QDateTime &moment)
 FixedClock::~FixedClock()
 {
     core::setNowForTesting(std::nullopt);
+}
+
+void showSettled(QWidget &widget, const QSize &size)
+{
+    widget.resize(size);
+    widget.show();
+    waitForDatabase();
+    QTest::qWait(50);
+    // Once more: a window shown for the first time may take its own size first.
+    widget.resize(size);
+    QTest::qWait(50);
+}
+
+bool saveShot(QWidget &widget, const QString &folder, const QString &name)
+{
+    return widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 ShotsFolder::ShotsFolder() : m_path(qEnvironmentVariable("VELMORAN_SHOTS_DIR"))

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <QApplication>
 #include <QDateTime>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace testsupport {
 
@@ -34,6 +41,23 @@ public:
 
 // Runs what widgets queue for after the current event (row actions, closing bars, deletions).
 void settle();
+
+// Runs act on the modal dialog of type Dialog that the next step opens (and waits on), as the user
+// would: a form's ask, a dialog's exec.
+template <typename Dialog> void whenDialogOpens(std::function<void(Dialog *)> act)
+{
+    QTimer::singleShot(0, [act = std::move(act)] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(dialog);
+    });
+}
+
+// Shows widget at size and lets it settle (its loads delivered, its layout done at that size),
+// ready to be grabbed.
+void showSettled(QWidget &widget, const QSize &size);
+// Saves a picture of widget as folder/name.png; false when it cannot be written.
+bool saveShot(QWidget &widget, const QString &folder, const QString &name);
 
 // Where the pictures of a walk through a screen go: VELMORAN_SHOTS_DIR when it is set, else a
 // temporary folder that goes with this object, so that the walk is checked all the same.

@@ -236,6 +236,17 @@ void ListScreen::showPage()
     }
 }
 
+void ListScreen::openForm(const std::function<std::optional<QString>()> &ask)
+{
+    const QPointer<ListScreen> self(this);
+    const std::optional<QString> key = ask();
+    // Closed with its window (a logout), the form takes the screen with it.
+    if (key && self) {
+        showMessage(this, *key, true, m_messageMs);
+        reload();
+    }
+}
+
 void ListScreen::confirmAndDelete(const char *confirmKey, const QString &name,
                                   std::function<OperationResult(SqlRunner &)> remove,
                                   std::function<void()> removed)

@@ -7,8 +7,10 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QBoxLayout;
 class QLabel;
@@ -27,6 +29,18 @@ struct ListState
     bool loading = true;
     std::optional<QString> loadError; // the driver's text, shown after "erreur_db"
 };
+
+// The loaded rows at indexes (what a filter lets through), in that order.
+template <typename Row>
+std::vector<Row> rowsAt(const std::vector<Row> &rows, const std::vector<int> &indexes)
+{
+    std::vector<Row> picked;
+    picked.reserve(indexes.size());
+    for (const int index : indexes) {
+        picked.push_back(rows[static_cast<std::size_t>(index)]);
+    }
+    return picked;
+}
 
 // The base of every list screen: a heading (icon, title, optional help), an optional search
 // field and chips, then one of three pages: loading (the busy ring), a failed load (its reason
@@ -133,6 +147,18 @@ protected:
     const std::vector<int> &searchMatches();
     // A loaded row left the list (deleted): its search key goes with it.
     void removeSearchRow(int row) { m_searchIndex.removeAt(row); }
+    // The record id left the loaded rows (deleted), its search key with it; the list filters
+    // again.
+    template <typename Row> void removeLoadedRow(std::vector<Row> &rows, qint64 id)
+    {
+        const auto found =
+            std::find_if(rows.begin(), rows.end(), [id](const Row &row) { return row.id == id; });
+        if (found != rows.end()) {
+            removeSearchRow(static_cast<int>(found - rows.begin()));
+            rows.erase(found);
+        }
+        filterChanged();
+    }
 
     // The heading over the list: a primary icon and the title (in the one heading style).
     void setHeading(const QString &icon, const char *titleKey, const QString &objectName);
@@ -165,6 +191,10 @@ protected:
     // How long the result messages of this screen stay (3 seconds unless set).
     void setMessageDuration(int milliseconds) { m_messageMs = milliseconds; }
     int messageDuration() const { return m_messageMs; }
+
+    // Opens a form through ask (the form's own ask) and waits; when it answers the key of a save
+    // and this screen is still there, shows the key as a success and reads the rows again.
+    void openForm(const std::function<std::optional<QString>()> &ask);
 
     // Asks whether to delete name (confirmKey: the question), runs remove on the database
     // thread and shows its answer; on success removed() takes the row from the state and the

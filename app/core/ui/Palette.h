@@ -17,6 +17,7 @@ inline const QColor kHover{0xF1, 0xF3, 0xF5};
 inline const QColor kPressed{0xE9, 0xEC, 0xEF};
 inline const QColor &kRowDivider = kPressed;        // between the rows of a card list
 inline const QColor &kPictureBackground = kPressed; // behind a product without picture
+inline const QColor &kBadgeBackground = kPressed;   // behind a grey row badge (a supplier's truck)
 inline const QColor &kRowHover = kButtonFace;       // a card list's row under the mouse
 
 inline const QColor kInk{0x21, 0x25, 0x29};          // titles and body text

@@ -306,7 +306,13 @@ QString elideKeepingNumbers(const QString &text, const QFontMetrics &metrics, in
 CardPiece cardText(const QString &text, const QColor &colour, int weight, qreal pointSize)
 {
     CardPiece piece;
+    // A card line is one line: the line breaks of a text typed over several lines (an address)
+    // show as blanks instead of pushing its end under the line.
     piece.text = text;
+    piece.text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (const char lineBreak : {'\n', '\r'}) {
+        piece.text.replace(QLatin1Char(lineBreak), QLatin1Char(' '));
+    }
     piece.colour = colour;
     piece.weight = weight;
     piece.pointSize = pointSize;

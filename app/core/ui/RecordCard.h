@@ -42,6 +42,7 @@ struct CardPiece
 };
 using CardLine = QList<CardPiece>;
 
+// A text on one line: its line breaks show as blanks.
 CardPiece cardText(const QString &text, const QColor &colour = {}, int weight = QFont::Normal,
                    qreal pointSize = 0);
 // A text the user typed (a name, a code): in a first-strong isolate (core::isolated), so that
