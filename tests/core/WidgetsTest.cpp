@@ -586,6 +586,46 @@ TEST_F(CardListTest, BuildsOnlyTheRowsItShowsOfAHundredThousand)
     EXPECT_TRUE(list->view()->viewport()->rect().intersects(list->view()->visualRect(last)));
 }
 
+// The keys move the current row through a list longer than the window, and the list scrolls to
+// keep it in sight.
+TEST_F(CardListTest, TheKeyboardWalksALongListAndKeepsTheCurrentRowInSight)
+{
+    TestWindow window(900, 700);
+    core::CardList *list = makeList(window, 1000, 0);
+    window.show();
+    QListView *view = list->view();
+    view->setFocus(Qt::TabFocusReason);
+    testsupport::settle();
+    ASSERT_EQ(view->currentIndex().row(), 0);
+
+    struct Case
+    {
+        const char *behaviour;
+        Qt::Key key;
+        int lowest;
+        int highest;
+    };
+    const Case cases[] = {
+        {"End goes to the last row", Qt::Key_End, 999, 999},
+        {"Up goes one row up", Qt::Key_Up, 998, 998},
+        {"Page Up goes up by about the rows in sight", Qt::Key_PageUp, 985, 997},
+        {"Home goes to the first row", Qt::Key_Home, 0, 0},
+        {"Up stays on the first row", Qt::Key_Up, 0, 0},
+        {"Page Down goes down by about the rows in sight", Qt::Key_PageDown, 1, 13},
+        {"Down goes one row down", Qt::Key_Down, 2, 14},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        QTest::keyClick(view, c.key);
+        testsupport::settle();
+        const QModelIndex current = view->currentIndex();
+        EXPECT_GE(current.row(), c.lowest);
+        EXPECT_LE(current.row(), c.highest);
+        EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(current)));
+        EXPECT_EQ(view->indexAt(view->visualRect(current).center()), current);
+    }
+}
+
 TEST_F(CardListTest, OneRowIsDrawnRoundedAllRoundWithoutDivider)
 {
     TestWindow window(700);
