@@ -176,9 +176,10 @@ TEST_F(WidgetsTest, ASearchIndexAnswersAsASearchOfEveryRow)
         }
         return kept;
     };
-    const QStringList typing = {text("h"),   text("hu"), text("hui"), text("huile d"),
-                                text("hui"), text(""),   text("p01"), text("p0"),
-                                text("ali"), text("حل"), text("x"),   text("xy")};
+    // "li" and "p01" begin with a letter that appears first where the rest does not follow.
+    const QStringList typing = {text("h"),  text("hu"),  text("hui"), text("huile d"), text("hui"),
+                                text(""),   text("p01"), text("p0"),  text("ali"),     text("li"),
+                                text("حل"), text("x"),   text("xy")};
     for (int step = 0; step < 2; ++step) {
         for (const QString &typed : typing) {
             SCOPED_TRACE(typed.toStdString());
