@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace benchsupport {
 
@@ -39,6 +40,16 @@ inline void waitUntilLoaded(const core::ListScreen &screen)
         std::fprintf(stderr, "load failed: %s\n", qUtf8Printable(*screen.loadError()));
         std::exit(1);
     }
+}
+
+// A new screen at the window's usual size, shown, once its first load has delivered its rows.
+template <typename Screen> std::unique_ptr<Screen> openLoaded()
+{
+    auto screen = std::make_unique<Screen>();
+    screen->resize(1280, 720);
+    screen->show();
+    waitUntilLoaded(*screen);
+    return screen;
 }
 
 // One keystroke after another over a loaded list: the search text becomes the next of typed, then
