@@ -9,6 +9,8 @@
 #include "core/ui/CardList.h"
 #include "core/ui/DialogScrim.h"
 #include "core/ui/FieldText.h"
+#include "core/ui/Icons.h"
+#include "core/ui/Palette.h"
 #include "core/ui/QuantityStepper.h"
 #include "core/ui/RecordCard.h"
 #include "core/ui/ResponsiveRow.h"
@@ -1047,6 +1049,41 @@ public:
     using FormDialog::setSaving;
     using FormDialog::showErrorKey;
 };
+
+// A button stretched wider than its icon and words (a full-width button on a narrow window) keeps
+// them together in its middle, in either direction.
+TEST_F(WidgetsTest, AWideButtonKeepsItsIconBesideItsWordsInItsMiddle)
+{
+    for (const char *language : {"fr", "ar"}) {
+        SCOPED_TRACE(language);
+        testsupport::setLanguage(QString::fromLatin1(language));
+        TestWindow window(460);
+        auto *button = window.add(new QPushButton);
+        button->setProperty("look", QStringLiteral("primary"));
+        button->setIcon(core::materialIcon(QStringLiteral("add"), core::palette::kOnPrimary, 20));
+        button->setText(core::tr("home_nouveau_bon"));
+        window.show();
+        ASSERT_GT(button->width(), button->sizeHint().width() + 100);
+
+        // The white ink of the icon and the words, inside the rounded ends.
+        const QImage image = button->grab().toImage();
+        int left = image.width();
+        int right = -1;
+        constexpr int kEnds = 10;
+        for (int x = kEnds; x < image.width() - kEnds; ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixelColor(x, y).red() > 160) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        ASSERT_LT(left, right);
+        EXPECT_NEAR((left + right) / 2.0, image.width() / 2.0, 8.0)
+            << "ink from " << left << " to " << right << " of " << image.width();
+        EXPECT_LT(right - left, button->sizeHint().width()) << "no gap between icon and words";
+    }
+}
 
 TEST_F(WidgetsTest, TheSaveButtonSaysWhetherTheFormEdits)
 {
