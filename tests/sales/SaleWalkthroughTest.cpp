@@ -11,8 +11,8 @@
 // Two sales as a cashier makes them in the real window: a walk-in sale by scanning a code twice
 // and pressing F6, its ticket printed; then a credit sale to a ranked client at its price level
 // with a partial payment, its ticket printed with the old and new credit. The rows written and the
-// tickets' text are checked; pictures of the screen (wide and narrow, three open sales), of the
-// dialog of a saved sale and of the tickets go to VELMORAN_SHOTS_DIR when it is set.
+// tickets' text are checked; pictures of the screen (wide and narrow, three open sales) and of the
+// tickets go to VELMORAN_SHOTS_DIR when it is set.
 namespace {
 
 class SaleWalkthrough : public salestest::SaleScreenTest
@@ -173,13 +173,6 @@ TEST_P(SaleWalkthrough, AWalkInSaleThenACreditSaleToARankedClient)
     QTest::qWait(50);
     root.resize(480, 800);
     snap(root, QStringLiteral("4-three-tabs-narrow"));
-    {
-        // What a saved sale offers on a narrow window.
-        sales::SaleSavedDialog saved(
-            {QStringLiteral("vente_ok_ajoute"), QStringLiteral("BV000004"), 600}, &root);
-        saved.show();
-        snap(saved, QStringLiteral("5-saved-narrow"));
-    }
     root.resize(1280, 720);
 
     // Leaving and coming back keeps the three sales as they were typed.
