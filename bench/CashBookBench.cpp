@@ -1,9 +1,11 @@
 // The cash book on the large generated shop: listCashMovements over "Tout" (every ledger row)
 // beside its two statements stepped bare through the sqlite3 C API on the same file, and one
 // keystroke of the search over the loaded rows with the totals of the rows it keeps.
+#include "CashLedgerBare.h"
 #include "ShopBench.h"
 #include "cashbook/CashBookStore.h"
 #include "core/db/Database.h"
+#include "core/text/ListFilter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,43 +21,31 @@ void ListAllMovements(benchmark::State &state)
         state, [&db] { return cashbook::listCashMovements(db, std::nullopt, std::nullopt); });
 }
 
-// The rows, then the balance they start from. The layer binds ":du" and ":au" as NULL for "Tout";
-// an unbound "?" is NULL too.
+// The rows, then the balance they start from.
 void ListAllMovementsBare(benchmark::State &state)
 {
-    const benchsupport::BareShop bare;
-    const QByteArray list = core::bindNamedParameters(cashbook::listCashMovementsStatement(),
-                                                      {{QStringLiteral("du"), QVariant()},
-                                                       {QStringLiteral("au"), QVariant()}})
-                                .first.toUtf8();
-    const QByteArray balance = "SELECT COALESCE(SUM(montant), 0) FROM balances "
-                               "WHERE (?1 IS NULL OR substr(`date`, 1, 10) <= ?1)";
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        rows = benchsupport::stepAll(bare.handle(), list);
-        benchsupport::stepAll(bare.handle(), balance);
-    }
-    state.counters["rows"] = static_cast<double>(rows);
+    benchsupport::measureCashLedgerBare(state, 1);
 }
 
-// One keystroke: the keys are made once per load (and per language switch), the query per key.
+// One keystroke: the keys are made once per load (in its language), the query per key.
 void SearchKeystroke(benchmark::State &state)
 {
     core::DatabaseHandle handle = core::openDatabaseFile(benchsupport::shopPath());
     core::SqlRunner db(handle.get());
     const std::vector<cashbook::CashMovement> movements =
         cashbook::listCashMovements(db, std::nullopt, std::nullopt);
-    std::vector<QString> keys;
-    keys.reserve(movements.size());
+    core::SearchIndex index;
     for (const cashbook::CashMovement &m : movements) {
-        keys.push_back(cashbook::cashSearchKey(m));
+        index.append(cashbook::cashSearchFields(m, QStringLiteral("fr")));
     }
+    const core::SearchQuery everything(QString{});
+    const core::SearchQuery query(QStringLiteral("loyer"));
     std::size_t shown = 0;
     for (auto _ : state) {
-        const std::vector<std::size_t> positions =
-            cashbook::filterCashMovements(keys, QStringLiteral("loyer"));
-        benchmark::DoNotOptimize(cashbook::cashInflowTotal(movements, positions) +
-                                 cashbook::cashOutflowTotal(movements, positions));
+        // From every row, as after a cleared search, so that each run searches the whole ledger.
+        index.matching(everything);
+        const std::vector<int> &positions = index.matching(query);
+        benchmark::DoNotOptimize(cashbook::cashTotals(movements, positions));
         shown = positions.size();
     }
     state.counters["rows"] = static_cast<double>(movements.size());

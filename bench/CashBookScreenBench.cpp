@@ -1,8 +1,10 @@
 // The cash book screen on the large shop (vel_bench_data makes it once): "Tout" chosen over the
-// whole ledger (the rows and the balance read on the reading connection, then taken by the window;
-// the CPU column is the window's own share) and one keystroke of the search over every loaded
-// movement with the totals of the rows kept.
+// whole ledger (the rows, their search keys and the balance made on the reading connection, then
+// taken by the window; the CPU column is the window's own share), the same choice timed alone
+// beside its statements bare, and one keystroke of the search over every loaded movement with the
+// totals of the rows kept.
 
+#include "CashLedgerBare.h"
 #include "ScreenBench.h"
 #include "cashbook/CashBookScreen.h"
 #include "core/ui/PeriodChips.h"
@@ -35,6 +37,34 @@ void wholeLedger(benchmark::State &state)
 }
 BENCHMARK(wholeLedger)->Unit(benchmark::kMillisecond);
 
+// "Tout" chosen on a screen open on today, until its rows are shown: the read and the search keys
+// on the reading connection, then the rows taken by the window. Beside it, the same statements
+// stepped bare.
+void wholeLedgerChosen(benchmark::State &state)
+{
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto screen = benchsupport::openLoaded<cashbook::CashBookScreen>();
+        state.ResumeTiming();
+        screen->periodChips()->chip(core::Periode::tout)->click();
+        waitUntilLoaded(*screen);
+        state.PauseTiming();
+        rows = screen->state().movements.size();
+        screen.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(wholeLedgerChosen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The rows and the balance they start from (listCashMovements), then the balance of the card.
+void wholeLedgerBare(benchmark::State &state)
+{
+    benchsupport::measureCashLedgerBare(state, 2);
+}
+BENCHMARK(wholeLedgerBare)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A letter more each time; the first keystroke (which makes the search keys) is typed before.
 void searchKeystroke(benchmark::State &state)
 {
@@ -52,5 +82,5 @@ BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return benchsupport::runScreenBenchmarks(argc, argv, QStringLiteral(VEL_BENCH_DB));
+    return benchsupport::runScreenBenchmarks(argc, argv, benchsupport::shopPath());
 }

@@ -1,6 +1,6 @@
-// Filtering a catalogue of 100,000 products in memory at each keystroke, as the list screens do:
-// once with the search keys made at load time (what the screens do), once building each row's key
-// on the fly, to show what the cache saves.
+// Filtering a catalogue of 100,000 products in memory at each keystroke: with the search keys made
+// at load time, one substring test per row; with the keys in one block (core::SearchIndex, what the
+// list screens use); and building each row's key on the fly, to show what the cache saves.
 
 #include "core/text/ListFilter.h"
 
@@ -77,6 +77,33 @@ void BM_FilterWithCachedKeys(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_FilterWithCachedKeys)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+
+// What the list screens do now: every key in one block made with the load; each text is searched
+// from every row, as after a cleared search.
+void BM_FilterWithIndex(benchmark::State &state)
+{
+    static core::SearchIndex index = [] {
+        core::SearchIndex made;
+        for (const Row &row : catalogue()) {
+            made.append(row.fields);
+        }
+        return made;
+    }();
+    const QString typed = QString::fromUtf8(kTyped[state.range(0)]);
+    const core::SearchQuery everything{QString()};
+    const core::SearchQuery query(typed);
+    std::size_t shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        index.matching(everything);
+        state.ResumeTiming();
+        shown = index.matching(query).size();
+    }
+    state.SetLabel(typed.toStdString());
+    state.counters["shown"] = static_cast<double>(shown);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_FilterWithIndex)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 void BM_FilterBuildingKeys(benchmark::State &state)
 {

@@ -55,10 +55,7 @@ void firstKeystroke(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto screen = std::make_unique<catalogue::ProductsScreen>();
-        screen->resize(1280, 720);
-        screen->show();
-        waitUntilLoaded(*screen);
+        auto screen = benchsupport::openLoaded<catalogue::ProductsScreen>();
         auto *search = screen->findChild<QLineEdit *>(QStringLiteral("searchEdit"));
         state.ResumeTiming();
         search->setText(QStringLiteral("h"));

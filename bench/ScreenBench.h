@@ -43,6 +43,16 @@ inline void waitUntilLoaded(const core::ListScreen &screen)
     }
 }
 
+// A new screen at the window's usual size, shown, once its first load has delivered its rows.
+template <typename Screen> std::unique_ptr<Screen> openLoaded()
+{
+    auto screen = std::make_unique<Screen>();
+    screen->resize(1280, 720);
+    screen->show();
+    waitUntilLoaded(*screen);
+    return screen;
+}
+
 // One keystroke after another over a loaded list: the search text becomes the next of typed, then
 // is cleared again (every row shown), so that each iteration filters the whole list twice; the
 // time of one keystroke shows beside its goal.

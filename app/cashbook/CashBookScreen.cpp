@@ -19,7 +19,6 @@
 #include <QPushButton>
 
 #include <cmath>
-#include <numeric>
 
 namespace cashbook {
 namespace {
@@ -109,11 +108,11 @@ CashBookScreen::CashBookScreen(QWidget *parent)
                 return loaded;
             });
         },
-        [this](Loaded loaded) { takeLoaded(std::move(loaded)); });
+        [this](Loaded loaded) { takeLoaded(std::move(loaded)); },
+        // The kinds and details are searched as the interface shows them.
+        &cashSearchFields);
 
     core::onRetranslate(this, [this] {
-        // The kinds and details are searched as the interface shows them.
-        m_state.searchKeys.clear();
         showBalance();
         filterChanged();
     });
@@ -175,43 +174,23 @@ void CashBookScreen::takeLoaded(Loaded loaded)
     // Taken as they came: copying a ledger of several hundred thousand rows would stall the window.
     m_state.movements = std::move(static_cast<std::vector<CashMovement> &>(loaded));
     m_state.balance = loaded.balance;
-    m_state.searchKeys.clear();
     m_state.allTotals.reset();
     showBalance();
     filterChanged();
 }
 
-void CashBookScreen::makeSearchKeys()
-{
-    // Made at the first search after a load or a language switch, not at each keystroke.
-    if (m_state.searchKeys.size() == m_state.movements.size()) {
-        return;
-    }
-    m_state.searchKeys.clear();
-    m_state.searchKeys.reserve(m_state.movements.size());
-    for (const CashMovement &m : m_state.movements) {
-        m_state.searchKeys.push_back(cashSearchKey(m));
-    }
-}
-
 void CashBookScreen::filterChanged()
 {
-    const QString query = searchText();
-    if (core::SearchQuery(query).isEmpty()) {
-        m_state.shown.resize(m_state.movements.size());
-        std::iota(m_state.shown.begin(), m_state.shown.end(), std::size_t{0});
+    // The search keys were made with the load; a keystroke is one search through them.
+    m_state.shown = searchMatches();
+    if (core::SearchQuery(searchText()).isEmpty()) {
         // Clearing the search is a keystroke too: the totals of every row are kept from the load.
         if (!m_state.allTotals) {
-            m_state.allTotals = {cashInflowTotal(m_state.movements, m_state.shown),
-                                 cashOutflowTotal(m_state.movements, m_state.shown)};
+            m_state.allTotals = cashTotals(m_state.movements, m_state.shown);
         }
-        m_state.inflow = m_state.allTotals->first;
-        m_state.outflow = m_state.allTotals->second;
+        m_state.totals = *m_state.allTotals;
     } else {
-        makeSearchKeys();
-        m_state.shown = filterCashMovements(m_state.searchKeys, query);
-        m_state.inflow = cashInflowTotal(m_state.movements, m_state.shown);
-        m_state.outflow = cashOutflowTotal(m_state.movements, m_state.shown);
+        m_state.totals = cashTotals(m_state.movements, m_state.shown);
     }
     showTotals();
     showRows();
@@ -230,8 +209,8 @@ void CashBookScreen::showBalance()
 
 void CashBookScreen::showTotals()
 {
-    m_inflowAmount->setText(core::formatMoneyDisplay(m_state.inflow));
-    m_outflowAmount->setText(core::formatMoneyDisplay(m_state.outflow));
+    m_inflowAmount->setText(core::formatMoneyDisplay(m_state.totals.inflow));
+    m_outflowAmount->setText(core::formatMoneyDisplay(m_state.totals.outflow));
 }
 
 core::RecordCard CashBookScreen::movementCard(int index)
@@ -240,7 +219,8 @@ core::RecordCard CashBookScreen::movementCard(int index)
     if (index < 0 || index >= rowCount()) {
         return card;
     }
-    const CashMovement &m = m_state.movements[m_state.shown[static_cast<std::size_t>(index)]];
+    const CashMovement &m =
+        m_state.movements[static_cast<std::size_t>(m_state.shown[static_cast<std::size_t>(index)])];
     const double amount = cents(m.montant);
     const bool in = core::moneySign(amount) > 0;
     const QColor colour = in ? palette::kSuccess : palette::kDanger;

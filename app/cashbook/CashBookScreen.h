@@ -4,9 +4,7 @@
 #include "core/shell/ListScreen.h"
 #include "core/ui/RecordCard.h"
 
-#include <cstddef>
 #include <optional>
-#include <utility>
 #include <vector>
 
 class QLabel;
@@ -18,17 +16,15 @@ class PeriodChips;
 namespace cashbook {
 
 // What the cash book shows: the movements of the chosen period (the period itself is held by its
-// chips), their search keys in the interface language, the positions that pass the search with
-// their totals, and the till's balance over the whole ledger.
+// chips), the positions that pass the search with their totals, and the till's balance over the
+// whole ledger. The search keys are the list base's, made with each load in its language.
 struct CashBookState : core::ListState
 {
     std::vector<CashMovement> movements;
-    std::vector<QString> searchKeys; // cashSearchKey of each movement, in the same order
-    std::vector<std::size_t> shown;
+    std::vector<int> shown;
     double balance = 0;
-    double inflow = 0;
-    double outflow = 0;
-    std::optional<std::pair<double, double>> allTotals; // in and out of every loaded row
+    CashTotals totals;                   // of the rows shown
+    std::optional<CashTotals> allTotals; // of every loaded row
 };
 
 // The cash ledger ("/balance", administrators): the balance card, the period chips, the search,
@@ -69,7 +65,6 @@ private:
     QWidget *buildBalanceCard();
     QWidget *buildTotalsLine();
     void takeLoaded(Loaded loaded);
-    void makeSearchKeys();
     void showBalance();
     void showTotals();
 

@@ -38,17 +38,20 @@ QString chargeLabel(ChargeType type)
     return type == ChargeType::Apport ? QStringLiteral("Apport") : QStringLiteral("Retrait");
 }
 
-// The stored word at the start of the details, as written by addCashCharge, in the interface
-// language: the word alone, or followed by " : " and the note.
-QString translateLeadingWord(const QString &details)
+// The stored word at the start of the details, as written by addCashCharge, in language: the word
+// alone, or followed by " : " and the note. Runs for every row of a loaded ledger, so it builds no
+// text for the rows it leaves alone.
+QString translateLeadingWord(const QString &details, const QString &language)
 {
     static const std::pair<QLatin1String, const char *> words[] = {
         {QLatin1String("Apport"), "bal_apport"},
         {QLatin1String("Retrait"), "bal_retrait"},
     };
+    const QStringView text(details);
     for (const auto &[word, key] : words) {
-        if (details == word || details.startsWith(word + QLatin1String(" : "))) {
-            return core::tr(key) + details.mid(word.size());
+        if (text.startsWith(word) && (text.size() == word.size() ||
+                                      text.sliced(word.size()).startsWith(QLatin1String(" : ")))) {
+            return core::trIn(language, QString::fromLatin1(key)) + text.sliced(word.size());
         }
     }
     return details;
@@ -169,15 +172,20 @@ core::OperationResult adjustCash(core::SqlRunner &db, const QString &countedText
 
 QString describeMovementDetails(const QString &details)
 {
+    return describeMovementDetails(details, core::languageNotifier().language());
+}
+
+QString describeMovementDetails(const QString &details, const QString &language)
+{
     static const std::pair<QLatin1String, const char *> endings[] = {
         {QLatin1String(" (modification)"), "bal_modification"},
         {QLatin1String(" (suppression)"), "bal_suppression"},
     };
-    const QString text = translateLeadingWord(details);
+    const QString text = translateLeadingWord(details, language);
     for (const auto &[ending, key] : endings) {
         if (text.endsWith(ending)) {
-            return text.chopped(ending.size()) + QLatin1String(" (") + core::tr(key) +
-                   QLatin1Char(')');
+            return text.chopped(ending.size()) + QLatin1String(" (") +
+                   core::trIn(language, QString::fromLatin1(key)) + QLatin1Char(')');
         }
     }
     return text;
@@ -203,52 +211,31 @@ QString movementIcon(const QString &kind)
     return QStringLiteral("payments");
 }
 
-QString cashSearchKey(const CashMovement &movement)
+QStringList cashSearchFields(const CashMovement &movement, const QString &language)
 {
-    return core::searchKey({core::tr(QStringLiteral("mvt_") + movement.mouvement),
-                            describeMovementDetails(movement.details), movement.username});
+    return {core::trIn(language, QStringLiteral("mvt_") + movement.mouvement),
+            describeMovementDetails(movement.details, language), movement.username};
 }
 
 bool matchesCashSearch(const CashMovement &movement, const QString &query)
 {
-    return core::SearchQuery(query).matches(cashSearchKey(movement));
+    return core::matchesQuery(cashSearchFields(movement, core::languageNotifier().language()),
+                              query);
 }
 
-std::vector<std::size_t> filterCashMovements(const std::vector<QString> &keys, const QString &query)
+CashTotals cashTotals(const std::vector<CashMovement> &movements, const std::vector<int> &shown)
 {
-    const core::SearchQuery search(query);
-    std::vector<std::size_t> shown;
-    shown.reserve(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (search.matches(keys[i])) {
-            shown.push_back(i);
+    CashTotals totals;
+    for (const int i : shown) {
+        const double amount = movements[static_cast<std::size_t>(i)].montant;
+        const int sign = core::moneySign(amount);
+        if (sign > 0) {
+            totals.inflow += amount;
+        } else if (sign < 0) {
+            totals.outflow -= amount;
         }
     }
-    return shown;
-}
-
-double cashInflowTotal(const std::vector<CashMovement> &movements,
-                       const std::vector<std::size_t> &shown)
-{
-    double total = 0;
-    for (const std::size_t i : shown) {
-        if (core::moneySign(movements[i].montant) > 0) {
-            total += movements[i].montant;
-        }
-    }
-    return roundedToCents(total);
-}
-
-double cashOutflowTotal(const std::vector<CashMovement> &movements,
-                        const std::vector<std::size_t> &shown)
-{
-    double total = 0;
-    for (const std::size_t i : shown) {
-        if (core::moneySign(movements[i].montant) < 0) {
-            total -= movements[i].montant;
-        }
-    }
-    return roundedToCents(total);
+    return {roundedToCents(totals.inflow), roundedToCents(totals.outflow)};
 }
 
 } // namespace cashbook

@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <optional>
@@ -58,24 +59,27 @@ core::OperationResult adjustCash(core::SqlRunner &db, const QString &countedText
 std::optional<double> countDifference(const QString &countedText, double balance);
 
 // The stored details as shown: "Apport" and "Retrait" at the start and the " (modification)" and
-// " (suppression)" endings that the ledger writers append are put in the interface language.
+// " (suppression)" endings that the ledger writers append are put in the interface language (or
+// in language, "fr" or "ar", off the window's thread).
 QString describeMovementDetails(const QString &details);
+QString describeMovementDetails(const QString &details, const QString &language);
 // The Material icon of a movement kind.
 QString movementIcon(const QString &kind);
 
-// A movement's text for the search: its kind and details as shown in the interface language and
-// its user, joined (core::searchKey). Made again after a language switch.
-QString cashSearchKey(const CashMovement &movement);
+// What the search looks through in a movement: its kind and details as shown in language, and its
+// user. The screen makes the keys with each load, in the language of that load.
+QStringList cashSearchFields(const CashMovement &movement, const QString &language);
+// The same rule over one movement in the interface language (core::matchesQuery).
 bool matchesCashSearch(const CashMovement &movement, const QString &query);
-// The positions of the movements whose key (cashSearchKey, in the same order) contains query.
-std::vector<std::size_t> filterCashMovements(const std::vector<QString> &keys,
-                                             const QString &query);
 
-// Money in and money out (as a positive amount) over the movements at the given positions,
-// rounded to cents. A movement under half a cent is neither.
-double cashInflowTotal(const std::vector<CashMovement> &movements,
-                       const std::vector<std::size_t> &shown);
-double cashOutflowTotal(const std::vector<CashMovement> &movements,
-                        const std::vector<std::size_t> &shown);
+// Money in and money out (as a positive amount) over the movements at the given positions, each
+// rounded to cents; one pass over them, since a search may keep a whole ledger. A movement under
+// half a cent is neither.
+struct CashTotals
+{
+    double inflow = 0;
+    double outflow = 0;
+};
+CashTotals cashTotals(const std::vector<CashMovement> &movements, const std::vector<int> &shown);
 
 } // namespace cashbook

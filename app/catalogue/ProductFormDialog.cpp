@@ -58,6 +58,13 @@ ProductFormDialog::ProductFormDialog(const std::optional<Product> &product, QWid
     setFormWidth(kDialogWidth);
     buildFields();
     connect(this, &core::FormDialog::saveRequested, this, [this] { submitProductForm(); });
+    // The picture and the new category wait while the product is saved.
+    connect(this, &core::FormDialog::savingChanged, this, [this](bool saving) {
+        for (QWidget *button :
+             std::initializer_list<QWidget *>{m_pickButton, m_removeButton, m_newCategory}) {
+            button->setEnabled(!saving);
+        }
+    });
 
     if (m_product) {
         m_code->setText(m_product->code);
@@ -199,15 +206,6 @@ ProductForm ProductFormDialog::form() const
     return form;
 }
 
-void ProductFormDialog::setBusy(bool busy)
-{
-    setSaving(busy);
-    for (QWidget *button :
-         std::initializer_list<QWidget *>{m_pickButton, m_removeButton, m_newCategory}) {
-        button->setEnabled(!busy);
-    }
-}
-
 void ProductFormDialog::loadCategories()
 {
     core::runOnDatabase(
@@ -291,29 +289,13 @@ void ProductFormDialog::submitProductForm()
         showErrorKey(*error);
         return;
     }
-    showErrorKey(QString());
-    setBusy(true);
     const std::optional<qint64> id =
         m_product ? std::optional<qint64>(m_product->id) : std::nullopt;
     const QString storedImage = m_product ? m_product->image : QString();
     const PictureChoice picture{m_imageName, m_pickedBytes, m_pickedExtension};
-    core::runOnDatabase(
-        this,
-        [id, storedImage, typed, picture](core::SqlRunner &db) {
-            return saveProductWithPicture(db, id, storedImage, typed, picture);
-        },
-        [this](core::OperationResult result) {
-            if (result.ok) {
-                finish(result.key);
-                return;
-            }
-            setBusy(false);
-            showErrorKey(result.key);
-        },
-        [this](const QString &) {
-            setBusy(false);
-            showErrorKey(QStringLiteral("users_err_db"));
-        });
+    saveOnDatabase([id, storedImage, typed, picture](core::SqlRunner &db) {
+        return saveProductWithPicture(db, id, storedImage, typed, picture);
+    });
 }
 
 void ProductFormDialog::createCategoryFromForm()

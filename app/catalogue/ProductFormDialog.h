@@ -60,7 +60,6 @@ private:
     QWidget *buildPictureLine();
     void loadCategories();
     void setCategories(std::vector<Category> categories, std::optional<qint64> chosen);
-    void setBusy(bool busy);
     void updatePicture();
     void showUnitMenu();
 

@@ -289,6 +289,27 @@ TEST_P(CashBookScreenTest, SearchesTheKindAndDetailsAsShownAndTheUser)
     EXPECT_TRUE(lineText(screen->movementCard(0).subtitle).endsWith(money("200,00")));
 }
 
+TEST_P(CashBookScreenTest, AfterALanguageSwitchTheSearchFindsTheWordsNowShown)
+{
+    addRow(u"2025-03-07 09:00:00"_s, u"charge"_s, u"Apport : fond"_s, 300);
+    addRow(u"2025-03-07 09:10:00"_s, u"charge"_s, u"Loyer"_s, -100);
+    CashBookScreen *screen = openScreen();
+    const bool french = qstrcmp(GetParam(), "fr") == 0;
+    const Words &other = french ? kWords[1] : kWords[0];
+    QLineEdit *search = screen->searchField();
+    const QString typed = w(other.apport).toLower();
+    search->setText(typed);
+    ASSERT_EQ(screen->list()->itemCount(), 0);
+
+    testsupport::setLanguage(QString::fromLatin1(other.code));
+    testsupport::waitForDatabase();
+    EXPECT_EQ(search->text(), typed);
+    EXPECT_EQ(screen->list()->itemCount(), 1);
+    EXPECT_EQ(totals(), money("300,00") + u" / "_s + money("0,00"));
+    search->setText(w(words().apport).toLower());
+    EXPECT_EQ(screen->list()->itemCount(), 0) << "the word of the language left finds nothing";
+}
+
 TEST_P(CashBookScreenTest, TheChargeDialogKeepsWhatWasTypedWithTheReasonOfARefusal)
 {
     AddChargeDialog dialog;

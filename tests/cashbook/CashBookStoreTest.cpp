@@ -1,6 +1,7 @@
 #include "cashbook/CashBookStore.h"
 #include "core/base/Clock.h"
 #include "core/text/Format.h"
+#include "core/text/ListFilter.h"
 #include "support/Fixtures.h"
 
 #include <QDateTime>
@@ -198,9 +199,9 @@ TEST_F(CashBookStoreTest, TheNewcomersDayReadsAsThePartsExample)
     EXPECT_EQ(today.back().mouvement, u"ajustement"_s);
     EXPECT_EQ(today.front().username, u"admin"_s);
     EXPECT_EQ(today.front().date, u"2025-03-07 10:30:00"_s);
-    const std::vector<std::size_t> all{0, 1, 2, 3};
-    EXPECT_EQ(cashbook::cashInflowTotal(today, all), 400);
-    EXPECT_EQ(cashbook::cashOutflowTotal(today, all), 120);
+    const std::vector<int> all{0, 1, 2, 3};
+    EXPECT_EQ(cashbook::cashTotals(today, all).inflow, 400);
+    EXPECT_EQ(cashbook::cashTotals(today, all).outflow, 120);
     EXPECT_EQ(cashbook::cashBalance(admin()), 280);
 }
 
@@ -387,7 +388,7 @@ TEST(CashSearch, FindsTheKindAndDetailsAsShownAndTheUser)
     {
         const char *language;
         QString query;
-        std::vector<std::size_t> shown;
+        std::vector<int> shown;
     };
     const Case cases[] = {
         {"fr", u"  APPORT "_s, {0}},    {"fr", u"vente"_s, {1}},  {"fr", u"karim"_s, {0, 2}},
@@ -396,15 +397,17 @@ TEST(CashSearch, FindsTheKindAndDetailsAsShownAndTheUser)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.query.toStdString());
-        testsupport::setLanguage(QString::fromLatin1(c.language));
-        std::vector<QString> keys;
+        // The keys of a load are made in its language, whatever the interface shows meanwhile.
+        core::SearchIndex index;
         for (const CashMovement &m : movements) {
-            keys.push_back(cashbook::cashSearchKey(m));
+            index.append(cashbook::cashSearchFields(m, QString::fromLatin1(c.language)));
         }
-        EXPECT_EQ(cashbook::filterCashMovements(keys, c.query), c.shown);
-        for (std::size_t i = 0; i < movements.size(); ++i) {
+        EXPECT_EQ(index.matching(core::SearchQuery(c.query)), c.shown);
+        testsupport::setLanguage(QString::fromLatin1(c.language));
+        for (int i = 0; i < static_cast<int>(movements.size()); ++i) {
             const bool expected = std::find(c.shown.begin(), c.shown.end(), i) != c.shown.end();
-            EXPECT_EQ(cashbook::matchesCashSearch(movements[i], c.query), expected);
+            EXPECT_EQ(cashbook::matchesCashSearch(movements[static_cast<std::size_t>(i)], c.query),
+                      expected);
         }
     }
     testsupport::setLanguage(u"fr"_s);
@@ -418,10 +421,10 @@ TEST(CashTotals, CountTheRowsShownToTheCent)
     movements[2].montant = -20.02;
     movements[3].montant = 0.004; // under half a cent: neither in nor out
     movements[4].montant = -0.004;
-    EXPECT_EQ(cashbook::cashInflowTotal(movements, {0, 1, 2, 3, 4}), 100.10);
-    EXPECT_EQ(cashbook::cashOutflowTotal(movements, {0, 1, 2, 3, 4}), 70.07);
-    EXPECT_EQ(cashbook::cashInflowTotal(movements, {1, 2}), 0) << "a search hides the rows in";
-    EXPECT_EQ(cashbook::cashOutflowTotal(movements, {}), 0);
+    EXPECT_EQ(cashbook::cashTotals(movements, {0, 1, 2, 3, 4}).inflow, 100.10);
+    EXPECT_EQ(cashbook::cashTotals(movements, {0, 1, 2, 3, 4}).outflow, 70.07);
+    EXPECT_EQ(cashbook::cashTotals(movements, {1, 2}).inflow, 0) << "a search hides the rows in";
+    EXPECT_EQ(cashbook::cashTotals(movements, {}).outflow, 0);
 }
 
 TEST(MovementIcon, ShowsTheScreenThatWroteTheRow)

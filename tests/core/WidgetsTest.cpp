@@ -11,6 +11,8 @@
 #include "core/ui/DialogScrim.h"
 #include "core/ui/FieldText.h"
 #include "core/ui/FlowLayout.h"
+#include "core/ui/Icons.h"
+#include "core/ui/Palette.h"
 #include "core/ui/QuantityStepper.h"
 #include "core/ui/RecordCard.h"
 #include "core/ui/ResponsiveRow.h"
@@ -178,9 +180,10 @@ TEST_F(WidgetsTest, ASearchIndexAnswersAsASearchOfEveryRow)
         }
         return kept;
     };
-    const QStringList typing = {text("h"),   text("hu"), text("hui"), text("huile d"),
-                                text("hui"), text(""),   text("p01"), text("p0"),
-                                text("ali"), text("حل"), text("x"),   text("xy")};
+    // "li" and "p01" begin with a letter that appears first where the rest does not follow.
+    const QStringList typing = {text("h"),  text("hu"),  text("hui"), text("huile d"), text("hui"),
+                                text(""),   text("p01"), text("p0"),  text("ali"),     text("li"),
+                                text("حل"), text("x"),   text("xy")};
     for (int step = 0; step < 2; ++step) {
         for (const QString &typed : typing) {
             SCOPED_TRACE(typed.toStdString());
@@ -620,6 +623,46 @@ TEST_F(CardListTest, BuildsOnlyTheRowsItShowsOfAHundredThousand)
     EXPECT_LT(m_built, 100);
     const QModelIndex last = list->view()->model()->index(99999, 0);
     EXPECT_TRUE(list->view()->viewport()->rect().intersects(list->view()->visualRect(last)));
+}
+
+// The keys move the current row through a list longer than the window, and the list scrolls to
+// keep it in sight.
+TEST_F(CardListTest, TheKeyboardWalksALongListAndKeepsTheCurrentRowInSight)
+{
+    TestWindow window(900, 700);
+    core::CardList *list = makeList(window, 1000, 0);
+    window.show();
+    QListView *view = list->view();
+    view->setFocus(Qt::TabFocusReason);
+    testsupport::settle();
+    ASSERT_EQ(view->currentIndex().row(), 0);
+
+    struct Case
+    {
+        const char *behaviour;
+        Qt::Key key;
+        int lowest;
+        int highest;
+    };
+    const Case cases[] = {
+        {"End goes to the last row", Qt::Key_End, 999, 999},
+        {"Up goes one row up", Qt::Key_Up, 998, 998},
+        {"Page Up goes up by about the rows in sight", Qt::Key_PageUp, 985, 997},
+        {"Home goes to the first row", Qt::Key_Home, 0, 0},
+        {"Up stays on the first row", Qt::Key_Up, 0, 0},
+        {"Page Down goes down by about the rows in sight", Qt::Key_PageDown, 1, 13},
+        {"Down goes one row down", Qt::Key_Down, 2, 14},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        QTest::keyClick(view, c.key);
+        testsupport::settle();
+        const QModelIndex current = view->currentIndex();
+        EXPECT_GE(current.row(), c.lowest);
+        EXPECT_LE(current.row(), c.highest);
+        EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(current)));
+        EXPECT_EQ(view->indexAt(view->visualRect(current).center()), current);
+    }
 }
 
 TEST_F(CardListTest, OneRowIsDrawnRoundedAllRoundWithoutDivider)
@@ -1159,6 +1202,41 @@ public:
     using FormDialog::setSaving;
     using FormDialog::showErrorKey;
 };
+
+// A button stretched wider than its icon and words (a full-width button on a narrow window) keeps
+// them together in its middle, in either direction.
+TEST_F(WidgetsTest, AWideButtonKeepsItsIconBesideItsWordsInItsMiddle)
+{
+    for (const char *language : {"fr", "ar"}) {
+        SCOPED_TRACE(language);
+        testsupport::setLanguage(QString::fromLatin1(language));
+        TestWindow window(460);
+        auto *button = window.add(new QPushButton);
+        button->setProperty("look", QStringLiteral("primary"));
+        button->setIcon(core::materialIcon(QStringLiteral("add"), core::palette::kOnPrimary, 20));
+        button->setText(core::tr("home_nouveau_bon"));
+        window.show();
+        ASSERT_GT(button->width(), button->sizeHint().width() + 100);
+
+        // The white ink of the icon and the words, inside the rounded ends.
+        const QImage image = button->grab().toImage();
+        int left = image.width();
+        int right = -1;
+        constexpr int kEnds = 10;
+        for (int x = kEnds; x < image.width() - kEnds; ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixelColor(x, y).red() > 160) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        ASSERT_LT(left, right);
+        EXPECT_NEAR((left + right) / 2.0, image.width() / 2.0, 8.0)
+            << "ink from " << left << " to " << right << " of " << image.width();
+        EXPECT_LT(right - left, button->sizeHint().width()) << "no gap between icon and words";
+    }
+}
 
 TEST_F(WidgetsTest, TheSaveButtonSaysWhetherTheFormEdits)
 {

@@ -257,6 +257,7 @@ void FormDialog::setSaving(bool saving)
     m_cancel->setEnabled(!saving);
     showSaveText();
     m_busy->setRunning(saving);
+    Q_EMIT savingChanged(saving);
 }
 
 void FormDialog::showSaveText()

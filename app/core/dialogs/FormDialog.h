@@ -82,6 +82,9 @@ Q_SIGNALS:
     void saveRequested();
     // The form closes by its save with answer.
     void saved(const QString &answer);
+    // A save began (true) or ended without closing the form (false): a form with controls of its
+    // own besides the fields (a picture to pick) holds them while it saves.
+    void savingChanged(bool saving);
 
 protected:
     explicit FormDialog(bool edit, QWidget *parent = nullptr);

@@ -92,6 +92,16 @@ ListScreen::ListScreen(const QString &routeKey, QWidget *parent) : PageScaffold(
         showPage();
         m_list->updateRows();
     });
+    connect(&languageNotifier(), &LanguageNotifier::languageChanged, this, [this] {
+        if (m_reloadOnLanguageSwitch) {
+            reload();
+        }
+    });
+}
+
+QString ListScreen::interfaceLanguage()
+{
+    return languageNotifier().language();
 }
 
 QString ListScreen::searchText() const

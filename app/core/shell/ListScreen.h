@@ -95,13 +95,19 @@ protected:
     // How many rows the list shows now (after the screen's filters).
     virtual int rowCount() const = 0;
 
+    // How a row's search key is made: from its fields alone, or from fields that show translated
+    // words, given the interface language (core::trIn; the reading thread reads no language).
+    template <typename Row> using SearchFields = std::function<QStringList(const Row &)>;
+    template <typename Row>
+    using TranslatedSearchFields = std::function<QStringList(const Row &, const QString &language)>;
+
     // The read run at each reload on the reading connection (loadOnReader: a save never waits
     // behind it), and what takes its rows on the UI thread. A reload asked while one runs replaces
     // it: the older one is interrupted and delivers nothing. With searchFields, each row's search
     // key is made with the load, off the window's thread, for searchMatches().
     template <typename Rows>
     void setLoader(std::function<Rows(SqlRunner &)> read, std::function<void(Rows)> take,
-                   std::function<QStringList(const typename Rows::value_type &)> searchFields = {})
+                   SearchFields<typename Rows::value_type> searchFields = {})
     {
         setLoaderFor<Rows>([read = std::move(read)] { return read; }, std::move(take),
                            std::move(searchFields));
@@ -110,36 +116,27 @@ protected:
     // UI thread at each reload and answers the read to run, with what it needs captured by value,
     // since the reading thread reads no widget.
     template <typename Rows>
-    void
-    setLoaderFor(std::function<std::function<Rows(SqlRunner &)>()> prepare,
-                 std::function<void(Rows)> take,
-                 std::function<QStringList(const typename Rows::value_type &)> searchFields = {})
+    void setLoaderFor(std::function<std::function<Rows(SqlRunner &)>()> prepare,
+                      std::function<void(Rows)> take,
+                      SearchFields<typename Rows::value_type> searchFields = {})
     {
-        struct Loaded
-        {
-            Rows rows;
-            SearchIndex search;
-        };
-        m_load = [this, prepare = std::move(prepare), take = std::move(take),
-                  searchFields = std::move(searchFields)] {
-            loadOnReader<Loaded>(
-                this,
-                [read = prepare(), searchFields](SqlRunner &db) {
-                    Loaded loaded{read(db), {}};
-                    if (searchFields) {
-                        for (const auto &row : loaded.rows) {
-                            loaded.search.append(searchFields(row));
-                        }
-                    }
-                    return loaded;
-                },
-                [this, take](Loaded loaded) {
-                    m_searchIndex = std::move(loaded.search);
-                    take(std::move(loaded.rows));
-                    finishLoad({});
-                },
-                [this](const QString &error) { finishLoad(error); });
-        };
+        TranslatedSearchFields<typename Rows::value_type> fields;
+        if (searchFields) {
+            fields = [searchFields = std::move(searchFields)](const auto &row, const QString &) {
+                return searchFields(row);
+            };
+        }
+        installLoader<Rows>(std::move(prepare), std::move(take), std::move(fields));
+    }
+    // The same with search keys in the language of the interface at the reload: a language switch
+    // reloads, so that the search finds the words the rows show.
+    template <typename Rows>
+    void setLoaderFor(std::function<std::function<Rows(SqlRunner &)>()> prepare,
+                      std::function<void(Rows)> take,
+                      TranslatedSearchFields<typename Rows::value_type> searchFields)
+    {
+        m_reloadOnLanguageSwitch = true;
+        installLoader<Rows>(std::move(prepare), std::move(take), std::move(searchFields));
     }
 
     // The loaded rows (by their index in the list as loaded) whose search key holds the search
@@ -204,11 +201,44 @@ protected:
                           std::function<void()> removed);
 
 private:
+    template <typename Rows>
+    void installLoader(std::function<std::function<Rows(SqlRunner &)>()> prepare,
+                       std::function<void(Rows)> take,
+                       TranslatedSearchFields<typename Rows::value_type> searchFields)
+    {
+        struct Loaded
+        {
+            Rows rows;
+            SearchIndex search;
+        };
+        m_load = [this, prepare = std::move(prepare), take = std::move(take),
+                  searchFields = std::move(searchFields)] {
+            loadOnReader<Loaded>(
+                this,
+                [read = prepare(), searchFields, language = interfaceLanguage()](SqlRunner &db) {
+                    Loaded loaded{read(db), {}};
+                    if (searchFields) {
+                        for (const auto &row : loaded.rows) {
+                            loaded.search.append(searchFields(row, language));
+                        }
+                    }
+                    return loaded;
+                },
+                [this, take](Loaded loaded) {
+                    m_searchIndex = std::move(loaded.search);
+                    take(std::move(loaded.rows));
+                    finishLoad({});
+                },
+                [this](const QString &error) { finishLoad(error); });
+        };
+    }
+    static QString interfaceLanguage();
     void finishLoad(const std::optional<QString> &error);
     void showPage();
 
     ListState *m_state = nullptr;
     std::function<void()> m_load;
+    bool m_reloadOnLanguageSwitch = false;
     SearchIndex m_searchIndex;
     int m_messageMs = 3000;
     QWidget *m_header = nullptr;

@@ -11,6 +11,39 @@ namespace {
 // next.
 constexpr QChar kEnd = QChar(u'\0');
 
+// Where text (not empty) first appears in keys from from on, or -1. The first letter is found by
+// the vectorised search for one character and the rest compared there: through a block of many
+// keys this runs several times faster than the general substring search.
+qsizetype findIn(QStringView keys, QStringView text, qsizetype from)
+{
+    const QChar first = text.front();
+    const QStringView rest = text.sliced(1);
+    for (;;) {
+        from = keys.indexOf(first, from);
+        if (from < 0 || keys.sliced(from + 1).startsWith(rest)) {
+            return from;
+        }
+        ++from;
+    }
+}
+
+// Lowers the letters of a key in place where each is its own lower case or a plain Latin capital
+// (the codes, numbers and French words of most rows, and Arabic, which has no case); false at the
+// first other letter, which only QString::toLower knows how to lower. A key of a long list is
+// made this way without the two copies that joining and lowering would take.
+bool lowerPlainLetters(QChar *letters, qsizetype count)
+{
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t c = letters[i].unicode();
+        if (c >= u'A' && c <= u'Z') {
+            letters[i] = QChar(c + (u'a' - u'A'));
+        } else if (c >= 0x80 && !(c >= 0x0600 && c <= 0x06FF)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QString searchKey(const QStringList &fields)
@@ -33,8 +66,20 @@ bool matchesQuery(const QStringList &fields, const QString &query)
 
 void SearchIndex::append(const QStringList &fields)
 {
-    m_starts.push_back(m_keys.size());
-    m_keys.append(searchKey(fields));
+    // searchKey(fields), written straight into the block.
+    const qsizetype start = m_keys.size();
+    m_starts.push_back(start);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0) {
+            m_keys.append(QLatin1Char(' '));
+        }
+        m_keys.append(fields[i]);
+    }
+    if (!lowerPlainLetters(m_keys.data() + start, m_keys.size() - start)) {
+        const QString key = m_keys.sliced(start).toLower();
+        m_keys.truncate(start);
+        m_keys.append(key);
+    }
     m_keys.append(kEnd);
     m_haveLast = false;
 }
@@ -58,12 +103,15 @@ void SearchIndex::searchAll(const QString &text)
     auto row = m_starts.begin();
     qsizetype from = 0;
     for (;;) {
-        const qsizetype found = keys.indexOf(text, from);
+        const qsizetype found = findIn(keys, text, from);
         if (found < 0) {
             break;
         }
-        // The key the match lies in: the last one starting at or before it.
-        row = std::upper_bound(row, m_starts.end(), found) - 1;
+        // The key the match lies in: the last one starting at or before it, most often the one
+        // searched from.
+        if (row + 1 != m_starts.end() && *(row + 1) <= found) {
+            row = std::upper_bound(row + 1, m_starts.end(), found) - 1;
+        }
         const auto index = row - m_starts.begin();
         m_lastRows.push_back(static_cast<int>(index));
         ++row;

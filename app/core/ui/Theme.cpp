@@ -102,7 +102,9 @@ QLabel[tone="success"] { color: @success; }
 QLabel[tone="danger"] { color: @danger; }
 QPushButton[look="outlined"]:checked { background: @primaryPale; }
 QWidget[narrowInputs="true"] QLineEdit { padding: 20px 10px; }
-QPushButton { border-radius: 6px; padding: 8px 16px; }
+/* The sheet's own drawing of a label keeps its icon and words together in the middle of a button
+   wider than them, in either direction (Fusion's sends right-to-left words to the far end). */
+QPushButton { border-radius: 6px; padding: 8px 16px; text-align: center; }
 QPushButton[look="primary"] { background: @primary; color: @onPrimary; border: none; font-weight: 600; }
 QPushButton[look="primary"]:disabled { background: @primaryFaded; }
 QPushButton[look="floating"] {
