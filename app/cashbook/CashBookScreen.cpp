@@ -209,8 +209,8 @@ void CashBookScreen::showBalance()
 
 void CashBookScreen::showTotals()
 {
-    m_inflowAmount->setText(core::formatMoneyDisplay(m_state.totals.inflow));
-    m_outflowAmount->setText(core::formatMoneyDisplay(m_state.totals.outflow));
+    m_inflowAmount->setText(core::formatMoneyDisplay(m_state.totals.cashInflowTotal));
+    m_outflowAmount->setText(core::formatMoneyDisplay(m_state.totals.cashOutflowTotal));
 }
 
 core::RecordCard CashBookScreen::movementCard(int index)

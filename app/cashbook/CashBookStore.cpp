@@ -230,12 +230,12 @@ CashTotals cashTotals(const std::vector<CashMovement> &movements, const std::vec
         const double amount = movements[static_cast<std::size_t>(i)].montant;
         const int sign = core::moneySign(amount);
         if (sign > 0) {
-            totals.inflow += amount;
+            totals.cashInflowTotal += amount;
         } else if (sign < 0) {
-            totals.outflow -= amount;
+            totals.cashOutflowTotal -= amount;
         }
     }
-    return {roundedToCents(totals.inflow), roundedToCents(totals.outflow)};
+    return {roundedToCents(totals.cashInflowTotal), roundedToCents(totals.cashOutflowTotal)};
 }
 
 } // namespace cashbook

@@ -77,8 +77,8 @@ bool matchesCashSearch(const CashMovement &movement, const QString &query);
 // half a cent is neither.
 struct CashTotals
 {
-    double inflow = 0;
-    double outflow = 0;
+    double cashInflowTotal = 0;
+    double cashOutflowTotal = 0; // a positive amount
 };
 CashTotals cashTotals(const std::vector<CashMovement> &movements, const std::vector<int> &shown);
 

@@ -200,8 +200,8 @@ TEST_F(CashBookStoreTest, TheNewcomersDayReadsAsThePartsExample)
     EXPECT_EQ(today.front().username, u"admin"_s);
     EXPECT_EQ(today.front().date, u"2025-03-07 10:30:00"_s);
     const std::vector<int> all{0, 1, 2, 3};
-    EXPECT_EQ(cashbook::cashTotals(today, all).inflow, 400);
-    EXPECT_EQ(cashbook::cashTotals(today, all).outflow, 120);
+    EXPECT_EQ(cashbook::cashTotals(today, all).cashInflowTotal, 400);
+    EXPECT_EQ(cashbook::cashTotals(today, all).cashOutflowTotal, 120);
     EXPECT_EQ(cashbook::cashBalance(admin()), 280);
 }
 
@@ -421,10 +421,11 @@ TEST(CashTotals, CountTheRowsShownToTheCent)
     movements[2].montant = -20.02;
     movements[3].montant = 0.004; // under half a cent: neither in nor out
     movements[4].montant = -0.004;
-    EXPECT_EQ(cashbook::cashTotals(movements, {0, 1, 2, 3, 4}).inflow, 100.10);
-    EXPECT_EQ(cashbook::cashTotals(movements, {0, 1, 2, 3, 4}).outflow, 70.07);
-    EXPECT_EQ(cashbook::cashTotals(movements, {1, 2}).inflow, 0) << "a search hides the rows in";
-    EXPECT_EQ(cashbook::cashTotals(movements, {}).outflow, 0);
+    EXPECT_EQ(cashbook::cashTotals(movements, {0, 1, 2, 3, 4}).cashInflowTotal, 100.10);
+    EXPECT_EQ(cashbook::cashTotals(movements, {0, 1, 2, 3, 4}).cashOutflowTotal, 70.07);
+    EXPECT_EQ(cashbook::cashTotals(movements, {1, 2}).cashInflowTotal, 0)
+        << "a search hides the rows in";
+    EXPECT_EQ(cashbook::cashTotals(movements, {}).cashOutflowTotal, 0);
 }
 
 TEST(MovementIcon, ShowsTheScreenThatWroteTheRow)
