@@ -1,5 +1,6 @@
 #include "SupplierRows.h"
 
+#include "core/session/Session.h"
 #include "purchasing/SupplierFormDialog.h"
 #include "purchasing/SupplierStatementDialog.h"
 #include "purchasing/SuppliersScreen.h"
@@ -23,6 +24,9 @@ protected:
     {
         ASSERT_TRUE(m_shots.isValid());
         ShopScreenTest::SetUp();
+        // The suppliers are the administrator's: the pictures show the administrator's menu.
+        core::session().userId = 1;
+        core::session().role = u"admin"_s;
         m_atlas = shop().addSupplier({.nom = u"Sarl Atlas Distribution"_s,
                                       .telephone = u"+213 555-12/34 56"_s,
                                       .adresse = u"12 rue Larbi Ben M'hidi, Oran"_s});
@@ -36,6 +40,12 @@ protected:
         paySupplier(shop(), nour, 350);
         shop().addSupplier(
             {.nom = u"Boulangerie centrale"_s, .adresse = u"Cité 200 logements\nTlemcen"_s});
+    }
+
+    void TearDown() override
+    {
+        ShopScreenTest::TearDown();
+        core::clearSession();
     }
 
     void save(QWidget &widget, const QString &name)
