@@ -33,8 +33,41 @@ bool matchesQuery(const QStringList &fields, const QString &query)
 
 void SearchIndex::append(const QStringList &fields)
 {
-    m_starts.push_back(m_keys.size());
-    m_keys.append(searchKey(fields));
+    appendKey(fields);
+}
+
+void SearchIndex::append(std::initializer_list<QStringView> fields)
+{
+    appendKey(fields);
+}
+
+template <typename Fields> void SearchIndex::appendKey(const Fields &fields)
+{
+    // searchKey(fields) written straight into the block: a list of hundreds of thousands of rows
+    // then makes its keys without a text of its own per row.
+    const qsizetype start = m_keys.size();
+    m_starts.push_back(start);
+    bool first = true;
+    for (const auto &field : fields) {
+        if (!first) {
+            m_keys.append(QLatin1Char(' '));
+        }
+        first = false;
+        m_keys.append(field);
+    }
+    QChar *begin = m_keys.data() + start;
+    QChar *const end = m_keys.data() + m_keys.size();
+    if (std::all_of(begin, end, [](QChar c) { return c.unicode() < 0x80; })) {
+        for (; begin != end; ++begin) {
+            if (begin->unicode() >= u'A' && begin->unicode() <= u'Z') {
+                *begin = QChar(begin->unicode() + (u'a' - u'A'));
+            }
+        }
+    } else {
+        const QString lower = QStringView(begin, end).toString().toLower();
+        m_keys.truncate(start);
+        m_keys.append(lower);
+    }
     m_keys.append(kEnd);
     m_haveLast = false;
 }
