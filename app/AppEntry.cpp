@@ -10,6 +10,7 @@
 #include "core/shell/CoreScreens.h"
 #include "core/shell/ShopClaim.h"
 #include "dashboard/DashboardScreens.h"
+#include "purchasing/PurchasingScreens.h"
 #include "sales/SalesScreens.h"
 #include "users/UserScreens.h"
 
@@ -42,6 +43,7 @@ extern "C" VEL_EXPORT int velmoran_app_main(const VelAppLaunch *launch)
     catalogue::registerScreens();
     cashbook::registerScreens();
     sales::registerScreens();
+    purchasing::registerScreens();
     dashboard::registerScreens();
     users::registerScreens();
 

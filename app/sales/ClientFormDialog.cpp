@@ -4,10 +4,8 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
-#include "core/ui/Icons.h"
 
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -16,13 +14,6 @@ namespace sales {
 namespace {
 
 constexpr int kFormWidth = 460;
-
-QLineEdit *iconField(const char *objectName, int maxLength, const QString &icon)
-{
-    QLineEdit *field = core::textField(objectName, maxLength);
-    field->addAction(core::materialIcon(icon), QLineEdit::LeadingPosition);
-    return field;
-}
 
 } // namespace
 
@@ -34,14 +25,10 @@ ClientFormDialog::ClientFormDialog(const std::optional<Client> &client, QWidget 
     setAddIcon(QStringLiteral("person_add"));
     setFormWidth(kFormWidth);
 
-    m_name = iconField("nameEdit", 255, QStringLiteral("person"));
-    m_phone = iconField("telephoneEdit", 30, QStringLiteral("phone"));
+    m_name = core::iconTextField("nameEdit", 255, QStringLiteral("person"));
+    m_phone = core::iconTextField("telephoneEdit", 30, QStringLiteral("phone"));
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_address = new QPlainTextEdit;
-    m_address->setObjectName(QStringLiteral("addressEdit"));
-    m_address->setTabChangesFocus(true);
-    // Two lines of text, and the field's own padding.
-    m_address->setFixedHeight(QFontMetrics(m_address->font()).lineSpacing() * 2 + 24);
+    m_address = core::twoLineField("addressEdit");
     m_rank = new QComboBox;
     m_rank->setObjectName(QStringLiteral("rankCombo"));
     m_initialBalance = core::textField("initialBalanceEdit");

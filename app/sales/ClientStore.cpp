@@ -2,8 +2,7 @@
 
 #include "core/db/StoreKit.h"
 #include "core/text/Format.h"
-
-#include <QRegularExpression>
+#include "core/text/TextInput.h"
 
 #include <climits>
 
@@ -116,9 +115,7 @@ std::optional<QString> validateClientForm(const ClientFormData &form)
     if (form.nom.trimmed().isEmpty()) {
         return QStringLiteral("cli_err_nom");
     }
-    static const QRegularExpression telephonePattern(QStringLiteral("^\\+?[0-9 .\\-/]{6,30}$"));
-    const QString telephone = form.telephone.trimmed();
-    if (!telephone.isEmpty() && !telephonePattern.match(telephone).hasMatch()) {
+    if (!core::isValidTelephone(form.telephone)) {
         return QStringLiteral("cli_err_telephone");
     }
     if (!form.initialBalanceText.trimmed().isEmpty() &&

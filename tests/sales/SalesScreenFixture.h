@@ -1,44 +1,16 @@
 #pragma once
 
-#include "core/base/Clock.h"
-#include "core/dialogs/ConfirmDialog.h"
-#include "core/shell/MessageBar.h"
-#include "core/ui/RecordCard.h"
-#include "core/ui/Theme.h"
 #include "support/Fixtures.h"
 
-#include <QDateTime>
 #include <QString>
 #include <gtest/gtest.h>
 
 namespace salestest {
 
 // The clients screens in each language, on a temporary shop and a fixed clock (7 March 2025).
-class SalesScreenTest : public testsupport::ThemedScreenTest
+class SalesScreenTest : public testsupport::ShopScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        ThemedScreenTest::SetUp();
-        core::setNowForTesting(QDateTime(QDate(2025, 3, 7), QTime(9, 5), Qt::UTC));
-    }
-
-    void TearDown() override
-    {
-        testsupport::waitForDatabase();
-        closeWidgets();
-        core::hideMessage();
-        core::confirmationSeam().reset();
-        core::setNowForTesting(std::nullopt);
-        ThemedScreenTest::TearDown();
-        testsupport::settle();
-    }
-
-    // The test's widgets go before the database is waited for at the end.
-    virtual void closeWidgets() {}
-
-    bool arabic() const { return qstrcmp(GetParam(), "ar") == 0; }
-
     // A payment of the client's made apart from a sale.
     qint64 addPayment(qint64 client, const QString &date, double montant,
                       const QString &note = QString())
@@ -66,14 +38,6 @@ protected:
                                .client = client,
                                .versement = paid,
                                .lines = {{.produit = m_product, .prixVente = total}}});
-    }
-
-    static QString lineText(const core::CardLine &line) { return core::cardLineText(line); }
-
-    // The message bar's text and colour, or "" when none is shown.
-    static QString shownMessage()
-    {
-        return core::MessageBar::current() ? core::MessageBar::current()->text() : QString();
     }
 
 private:

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/base/Clock.h"
+#include "core/dialogs/ConfirmDialog.h"
+#include "core/shell/MessageBar.h"
+#include "core/ui/RecordCard.h"
 #include "core/ui/Theme.h"
 #include "support/ShopRows.h"
 #include "support/TempDatabase.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -76,6 +81,43 @@ protected:
         for (const char *fragment : {"does not support raise", "does not support grabbing"}) {
             expectQtWarning(QLatin1String(fragment));
         }
+    }
+};
+
+// A list screen or a dialog of one in each language, on a fixed clock (7 March 2025 09:05): the
+// test's widgets go first at the end (closeWidgets), then the message bar and the confirmation
+// seam are cleared.
+class ShopScreenTest : public ThemedScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ThemedScreenTest::SetUp();
+        core::setNowForTesting(QDateTime(QDate(2025, 3, 7), QTime(9, 5), Qt::UTC));
+    }
+
+    void TearDown() override
+    {
+        waitForDatabase();
+        closeWidgets();
+        core::hideMessage();
+        core::confirmationSeam().reset();
+        core::setNowForTesting(std::nullopt);
+        ThemedScreenTest::TearDown();
+        settle();
+    }
+
+    // The test's widgets go before the database is waited for at the end.
+    virtual void closeWidgets() {}
+
+    bool arabic() const { return qstrcmp(GetParam(), "ar") == 0; }
+
+    static QString lineText(const core::CardLine &line) { return core::cardLineText(line); }
+
+    // The message bar's text, or "" when none is shown.
+    static QString shownMessage()
+    {
+        return core::MessageBar::current() ? core::MessageBar::current()->text() : QString();
     }
 };
 

@@ -28,6 +28,9 @@ constexpr auto kInsertPurchaseSql = "INSERT INTO achats (num, `date`, id_fournis
 constexpr auto kInsertPurchaseLineSql =
     "INSERT INTO achats_details (id_achat, id_produit, prix_achat, quantite) VALUES (:achat, "
     ":produit, :pa, :q)";
+constexpr auto kInsertSupplierPaymentSql =
+    "INSERT INTO versements_fournisseurs (id_fournisseur, `date`, montant, note) VALUES "
+    "(:fournisseur, :date, :montant, :note)";
 constexpr auto kInsertSaleSql = "INSERT INTO ventes (num, `date`, id_client, versement) VALUES "
                                 "(:num, :date, :client, :versement)";
 constexpr auto kInsertSaleLineSql =
@@ -113,6 +116,17 @@ qint64 ShopRows::addSale(const SaleRow &sale)
         addSaleLine(id, line);
     }
     return id;
+}
+
+qint64 ShopRows::addSupplierPayment(const SupplierPaymentRow &payment)
+{
+    return m_db
+        .executeSql(core::sqlText(kInsertSupplierPaymentSql),
+                    {{QStringLiteral("fournisseur"), payment.fournisseur},
+                     {QStringLiteral("date"), payment.date},
+                     {QStringLiteral("montant"), payment.montant},
+                     {QStringLiteral("note"), payment.note ? QVariant(*payment.note) : QVariant()}})
+        .lastInsertId;
 }
 
 void ShopRows::buy(qint64 produit, double quantite, double prixAchat)

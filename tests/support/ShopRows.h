@@ -77,6 +77,15 @@ struct PurchaseRow
     std::vector<PurchaseLine> lines{};
 };
 
+// A payment to a supplier made apart from a purchase; the note NULL when none.
+struct SupplierPaymentRow
+{
+    qint64 fournisseur = 0;
+    QString date = QStringLiteral("2024-03-01 10:00:00");
+    double montant = 0;
+    std::optional<QString> note{};
+};
+
 struct SaleRow
 {
     QString num{};
@@ -118,6 +127,7 @@ public:
     // The voucher and its lines.
     qint64 addPurchase(const PurchaseRow &purchase);
     qint64 addSale(const SaleRow &sale);
+    qint64 addSupplierPayment(const SupplierPaymentRow &payment);
     // Stock alone: stock is computed from voucher lines only, so a line of voucher 1 (which
     // need not exist) is enough to move it.
     void buy(qint64 produit, double quantite, double prixAchat = 80);

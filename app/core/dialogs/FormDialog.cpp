@@ -11,9 +11,11 @@
 #include "core/ui/Palette.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -301,6 +303,23 @@ QLineEdit *textField(const char *objectName, int maxLength)
     if (maxLength > 0) {
         edit->setMaxLength(maxLength);
     }
+    return edit;
+}
+
+QLineEdit *iconTextField(const char *objectName, int maxLength, const QString &icon)
+{
+    QLineEdit *edit = textField(objectName, maxLength);
+    edit->addAction(materialIcon(icon), QLineEdit::LeadingPosition);
+    return edit;
+}
+
+QPlainTextEdit *twoLineField(const char *objectName)
+{
+    auto *edit = new QPlainTextEdit;
+    edit->setObjectName(QString::fromLatin1(objectName));
+    edit->setTabChangesFocus(true);
+    // Two lines of text, and the field's own padding.
+    edit->setFixedHeight(QFontMetrics(edit->font()).lineSpacing() * 2 + 24);
     return edit;
 }
 

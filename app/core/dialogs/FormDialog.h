@@ -9,6 +9,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -133,6 +134,10 @@ private:
 // The fields the forms share. Each sets the object name tests find it by.
 // A line of text, at most maxLength characters when maxLength is above 0.
 QLineEdit *textField(const char *objectName, int maxLength = 0);
+// The same line with an icon inside its start (a telephone for a telephone).
+QLineEdit *iconTextField(const char *objectName, int maxLength, const QString &icon);
+// Free text over several lines (an address), two of them in view; Tab moves on to the next field.
+QPlainTextEdit *twoLineField(const char *objectName);
 // A price: a decimal keyboard and the grey currency suffix "DA" inside the field's end, on the
 // side where the interface's direction ends.
 QLineEdit *priceField(const char *objectName);

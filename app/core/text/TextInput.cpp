@@ -1,5 +1,7 @@
 #include "core/text/TextInput.h"
 
+#include <QRegularExpression>
+
 namespace core {
 namespace {
 
@@ -17,6 +19,13 @@ QString cleanLineText(const QString &typed)
         return c.category() == QChar::Other_Control || isDirectionControl(c.unicode());
     });
     return text.trimmed();
+}
+
+bool isValidTelephone(const QString &typed)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\+?[0-9 .\\-/]{6,30}$"));
+    const QString telephone = typed.trimmed();
+    return telephone.isEmpty() || pattern.match(telephone).hasMatch();
 }
 
 } // namespace core

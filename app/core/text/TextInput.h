@@ -10,4 +10,9 @@ namespace core {
 // The direction marks U+200E and U+200F stay: they only nudge neutral characters.
 QString cleanLineText(const QString &typed);
 
+// The telephone rule of the client and supplier forms: empty once trimmed, or an optional leading
+// "+" then 6 to 30 characters among digits, blank, point, hyphen and slash ("+213 555-12/34",
+// "05.55.12.34.56"). Letters, or a "+" anywhere else, are refused.
+bool isValidTelephone(const QString &typed);
+
 } // namespace core

@@ -1,0 +1,9 @@
+#include "purchasing/PurchasingScreens.h"
+
+#include "core/shell/Router.h"
+
+namespace purchasing {
+
+void registerScreens() {}
+
+} // namespace purchasing
