@@ -25,16 +25,7 @@ namespace {
 std::unique_ptr<sales::SaleVoucherScreen> openPointOfSale()
 {
     core::resetSaleTabs();
-    auto screen = std::make_unique<sales::SaleVoucherScreen>();
-    screen->resize(1280, 720);
-    screen->show();
-    benchsupport::deliverUntil([&screen] { return !screen->state().loading; });
-    if (screen->state().loadError) {
-        std::fprintf(stderr, "load failed: %s\n", qUtf8Printable(*screen->state().loadError));
-        std::exit(1);
-    }
-    QCoreApplication::processEvents();
-    return screen;
+    return benchsupport::openVoucherScreen<sales::SaleVoucherScreen>();
 }
 
 void press(QWidget *widget, int key, const QString &text = {})
@@ -47,19 +38,7 @@ void press(QWidget *widget, int key, const QString &text = {})
 void scannedCodeAddsItsLine(benchmark::State &state)
 {
     auto screen = openPointOfSale();
-    const auto &products = screen->state().catalogue->products;
-    sales::ProductSearchField *search = screen->searchField();
-    std::size_t next = 0;
-    for (auto _ : state) {
-        const sales::SaleProduct &product = products[(next++ * 7919) % products.size()];
-        search->setText(product.code);
-        press(search, Qt::Key_Return);
-        state.PauseTiming();
-        screen->removeSaleLine(0);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    state.counters["products"] = static_cast<double>(products.size());
+    benchsupport::measureScannedCodes(state, *screen, [&screen] { screen->removeSaleLine(0); });
 }
 BENCHMARK(scannedCodeAddsItsLine)->Unit(benchmark::kMillisecond);
 

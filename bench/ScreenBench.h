@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStringList>
 #include <QThread>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace benchsupport {
 
@@ -57,6 +59,44 @@ inline void measureKeystrokes(benchmark::State &state, QLineEdit *search, const 
         benchmark::Counter(static_cast<double>(state.iterations() * 2),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetLabel("goal per keystroke <= 10 ms");
+}
+
+// A voucher screen (the point of sale, the purchase voucher) shown and loaded; a failed load ends
+// the run.
+template <typename Screen, typename... Args> std::unique_ptr<Screen> openVoucherScreen(Args... args)
+{
+    auto screen = std::make_unique<Screen>(args...);
+    screen->resize(1280, 720);
+    screen->show();
+    deliverUntil([&screen] { return !screen->state().loading; });
+    if (screen->state().loadError) {
+        std::fprintf(stderr, "load failed: %s\n", qUtf8Printable(*screen->state().loadError));
+        std::exit(1);
+    }
+    QCoreApplication::processEvents();
+    return screen;
+}
+
+// A code as a scanner types it, then Enter, over the voucher's loaded products in a scattered
+// order: the time until the line is added (before the options are redrawn). removeLine takes the
+// line back between two scans, outside the time.
+template <typename Screen, typename RemoveLine>
+void measureScannedCodes(benchmark::State &state, Screen &screen, RemoveLine removeLine)
+{
+    const auto &products = screen.state().catalogue->products;
+    QLineEdit *search = screen.searchField();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        search->setText(products[(next++ * 7919) % products.size()].code);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(search, &enter);
+        state.PauseTiming();
+        removeLine();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["products"] = static_cast<double>(products.size());
+    state.SetLabel("goal <= 5 ms");
 }
 
 // The main of a screen benchmark: screens on the offscreen platform, the shared database on the

@@ -82,7 +82,9 @@ void ProductSearchField::choose()
         product = m_options[static_cast<std::size_t>(option)];
     }
     if (!product) {
-        clearSearch();
+        if (!m_keepsUnmatched) {
+            clearSearch();
+        }
         setFocus();
         return;
     }

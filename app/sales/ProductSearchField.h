@@ -23,7 +23,8 @@ namespace sales {
 // The options follow the text once the keys of a burst have arrived, but Enter always answers the
 // text as it stands: a scanner that types a code and Enter faster than the list is redrawn still
 // adds the product whose code is exactly that text. Enter on a text without option empties the
-// field; the arrow keys move the highlight that Enter takes.
+// field (the point of sale) or leaves it as typed (the purchase voucher, setKeepsUnmatchedText);
+// the arrow keys move the highlight that Enter takes.
 //
 //     auto *search = new ProductSearchField(this);
 //     search->setSearch([this](const QString &t, int n) { return m_catalogue->search.search(t, n);
@@ -41,6 +42,8 @@ public:
     explicit ProductSearchField(QWidget *parent = nullptr);
 
     void setSearch(Search search, OptionCard card);
+    // Enter on a text without option leaves it in the field instead of emptying it.
+    void setKeepsUnmatchedText(bool keeps) { m_keepsUnmatched = keeps; }
     // The options shown now (positions in the voucher's product list).
     const std::vector<int> &options() const { return m_options; }
     core::SuggestionList *suggestions() const { return m_suggestions; }
@@ -61,6 +64,7 @@ private:
     QTimer *m_refresh = nullptr;
     std::vector<int> m_options;
     QString m_optionsText; // the text the options were found for
+    bool m_keepsUnmatched = false;
 };
 
 } // namespace sales

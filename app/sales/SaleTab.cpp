@@ -23,14 +23,10 @@ int count()
 SaleLineDraft makeSaleLine(const SaleProduct &product, double price, double quantity,
                            std::optional<double> cost, double savedQuantity)
 {
-    return {product, cost.value_or(product.dernierAchat), savedQuantity, core::formatDecimal(price),
-            core::formatDecimal(quantity)};
-}
-
-double lineAmount(const SaleLineDraft &line)
-{
-    return core::parseAmount(line.priceText).value_or(0.0) *
-           core::parseAmount(line.quantityText).value_or(0.0);
+    return {{core::formatDecimal(price), core::formatDecimal(quantity)},
+            product,
+            cost.value_or(product.dernierAchat),
+            savedQuantity};
 }
 
 std::shared_ptr<SaleTab> makeSaleTab()
@@ -42,11 +38,7 @@ std::shared_ptr<SaleTab> makeSaleTab()
 
 double tabTotal(const SaleTab &tab)
 {
-    double total = 0;
-    for (const SaleLineDraft &line : tab.lines) {
-        total += lineAmount(line);
-    }
-    return total;
+    return voucherLinesTotal(tab.lines);
 }
 
 int saleTabCount()

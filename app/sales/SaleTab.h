@@ -2,6 +2,7 @@
 
 #include "core/session/Session.h"
 #include "sales/SaleProduct.h"
+#include "sales/VoucherLine.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,22 +15,18 @@ namespace sales {
 
 // One line of a sale being typed: the product, the cost stored with it, and the price and quantity
 // exactly as typed (only the save reads them as numbers).
-struct SaleLineDraft
+struct SaleLineDraft : VoucherLineTexts
 {
     SaleProduct product; // replaced by its fresh copy at each load of the point of sale
     double cost = 0;     // the purchase price stored with the line
     // The quantity the line had in the stored sale being edited (0 for a line added here): it is
     // given back to the stock when the stock is judged.
     double savedQuantity = 0;
-    QString priceText;
-    QString quantityText;
 };
 
 // A line of product at price; the cost is the product's last purchase price unless given.
 SaleLineDraft makeSaleLine(const SaleProduct &product, double price, double quantity = 1,
                            std::optional<double> cost = std::nullopt, double savedQuantity = 0);
-// The typed price times the typed quantity, an unreadable text counting as 0.
-double lineAmount(const SaleLineDraft &line);
 
 // One sale being typed at the point of sale. Plain data: the screen's fields write into it as the
 // user types, so it outlives the screen (an open tab survives a visit to another screen). The three

@@ -4,6 +4,7 @@
 #include "core/print/TicketPrinting.h"
 #include "core/text/Format.h"
 #include "sales/SaleVoucherState.h"
+#include "sales/VoucherTicket.h"
 
 namespace sales {
 
@@ -13,16 +14,15 @@ core::TicketModel saleTicketModel(const SaleDetail &detail)
     const bool walkIn = detail.clientId == 0;
     const double paid = walkIn ? total : detail.versement;
 
-    core::TicketModel model;
-    model.title = core::tr("menu_bon_vente");
-    model.numberText = core::tr("col_num") + QStringLiteral(" : ") + detail.num;
-    model.dateText = core::formatStoredDate(detail.date);
-    model.partyText = walkIn ? core::tr("vente_passage") : detail.clientName;
+    VoucherTicketHead head{"menu_bon_vente",
+                           detail.num,
+                           detail.date,
+                           walkIn ? core::tr("vente_passage") : detail.clientName,
+                           {}};
     for (const SaleDetailLine &line : detail.lines) {
-        model.lines.push_back({line.product.nom, line.quantite, line.pv});
+        head.lines.push_back({line.product.nom, line.quantite, line.pv});
     }
-    model.columnLabels = core::ticketColumnLabels();
-    model.totalLabel = core::tr("achat_total");
+    core::TicketModel model = voucherTicketModel(std::move(head));
     if (!walkIn) {
         model.totalRows.emplace_back(core::tr("ticket_ancien_credit"),
                                      core::formatTicketMoney(detail.previousBalance));
@@ -35,7 +35,6 @@ core::TicketModel saleTicketModel(const SaleDetail &detail)
     model.infoRows = {{core::tr("ticket_paiement"), core::tr(paymentWordingKey(detail))},
                       {core::tr("ticket_nb_articles"), QString::number(detail.lines.size())}};
     model.footer = core::tr("ticket_verifier") + QLatin1Char('\n') + core::tr("vente_merci");
-    model.rtl = core::isArabic();
     return model;
 }
 

@@ -5,12 +5,8 @@
 #include "core/print/TicketPrinting.h"
 #include "core/shell/Router.h"
 #include "core/text/Format.h"
-#include "sales/SaleHeaderCard.h"
-#include "sales/SaleSavedDialog.h"
 #include "sales/SaleTicket.h"
 #include "sales/SaleVoucherScreen.h"
-
-#include <QPointer>
 
 namespace sales {
 namespace {
@@ -28,17 +24,10 @@ struct SaleSaving
 
 void SaleVoucherScreen::saveCurrentSale()
 {
-    if (m_state.saving || m_state.loading) {
-        return;
-    }
     const std::shared_ptr<SaleTab> tab = m_state.currentTab;
-    if (const std::optional<QString> error = validateSaleTab(*tab)) {
-        setMessage(*error);
+    if (!startSaving(validateSaleTab(*tab))) {
         return;
     }
-    m_state.saving = true;
-    setMessage({});
-    showSaving();
 
     if (tab->dateAuto) {
         tab->date = core::now();
@@ -71,53 +60,25 @@ void SaleVoucherScreen::saveCurrentSale()
             return saving;
         },
         [this, tab, total](SaleSaving saving) {
-            m_state.saving = false;
-            showSaving();
             tab->numberText = saving.number;
             if (tab == m_state.currentTab) {
-                m_header->setNumber(saving.number);
+                headerCard()->setNumber(saving.number);
             }
-            if (!saving.result.ok || !saving.id) {
-                setMessage(saving.result.key);
-                return;
+            if (savingEnded(saving.result) && saving.id) {
+                afterSaleSaved(tab, saving.result.key, *saving.id, total);
             }
-            afterSaleSaved(tab, saving.result.key, *saving.id, total);
         },
-        [this](const QString &error) {
-            // Whatever failed, the tab keeps what was typed and may be saved again.
-            m_state.saving = false;
-            showSaving();
-            setMessage(QStringLiteral("users_err_db"), error);
-        });
+        [this](const QString &error) { saveFailed(error); });
 }
 
 void SaleVoucherScreen::afterSaleSaved(const std::shared_ptr<SaleTab> &tab, const QString &key,
                                        qint64 id, double total)
 {
-    QPointer<SaleVoucherScreen> alive(this);
-    const QString answer =
-        SaleSavedDialog::ask(this, {key, tab->numberText, total, m_state.isEdit()});
-    if (!alive) {
-        return;
-    }
-    if (answer != kAnswerPrint) {
-        finishAfterSale(tab, answer, id);
-        return;
-    }
-    // The ticket is made from the stored sale. Whatever printing does, the steps after it run, so
-    // a failed print never leaves the saved tab open to be saved a second time.
-    core::runOnDatabase(
-        this, [id](core::SqlRunner &db) { return loadSaleDetail(db, id); },
-        [this, tab, answer, id](std::optional<SaleDetail> detail) {
-            if (detail) {
-                printSaleTicket(this, *detail);
-            }
-            finishAfterSale(tab, answer, id);
-        },
-        [this, tab, answer, id](const QString &error) {
-            core::reportPrintFailure(this, error);
-            finishAfterSale(tab, answer, id);
-        });
+    // The ticket is made from the stored sale.
+    afterVoucherSaved(
+        {key, tab->numberText, total, m_state.isEdit(), "vente_nouveau"},
+        [id](core::SqlRunner &db) { return loadSaleDetail(db, id); }, printSaleTicket,
+        [this, tab, id](const QString &answer) { finishAfterSale(tab, answer, id); });
 }
 
 void SaleVoucherScreen::finishAfterSale(const std::shared_ptr<SaleTab> &tab, const QString &answer,

@@ -1,31 +1,25 @@
 #include "sales/SaleVoucherScreen.h"
 
-#include "catalogue/ProductUnits.h"
 #include "core/base/Clock.h"
 #include "core/db/DatabaseThread.h"
 #include "core/dialogs/ConfirmDialog.h"
-#include "core/dialogs/DateRangeDialog.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/shell/MessageBar.h"
 #include "core/text/Format.h"
-#include "core/ui/BusyIndicator.h"
+#include "core/ui/BalanceColour.h"
 #include "core/ui/Icons.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/Palette.h"
 #include "sales/ProductSearchField.h"
-#include "sales/SaleHeaderCard.h"
 #include "sales/SaleTabBar.h"
 #include "sales/ShortcutPicker.h"
 #include "sales/VoucherTotalsBar.h"
 
-#include <QLabel>
+#include <QBoxLayout>
 #include <QPointer>
-#include <QScrollArea>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -34,36 +28,44 @@ namespace {
 
 namespace palette = core::palette;
 
-enum Page { LoadingPage, TextPage, ContentPage };
-
-NewClientForm &newClientForm()
+NewPartyForm &newClientForm()
 {
-    static NewClientForm form;
+    static NewPartyForm form;
     return form;
 }
 
-// "12 pièce(s)" as a line shows what may be sold: the number kept whole inside Arabic text.
-QString stockText(double quantity, const QString &unit)
-{
-    return core::isolateNumber(core::formatDecimal(quantity)) + QLatin1Char(' ') +
-           catalogue::unitLabel(unit);
-}
+constexpr VoucherPartyLook kClientLook{"col_client",      nullptr,           "clientBox",
+                                       "addClientButton", "person_add",      "cli_ajouter",
+                                       "vente_passage",   /*showsInfo*/ true};
 
-QString codeAndStock(const SaleProduct &product, double stock)
+// The grey line under a sale's client: its rank and price level, and for a client its credit.
+QString clientInfoHtml(const Client *client, int level)
 {
-    return product.code + QStringLiteral("  \u2022  ") + core::tr("prod_stock") +
-           QStringLiteral(" : ") + stockText(stock, product.unite);
+    const QString levelText = core::tr(QStringLiteral("rang_niveau_%1").arg(level));
+    QString html = (client && !client->rang.isEmpty())
+                       ? client->rang.toHtmlEscaped() + QStringLiteral(" - ") + levelText
+                       : levelText;
+    if (client) {
+        html += QStringLiteral("&nbsp; \u2022 &nbsp;") + core::tr("cli_credit") +
+                QStringLiteral(" : ") +
+                QStringLiteral("<b style=\"color:%1\">%2</b>")
+                    .arg(core::balanceColour(client->credit).name(),
+                         core::formatMoneyDisplay(client->credit).toHtmlEscaped());
+    }
+    return html;
 }
 
 } // namespace
 
-void setNewClientForm(NewClientForm form)
+void setNewClientForm(NewPartyForm form)
 {
     newClientForm() = std::move(form);
 }
 
 SaleVoucherScreen::SaleVoucherScreen(std::optional<qint64> saleId, QWidget *parent)
-    : core::PageScaffold(QStringLiteral("bon_vente"), parent)
+    : VoucherScreen(
+          {"bon_vente", "prod_prix_vente", "vente_introuvable", kClientLook, saleId.has_value()},
+          parent)
 {
     setObjectName(QStringLiteral("saleVoucherScreen"));
     m_state.editSaleId = saleId;
@@ -72,63 +74,19 @@ SaleVoucherScreen::SaleVoucherScreen(std::optional<qint64> saleId, QWidget *pare
     // with the screen.
     m_state.currentTab = saleId ? makeSaleTab() : takeCurrentSaleTab();
 
-    m_pages = new QStackedWidget(this);
-    m_pages->setObjectName(QStringLiteral("salePages"));
-    auto *loading = new QWidget(m_pages);
-    auto *loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new core::BusyIndicator(loading), 0, Qt::AlignCenter);
-    m_pageText = new QLabel(m_pages);
-    m_pageText->setObjectName(QStringLiteral("pageText"));
-    m_pageText->setProperty("look", QStringLiteral("placeholder"));
-    m_pageText->setAlignment(Qt::AlignCenter);
-    m_pageText->setWordWrap(true);
-    m_pages->addWidget(loading);
-    m_pages->addWidget(m_pageText);
-    buildContent();
-    setBody(m_pages);
+    m_tabBar = new SaleTabBar(content());
+    m_tabBar->setVisible(!m_state.isEdit());
+    contentColumn()->insertWidget(0, m_tabBar);
+    addSaleShortcuts();
+    startVoucher();
 
-    core::onRetranslate(this, [this] {
-        showPage();
-        if (!m_state.loading) {
-            showTabBar();
-            showHeader();
-            setMessage(m_state.messageKey, m_state.messageDetail);
-            m_lines->refreshAll();
-        }
-    });
     loadSaleVoucher();
 }
 
-void SaleVoucherScreen::buildContent()
+void SaleVoucherScreen::addSaleShortcuts()
 {
-    auto *content = new QWidget(m_pages);
-    content->setObjectName(QStringLiteral("saleContent"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_tabBar = new SaleTabBar(content);
-    m_tabBar->setVisible(!m_state.isEdit());
-    column->addWidget(m_tabBar);
-
-    auto *scroll = new QScrollArea(content);
-    scroll->setObjectName(QStringLiteral("saleScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget(scroll);
-    inner->setObjectName(QStringLiteral("saleInner"));
-    auto *parts = new QVBoxLayout(inner);
-    parts->setContentsMargins(16, 16, 16, 16);
-    parts->setSpacing(12);
-    m_header = new SaleHeaderCard(inner);
-    m_search = new ProductSearchField(inner);
-    m_banner = new QLabel(inner);
-    m_banner->setObjectName(QStringLiteral("messageBanner"));
-    m_banner->setProperty("look", QStringLiteral("errorBanner"));
-    m_banner->setWordWrap(true);
-    m_banner->hide();
-    m_lines = new VoucherLinesPanel("prod_prix_vente", inner);
     // The shortcut picker, beside the search: the label on wide windows, the icon alone below.
-    auto *shortcuts = new QToolButton(inner);
+    auto *shortcuts = new QToolButton(content());
     shortcuts->setObjectName(QStringLiteral("shortcutsButton"));
     shortcuts->setProperty("look", QStringLiteral("tonal"));
     shortcuts->setIcon(core::materialIcon(QStringLiteral("grid_view"), palette::kPrimary, 22));
@@ -140,26 +98,11 @@ void SaleVoucherScreen::buildContent()
                                              : Qt::ToolButtonTextBesideIcon);
     });
     connect(shortcuts, &QToolButton::clicked, this, &SaleVoucherScreen::openShortcutPicker);
-    auto *searchRow = new QHBoxLayout;
-    searchRow->setSpacing(8);
-    searchRow->addWidget(m_search, 1);
-    searchRow->addWidget(shortcuts, 0, Qt::AlignTop);
-    parts->addWidget(m_header);
-    parts->addLayout(searchRow);
-    parts->addWidget(m_banner);
-    parts->addWidget(m_lines);
-    parts->addStretch(1);
-    scroll->setWidget(inner);
-    column->addWidget(scroll, 1);
-
-    m_totals = new VoucherTotalsBar("vente_versement", "vente_reste", content);
-    m_totals->setSaveKey(m_state.isEdit() ? "enregistrer_modifs" : "enregistrer");
-    column->addWidget(m_totals);
-    m_pages->addWidget(content);
+    searchRow()->addWidget(shortcuts, 0, Qt::AlignTop);
 
     // F6 and F7 act on the last line while the focus is anywhere in the content.
     for (const auto &[key, step] : {std::pair{Qt::Key_F6, 1}, std::pair{Qt::Key_F7, -1}}) {
-        auto *shortcut = new QShortcut(QKeySequence(key), content);
+        auto *shortcut = new QShortcut(QKeySequence(key), content());
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this,
                 [this, s = step] { stepLastLineQuantity(s); });
@@ -172,43 +115,32 @@ void SaleVoucherScreen::buildContent()
             confirmCloseSaleTab(tab);
         }
     });
-    connect(m_header, &SaleHeaderCard::numberEdited, this, [this](const QString &text) {
-        currentTab().numberText = text;
-        currentTab().numberAuto = false;
-    });
-    connect(m_header, &SaleHeaderCard::dateRequested, this, &SaleVoucherScreen::pickSaleDate);
-    connect(m_header, &SaleHeaderCard::clientChosen, this, &SaleVoucherScreen::changeSaleClient);
-    connect(m_header, &SaleHeaderCard::addClientRequested, this,
-            &SaleVoucherScreen::addClientFromSale);
-    m_search->setSearch([this](const QString &text,
-                               int limit) { return m_state.catalogue->search.search(text, limit); },
-                        [this](int product) { return optionCard(product); });
-    connect(m_search, &ProductSearchField::productChosen, this, [this](int product) {
-        addProductToSale(m_state.catalogue->products[static_cast<std::size_t>(product)]);
-    });
-    m_lines->setLines([this] { return static_cast<int>(currentTab().lines.size()); },
-                      [this](int row) { return lineView(row); });
-    connect(m_lines, &VoucherLinesPanel::priceEdited, this, [this](int row, const QString &text) {
-        if (row >= 0 && row < static_cast<int>(currentTab().lines.size())) {
-            currentTab().lines[static_cast<std::size_t>(row)].priceText = text;
-            lineEdited(row);
-        }
-    });
-    connect(m_lines, &VoucherLinesPanel::quantityEdited, this,
-            [this](int row, const QString &text) {
-                if (row >= 0 && row < static_cast<int>(currentTab().lines.size())) {
-                    currentTab().lines[static_cast<std::size_t>(row)].quantityText = text;
-                    lineEdited(row);
-                }
-            });
-    connect(m_lines, &VoucherLinesPanel::quantityStepped, this, [this] { setMessage({}); });
-    connect(m_lines, &VoucherLinesPanel::removeRequested, this, &SaleVoucherScreen::removeSaleLine);
-    connect(m_totals, &VoucherTotalsBar::paymentEdited, this, [this](const QString &text) {
-        currentTab().paymentText = text;
-        currentTab().paymentAuto = false;
-        showTotals();
-    });
-    connect(m_totals, &VoucherTotalsBar::saveRequested, this, &SaleVoucherScreen::saveCurrentSale);
+}
+
+void SaleVoucherScreen::retranslateVoucher()
+{
+    showTabBar();
+    showHeader();
+    setMessage(m_state.messageKey, m_state.messageDetail);
+    linesPanel()->refreshAll();
+}
+
+void SaleVoucherScreen::numberTyped(const QString &text)
+{
+    currentTab().numberText = text;
+    currentTab().numberAuto = false;
+}
+
+void SaleVoucherScreen::paymentTyped(const QString &text)
+{
+    currentTab().paymentText = text;
+    currentTab().paymentAuto = false;
+    showTotals();
+}
+
+void SaleVoucherScreen::productChosen(int product)
+{
+    addProductToSale(m_state.catalogue->products[static_cast<std::size_t>(product)]);
 }
 
 void SaleVoucherScreen::loadSaleVoucher()
@@ -232,11 +164,7 @@ void SaleVoucherScreen::loadSaleVoucher()
         [this, numbered](SaleVoucherData loaded) {
             applyLoadedSaleData(std::move(loaded), numbered);
         },
-        [this](const QString &error) {
-            m_state.loadError = error;
-            m_state.loading = false;
-            showPage();
-        });
+        [this](const QString &error) { loadFailed(error); });
 }
 
 void SaleVoucherScreen::applyLoadedSaleData(SaleVoucherData loaded,
@@ -251,7 +179,7 @@ void SaleVoucherScreen::applyLoadedSaleData(SaleVoucherData loaded,
             fillFromStoredSale(*loaded.sale);
         }
         // Editing a sale that is gone would store lines for nothing: the page says so instead.
-        m_state.saleMissing = !loaded.sale;
+        m_state.voucherMissing = !loaded.sale;
     } else {
         QStringList dropped;
         for (int i = 0; i < saleTabCount(); ++i) {
@@ -267,7 +195,7 @@ void SaleVoucherScreen::applyLoadedSaleData(SaleVoucherData loaded,
     showPage();
     showTab();
     if (firstLoad && !m_state.isEdit()) {
-        m_search->setFocus();
+        searchField()->setFocus();
     }
 }
 
@@ -294,28 +222,13 @@ void SaleVoucherScreen::fillFromStoredSale(const SaleDetail &sale)
     tab.paymentText = core::formatDecimal(sale.versement);
 }
 
-void SaleVoucherScreen::showPage()
-{
-    if (m_state.loading) {
-        m_pages->setCurrentIndex(LoadingPage);
-    } else if (m_state.loadError) {
-        m_pageText->setText(core::tr("erreur_db") + *m_state.loadError);
-        m_pages->setCurrentIndex(TextPage);
-    } else if (m_state.saleMissing) {
-        m_pageText->setText(core::tr("vente_introuvable"));
-        m_pages->setCurrentIndex(TextPage);
-    } else {
-        m_pages->setCurrentIndex(ContentPage);
-    }
-}
-
 void SaleVoucherScreen::showTab()
 {
     showTabBar();
     showHeader();
-    m_search->clearSearch();
-    m_lines->reset();
-    m_totals->setPaymentText(currentTab().paymentText);
+    searchField()->clearSearch();
+    linesPanel()->reset();
+    totalsBar()->setPaymentText(currentTab().paymentText);
     showTotals();
     setMessage(m_state.messageKey, m_state.messageDetail);
     showSaving();
@@ -356,20 +269,22 @@ void SaleVoucherScreen::showTabBar()
 void SaleVoucherScreen::showHeader()
 {
     const SaleTab &tab = currentTab();
-    m_header->setNumber(tab.numberText);
-    m_header->setDate(tab.dateAuto ? core::now() : tab.date);
-    m_header->setClients(m_state.clients, tab.clientId);
-    m_header->setClientInfo(m_state.selectedClient(), m_state.clientPriceLevel());
+    VoucherHeaderCard *header = headerCard();
+    header->setNumber(tab.numberText);
+    header->setDate(tab.dateAuto ? core::now() : tab.date);
+    header->setParties(m_state.clients, tab.clientId);
+    header->setInfoHtml(clientInfoHtml(m_state.selectedClient(), m_state.clientPriceLevel()));
 }
 
 void SaleVoucherScreen::showTotals()
 {
     const SaleTab &tab = currentTab();
     const double total = tabTotal(tab);
-    m_totals->setTotal(total);
-    m_totals->setPaymentShown(!m_state.isWalkInSale());
-    m_totals->setPaymentHint(tab.paymentAuto ? core::formatDecimal(total) : QString());
-    m_totals->setRemaining(total - paymentValue(tab));
+    VoucherTotalsBar *totals = totalsBar();
+    totals->setTotal(total);
+    totals->setPaymentShown(!m_state.isWalkInSale());
+    totals->setPaymentHint(tab.paymentAuto ? core::formatDecimal(total) : QString());
+    totals->setRemaining(total - paymentValue(tab));
     if (const auto position = currentPosition()) {
         m_tabBar->setChipTotal(*position, tab.lines.empty() ? std::nullopt : std::optional(total));
     }
@@ -377,34 +292,18 @@ void SaleVoucherScreen::showTotals()
 
 void SaleVoucherScreen::showSaving()
 {
-    m_totals->setSaving(m_state.saving);
+    VoucherScreen::showSaving();
     m_tabBar->setAddEnabled(!m_state.saving);
-}
-
-void SaleVoucherScreen::setMessage(const QString &key, const QString &detail)
-{
-    m_state.messageKey = key;
-    m_state.messageDetail = key.isEmpty() ? QString() : detail;
-    m_banner->setVisible(!key.isEmpty());
-    if (!key.isEmpty()) {
-        const QString text = core::tr(key);
-        m_banner->setText(detail.isEmpty() ? text : text + QLatin1Char(' ') + detail);
-    }
-}
-
-void SaleVoucherScreen::lineEdited(int row)
-{
-    m_lines->refreshRow(row);
-    showTotals();
 }
 
 VoucherLineView SaleVoucherScreen::lineView(int row) const
 {
     const SaleLineDraft &line = currentTab().lines[static_cast<std::size_t>(row)];
     const double available = availableStock(line);
-    VoucherLineView view{line.product.nom,  codeAndStock(line.product, available),
-                         isOverStock(line), line.priceText,
-                         line.quantityText, lineAmount(line)};
+    VoucherLineView view{
+        line.product.nom,  codeAndStock(line.product.code, available, line.product.unite),
+        isOverStock(line), line.priceText,
+        line.quantityText, voucherLineAmount(line)};
     if (view.warning) {
         view.detail = core::tr("vente_stock_insuffisant")
                           .replace(QStringLiteral("{n}"), stockText(available, line.product.unite));
@@ -415,13 +314,8 @@ VoucherLineView SaleVoucherScreen::lineView(int row) const
 core::RecordCard SaleVoucherScreen::optionCard(int product) const
 {
     const SaleProduct &p = m_state.catalogue->products[static_cast<std::size_t>(product)];
-    core::RecordCard card;
-    card.title = {core::cardText(p.nom, {}, QFont::DemiBold)};
-    card.subtitle = {core::cardText(codeAndStock(p, p.stock),
-                                    p.stock <= 0 ? palette::kDanger : palette::kMuted)};
-    card.trailing = {core::cardText(
-        core::formatMoneyDisplay(levelPrice(p, m_state.clientPriceLevel())), {}, QFont::Bold)};
-    return card;
+    return productOptionCard(p,
+                             core::formatMoneyDisplay(levelPrice(p, m_state.clientPriceLevel())));
 }
 
 std::vector<int> SaleVoucherScreen::searchSaleProducts(const QString &text, int limit) const
@@ -506,7 +400,7 @@ void SaleVoucherScreen::numberOpenSaleTabs()
         this, [count](core::SqlRunner &db) { return nextSaleNumbers(db, count); },
         [this, numbered](std::vector<QString> numbers) {
             giveSaleNumbers(numbered, numbers);
-            m_header->setNumber(currentTab().numberText);
+            headerCard()->setNumber(currentTab().numberText);
         },
         [this](const QString &error) { setMessage(QStringLiteral("users_err_db"), error); });
 }
@@ -527,7 +421,7 @@ void SaleVoucherScreen::changeSaleClient(qint64 id)
     for (SaleLineDraft &line : tab.lines) {
         line.priceText = core::formatDecimal(levelPrice(line.product, level));
     }
-    m_lines->refreshAll();
+    linesPanel()->refreshAll();
     showTabBar();
     showHeader();
     showTotals();
@@ -539,11 +433,7 @@ void SaleVoucherScreen::pickSaleDate()
         return;
     }
     const SaleTab &tab = currentTab();
-    const QDateTime shown = tab.dateAuto ? core::now() : tab.date;
-    QPointer<SaleVoucherScreen> alive(this);
-    const std::optional<QDate> day =
-        core::pickDate(this, QDate(2000, 1, 1), shown.date(), core::now().date().addDays(1));
-    if (alive && day) {
+    if (const auto day = askVoucherDay((tab.dateAuto ? core::now() : tab.date).date())) {
         applyPickedDate(*day);
     }
 }
@@ -560,29 +450,16 @@ void SaleVoucherScreen::applyPickedDate(QDate day)
 
 void SaleVoucherScreen::addClientFromSale()
 {
-    if (!newClientForm()) {
-        return;
-    }
-    QPointer<SaleVoucherScreen> alive(this);
-    const std::optional<QString> answer = newClientForm()(this);
-    if (!answer || !alive) {
-        return;
-    }
-    core::runOnDatabase(
-        this, [](core::SqlRunner &db) { return listClients(db); },
+    addPartyThrough(
+        newClientForm(), [](core::SqlRunner &db) { return listClients(db); },
         [this](std::vector<Client> clients) {
             m_state.clients = std::move(clients);
             showHeader();
-            if (m_state.clients.empty()) {
-                return;
-            }
             // The client just made has the highest id.
-            const auto newest =
-                std::max_element(m_state.clients.begin(), m_state.clients.end(),
-                                 [](const Client &a, const Client &b) { return a.id < b.id; });
-            changeSaleClient(newest->id);
-        },
-        [this](const QString &error) { setMessage(QStringLiteral("users_err_db"), error); });
+            if (const auto newest = highestId(m_state.clients)) {
+                changeSaleClient(*newest);
+            }
+        });
 }
 
 void SaleVoucherScreen::addProductToSale(const SaleProduct &product, bool refocus)
@@ -591,35 +468,18 @@ void SaleVoucherScreen::addProductToSale(const SaleProduct &product, bool refocu
         return;
     }
     setMessage({});
-    SaleTab &tab = currentTab();
-    const auto found = std::find_if(tab.lines.begin(), tab.lines.end(), [&product](const auto &l) {
-        return l.product.id == product.id;
-    });
-    if (found != tab.lines.end()) {
-        found->quantityText =
-            core::formatDecimal(core::parseAmount(found->quantityText).value_or(0.0) + 1);
-        const int row = static_cast<int>(found - tab.lines.begin());
-        m_lines->refreshTexts(row);
-    } else {
-        tab.lines.push_back(makeSaleLine(product, levelPrice(product, m_state.clientPriceLevel())));
-        m_lines->appendRow();
+    std::vector<SaleLineDraft> &lines = currentTab().lines;
+    const std::optional<int> row = addOneToLine(lines, product.id);
+    if (!row) {
+        lines.push_back(makeSaleLine(product, levelPrice(product, m_state.clientPriceLevel())));
     }
-    showTotals();
-    m_search->clearSearch();
-    if (refocus) {
-        m_search->setFocus();
-    }
+    lineAdded(row, refocus);
 }
 
-void SaleVoucherScreen::removeSaleLine(int row)
+void SaleVoucherScreen::eraseLine(int row)
 {
-    SaleTab &tab = currentTab();
-    if (m_state.saving || row < 0 || row >= static_cast<int>(tab.lines.size())) {
-        return;
-    }
-    tab.lines.erase(tab.lines.begin() + row);
-    m_lines->removeRow(row);
-    showTotals();
+    std::vector<SaleLineDraft> &lines = currentTab().lines;
+    lines.erase(lines.begin() + row);
 }
 
 void SaleVoucherScreen::stepLastLineQuantity(int step)
@@ -635,7 +495,7 @@ void SaleVoucherScreen::stepLastLineQuantity(int step)
     }
     setMessage({});
     last.quantityText = core::formatDecimal(value);
-    m_lines->refreshTexts(static_cast<int>(tab.lines.size()) - 1);
+    linesPanel()->refreshTexts(static_cast<int>(tab.lines.size()) - 1);
     showTotals();
 }
 
@@ -648,7 +508,7 @@ void SaleVoucherScreen::openShortcutPicker()
         this, m_state.catalogue->products, m_state.clientPriceLevel(),
         [this](const SaleProduct &product) { addProductToSale(product, false); },
         [this](qint64 productId) { return quantityInTab(productId); });
-    m_search->setFocus();
+    searchField()->setFocus();
 }
 
 double SaleVoucherScreen::quantityInTab(qint64 productId) const

@@ -1,39 +1,29 @@
 #pragma once
 
-#include "core/shell/PageScaffold.h"
-#include "core/ui/RecordCard.h"
 #include "sales/SaleVoucherState.h"
-#include "sales/VoucherLinesPanel.h"
+#include "sales/VoucherScreen.h"
 
 #include <QDate>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class QLabel;
-class QStackedWidget;
-
 namespace sales {
 
-class ProductSearchField;
-class SaleHeaderCard;
 class SaleTabBar;
-class VoucherTotalsBar;
 
-// How the point of sale asks for a new client: the client form's answer (its success key), or none
-// when it was cancelled. Until the clients' screens give their form, nothing is asked.
-using NewClientForm = std::function<std::optional<QString>(QWidget *parent)>;
-void setNewClientForm(NewClientForm form);
+// How the point of sale asks for a new client. Until the clients' screens give their form, nothing
+// is asked.
+void setNewClientForm(NewPartyForm form);
 
 // The point of sale ("/bon_vente"). Without a sale id it works on the open sale tabs, which outlive
 // it; with one it edits that stored sale on a tab of its own, without the tab band. It loads the
 // clients and the whole catalogue on the database thread once per load, then searches, prices and
-// totals in memory: the band of open sales, the header (number, date, client), the product search,
-// the lines, and the totals bar with the save button.
-class SaleVoucherScreen final : public core::PageScaffold
+// totals in memory: the band of open sales above the voucher frame (header with the client, product
+// search with the shortcuts beside it, lines, totals bar), F6 and F7 on the last line.
+class SaleVoucherScreen final : public VoucherScreen
 {
     Q_OBJECT
 public:
@@ -63,55 +53,59 @@ public:
                                         int limit = ProductSearchIndex::kMaxOptions) const;
     // One more of the product: its line's quantity + 1, else a new line at the client's price.
     void addProductToSale(const SaleProduct &product, bool refocus = true);
-    void removeSaleLine(int row);
+    void removeSaleLine(int row) { removeLine(row); }
     // F6 (+1) and F7 (-1) on the last line; never to 0 or below.
     void stepLastLineQuantity(int step);
-    // The quantity of the product in the current tab, 0 without a line.
     // Opens the shortcut picker over the loaded products at the client's level; what it adds goes
     // into the current tab as a scanned product would.
     void openShortcutPicker();
+    // The quantity of the product in the current tab, 0 without a line.
     double quantityInTab(qint64 productId) const;
 
     void saveCurrentSale();
 
     SaleTabBar *tabBar() const { return m_tabBar; }
-    SaleHeaderCard *headerCard() const { return m_header; }
-    ProductSearchField *searchField() const { return m_search; }
-    VoucherLinesPanel *linesPanel() const { return m_lines; }
-    VoucherTotalsBar *totalsBar() const { return m_totals; }
-    QLabel *messageBanner() const { return m_banner; }
-    QLabel *pageText() const { return m_pageText; }
 
 private:
-    void buildContent();
+    VoucherPageState &pageState() override { return m_state; }
+    int lineCount() const override { return static_cast<int>(currentTab().lines.size()); }
+    VoucherLineTexts &lineTexts(int row) override
+    {
+        return currentTab().lines[static_cast<std::size_t>(row)];
+    }
+    VoucherLineView lineView(int row) const override;
+    void eraseLine(int row) override;
+    std::vector<int> searchProducts(const QString &text, int limit) const override
+    {
+        return searchSaleProducts(text, limit);
+    }
+    core::RecordCard optionCard(int product) const override;
+    void productChosen(int product) override;
+    void numberTyped(const QString &text) override;
+    void paymentTyped(const QString &text) override;
+    void partyChosen(qint64 id) override { changeSaleClient(id); }
+    void dateRequested() override { pickSaleDate(); }
+    void addPartyRequested() override { addClientFromSale(); }
+    void saveRequested() override { saveCurrentSale(); }
+    void showTotals() override;
+    void showSaving() override;
+    void retranslateVoucher() override;
+
+    void addSaleShortcuts();
     void loadSaleVoucher();
     void applyLoadedSaleData(SaleVoucherData loaded,
                              const std::vector<std::weak_ptr<SaleTab>> &numbered);
     void fillFromStoredSale(const SaleDetail &sale);
-    void showPage();
     void showTab();
     void showTabBar();
     void showHeader();
-    void showTotals();
-    void showSaving();
-    void setMessage(const QString &key, const QString &detail = {});
-    void lineEdited(int row);
     std::optional<int> currentPosition() const;
-    VoucherLineView lineView(int row) const;
-    core::RecordCard optionCard(int product) const;
     void afterSaleSaved(const std::shared_ptr<SaleTab> &tab, const QString &key, qint64 id,
                         double total);
     void finishAfterSale(const std::shared_ptr<SaleTab> &tab, const QString &answer, qint64 id);
 
     SaleVoucherState m_state;
-    QStackedWidget *m_pages = nullptr;
-    QLabel *m_pageText = nullptr;
     SaleTabBar *m_tabBar = nullptr;
-    SaleHeaderCard *m_header = nullptr;
-    ProductSearchField *m_search = nullptr;
-    QLabel *m_banner = nullptr;
-    VoucherLinesPanel *m_lines = nullptr;
-    VoucherTotalsBar *m_totals = nullptr;
 };
 
 } // namespace sales

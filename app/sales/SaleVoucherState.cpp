@@ -4,27 +4,8 @@
 #include "core/text/Format.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace sales {
-
-std::shared_ptr<const SaleCatalogue> SaleCatalogue::of(std::vector<SaleProduct> products)
-{
-    auto catalogue = std::make_shared<SaleCatalogue>();
-    catalogue->search = ProductSearchIndex::of(products);
-    catalogue->byId.reserve(static_cast<qsizetype>(products.size()));
-    for (std::size_t i = 0; i < products.size(); ++i) {
-        catalogue->byId.insert(products[i].id, static_cast<int>(i));
-    }
-    catalogue->products = std::move(products);
-    return catalogue;
-}
-
-const SaleProduct *SaleCatalogue::find(qint64 id) const
-{
-    const auto found = byId.constFind(id);
-    return found == byId.constEnd() ? nullptr : &products[static_cast<std::size_t>(*found)];
-}
 
 const Client *SaleVoucherState::selectedClient() const
 {
@@ -50,10 +31,7 @@ double levelPrice(const SaleProduct &product, int level)
 
 double paymentValue(const SaleTab &tab)
 {
-    if (tab.paymentAuto) {
-        return tabTotal(tab);
-    }
-    return core::parseAmount(tab.paymentText).value_or(0.0);
+    return voucherPayment(tab.paymentAuto, tab.paymentText, tabTotal(tab));
 }
 
 double availableStock(const SaleLineDraft &line)
@@ -66,34 +44,20 @@ bool isOverStock(const SaleLineDraft &line)
     return core::parseAmount(line.quantityText).value_or(0.0) > availableStock(line);
 }
 
-std::optional<QString> validateSale(const std::vector<SaleLineTexts> &lines, const QString &number,
+std::optional<QString> validateSale(const std::vector<SaleLineDraft> &lines, const QString &number,
                                     bool isWalkIn, const QString &payment)
 {
-    // The store's own check judges the values in the same order; an unreadable text reaches it as
-    // a value it refuses.
-    constexpr double unreadable = std::numeric_limits<double>::quiet_NaN();
-    std::vector<SaleLineValues> values;
-    values.reserve(lines.size());
-    for (const SaleLineTexts &line : lines) {
-        values.push_back({0, 0, core::parseAmount(line.price).value_or(unreadable),
-                          core::parseAmount(line.quantity).value_or(unreadable)});
+    if (number.trimmed().isEmpty()) {
+        return QStringLiteral("achat_err_num");
     }
-    double paid = 0;
-    if (!isWalkIn && !payment.trimmed().isEmpty()) {
-        paid = core::parseAmount(payment).value_or(unreadable);
-    }
-    return checkSaleValues(values, number, paid);
+    return checkVoucherLines(lines, "vente_err_prix",
+                             isWalkIn ? std::nullopt : std::optional<QString>(payment));
 }
 
 std::optional<QString> validateSaleTab(const SaleTab &tab)
 {
-    std::vector<SaleLineTexts> lines;
-    lines.reserve(tab.lines.size());
-    for (const SaleLineDraft &line : tab.lines) {
-        lines.push_back({line.priceText, line.quantityText});
-    }
     const QString payment = tab.paymentAuto ? core::formatDecimal(tabTotal(tab)) : tab.paymentText;
-    return validateSale(lines, tab.numberText, tab.clientId == 0, payment);
+    return validateSale(tab.lines, tab.numberText, tab.clientId == 0, payment);
 }
 
 QStringList refreshSaleTab(SaleTab &tab, const SaleCatalogue &catalogue,

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "sales/ClientStore.h"
-#include "sales/ProductSearchIndex.h"
 #include "sales/SaleStore.h"
 #include "sales/SaleTab.h"
+#include "sales/VoucherState.h"
 
 #include <QHash>
 #include <QString>
@@ -16,17 +16,8 @@
 
 namespace sales {
 
-// The products the point of sale offers, loaded once per load of the screen, with their search
-// keys and where each id stands. Made on the database thread and shared, never copied.
-struct SaleCatalogue
-{
-    std::vector<SaleProduct> products;
-    ProductSearchIndex search;
-    QHash<qint64, int> byId;
-
-    static std::shared_ptr<const SaleCatalogue> of(std::vector<SaleProduct> products);
-    const SaleProduct *find(qint64 id) const;
-};
+// The products the point of sale offers.
+using SaleCatalogue = VoucherCatalogue<SaleProduct>;
 
 // What one load of the point of sale reads on the database thread.
 struct SaleVoucherData
@@ -38,18 +29,12 @@ struct SaleVoucherData
 };
 
 // What the point of sale holds besides its widgets.
-struct SaleVoucherState
+struct SaleVoucherState : VoucherPageState
 {
     std::shared_ptr<SaleTab> currentTab;
     std::optional<qint64> editSaleId; // none: new mode
     std::vector<Client> clients;
     std::shared_ptr<const SaleCatalogue> catalogue = SaleCatalogue::of({});
-    bool loading = true;
-    bool saving = false;
-    std::optional<QString> loadError;
-    bool saleMissing = false; // edit mode: the sale is gone
-    QString messageKey;       // the error shown in the page, "" for none
-    QString messageDetail;    // the database's own text after a failed save
 
     bool isEdit() const { return editSaleId.has_value(); }
     const Client *selectedClient() const;
@@ -68,12 +53,7 @@ bool isOverStock(const SaleLineDraft &line);
 
 // The key of the first error of a sale's form, or none: the number, then the lines (each line's
 // price, then its quantity), then, for a client's sale, the payment.
-struct SaleLineTexts
-{
-    QString price;
-    QString quantity;
-};
-std::optional<QString> validateSale(const std::vector<SaleLineTexts> &lines, const QString &number,
+std::optional<QString> validateSale(const std::vector<SaleLineDraft> &lines, const QString &number,
                                     bool isWalkIn, const QString &payment);
 // validateSale of a tab as it stands (a payment that follows the total reads as the total).
 std::optional<QString> validateSaleTab(const SaleTab &tab);

@@ -40,6 +40,11 @@ VoucherTotalsBar::VoucherTotalsBar(const char *paymentKey, const char *remaining
     // its one-row and two-row layouts.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
+    m_lineCount = new QLabel(this);
+    m_lineCount->setObjectName(QStringLiteral("lineCountLabel"));
+    m_lineCount->setProperty("look", QStringLiteral("lineNumber"));
+    m_lineCount->hide();
+    core::setLanguageDirection(m_lineCount);
     m_totalCaption = captionLabel(this, "achat_total");
     m_total = new QLabel(this);
     m_total->setObjectName(QStringLiteral("totalLabel"));
@@ -62,7 +67,12 @@ VoucherTotalsBar::VoucherTotalsBar(const char *paymentKey, const char *remaining
 
     connect(m_payment, &QLineEdit::textEdited, this, &VoucherTotalsBar::paymentEdited);
     connect(m_save, &QPushButton::clicked, this, &VoucherTotalsBar::saveRequested);
-    core::onRetranslate(this, [this] { showSaveText(); });
+    core::onRetranslate(this, [this] {
+        showSaveText();
+        if (m_lines >= 0) {
+            setLineCount(m_lines);
+        }
+    });
     core::onNarrowChanged(this, [this](bool narrow) { arrange(narrow); });
     setTotal(0);
     setRemaining(0);
@@ -78,13 +88,25 @@ void VoucherTotalsBar::arrange(bool narrow)
     bar->setSpacing(8);
     auto *first = new QHBoxLayout;
     first->setSpacing(8);
+    if (narrow) {
+        // What remains goes above the total, on the line count's row: a large total and what
+        // remains of it do not fit side by side in a narrow window.
+        auto *top = new QHBoxLayout;
+        top->setSpacing(8);
+        top->addWidget(m_lineCount);
+        top->addStretch(1);
+        top->addWidget(m_remainingCaption);
+        top->addWidget(m_remaining);
+        bar->addLayout(top);
+    } else if (m_lines >= 0) {
+        first->addWidget(m_lineCount);
+        first->addSpacing(16);
+    }
     bar->addLayout(first);
     first->addWidget(m_totalCaption);
     first->addWidget(m_total);
     if (narrow) {
         first->addStretch(1);
-        first->addWidget(m_remainingCaption);
-        first->addWidget(m_remaining);
         auto *second = new QHBoxLayout;
         bar->addLayout(second);
         if (m_paymentShown) {
@@ -108,6 +130,7 @@ void VoucherTotalsBar::arrange(bool narrow)
         m_payment->setMinimumWidth(0);
         m_payment->setMaximumWidth(QWIDGETSIZE_MAX);
     }
+    m_lineCount->setVisible(m_lines >= 0);
     for (QWidget *part :
          {static_cast<QWidget *>(m_paymentBox), static_cast<QWidget *>(m_remainingCaption),
           static_cast<QWidget *>(m_remaining)}) {
@@ -130,6 +153,18 @@ void VoucherTotalsBar::showSaveText()
 void VoucherTotalsBar::setTotal(double total)
 {
     core::setDirectedText(m_total, core::formatMoneyDisplay(total));
+}
+
+void VoucherTotalsBar::setLineCount(int count)
+{
+    const bool first = m_lines < 0;
+    m_lines = count;
+    m_lineCount->setText(
+        core::tr("achat_nb_lignes")
+            .replace(QStringLiteral("{n}"), core::isolateNumber(QString::number(count))));
+    if (first) {
+        arrange(m_narrow);
+    }
 }
 
 void VoucherTotalsBar::setPaymentShown(bool shown)

@@ -13,10 +13,11 @@ class ButtonBusyIndicator;
 
 namespace sales {
 
-// The totals bar fixed under a voucher, sale or purchase: the total, the payment field with what
-// remains owed, and the save button.
+// The totals bar fixed under a voucher, sale or purchase: the number of lines (a purchase), the
+// total, the payment field with what remains owed, and the save button.
 //   From 600 pixels of window width: one row, the save button at the end.
-//   Below: the total and the remainder, then the payment field (stretching) and the save button.
+//   Below: the number of lines and the remainder above the total, then the payment field
+//   (stretching) and the save button.
 // While the payment follows the total its field stays empty and shows the total as its hint; the
 // voucher decides when the field and the remainder show (a walk-in sale pays in full).
 //
@@ -32,6 +33,8 @@ public:
     // The save button's label on wide windows; narrow ones always read "Enregistrer".
     void setSaveKey(const char *key);
     void setTotal(double total);
+    // "{n} ligne(s)" shown from the first call on.
+    void setLineCount(int count);
     // The payment field and the remainder shown or not; the hint of an empty payment field.
     void setPaymentShown(bool shown);
     void setPaymentHint(const QString &hint);
@@ -44,6 +47,7 @@ public:
     QLineEdit *paymentField() const { return m_payment; }
     QPushButton *saveButton() const { return m_save; }
     QLabel *totalLabel() const { return m_total; }
+    QLabel *lineCountLabel() const { return m_lineCount; }
     QLabel *remainingLabel() const { return m_remaining; }
 
 Q_SIGNALS:
@@ -58,6 +62,8 @@ private:
     const char *m_saveKey = "enregistrer";
     bool m_narrow = false;
     bool m_paymentShown = true;
+    int m_lines = -1; // -1: no line count shown
+    QLabel *m_lineCount = nullptr;
     QLabel *m_totalCaption = nullptr;
     QLabel *m_total = nullptr;
     QWidget *m_paymentBox = nullptr;

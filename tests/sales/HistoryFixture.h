@@ -12,10 +12,10 @@
 #include "core/shell/Router.h"
 #include "core/ui/RecordCard.h"
 #include "sales/SaleDetailScreen.h"
-#include "sales/SaleSavedDialog.h"
 #include "sales/SaleVoucherScreen.h"
 #include "sales/SalesHistoryScreen.h"
 #include "sales/SalesScreens.h"
+#include "sales/VoucherSavedDialog.h"
 #include "support/Fixtures.h"
 #include "support/LedgerEntries.h"
 #include "support/PrintReading.h"
@@ -59,7 +59,7 @@ protected:
         core::resetSaleTabs();
         core::confirmationSeam().reset();
         core::dateRangeSeam().reset();
-        sales::saleSavedSeam().reset();
+        sales::voucherSavedSeam().reset();
         sales::setNewClientForm({});
         core::setPrintServiceForTesting(nullptr);
         core::setPrintFailureReporterForTesting({});

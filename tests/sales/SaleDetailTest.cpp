@@ -300,7 +300,7 @@ TEST_P(SaleDetailTest, ModifyOpensThePointOfSaleOnTheSaleAndItsSaveComesBackToTh
     QLineEdit *payment = pos->totalsBar()->paymentField();
     payment->selectAll();
     payment->insert(u"1000"_s);
-    sales::saleSavedSeam().setNext(sales::kAnswerDetail);
+    sales::voucherSavedSeam().setNext(sales::kAnswerDetail);
     QTest::mouseClick(pos->totalsBar()->saveButton(), Qt::LeftButton);
     settleWindow();
     settleWindow();

@@ -2,9 +2,7 @@
 
 #include "core/shell/Router.h"
 #include "sales/SaleTab.h"
-#include "support/PrintReading.h"
 
-#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -380,11 +378,7 @@ TEST_P(SaleVoucherTest, ANumberAlreadyUsedIsRefusedAndTheTabKeepsEverything)
 TEST_P(SaleVoucherTest, AFailedPrintNeverLeavesTheSavedTabToBeSavedAgain)
 {
     addProduct(QStringLiteral("P"), QStringLiteral("Pain"));
-    QTemporaryDir folder;
-    testsupport::PdfPrintService printer(folder.filePath(QStringLiteral("t.pdf")), 72);
-    printer.m_fail = true;
-    core::setPrintServiceForTesting(&printer);
-    testsupport::expectQtWarning(QStringLiteral("Print failure"));
+    failPrinting();
     openScreen();
     scan(QStringLiteral("P"));
     const auto saved = sales::saleTabAt(0);
@@ -416,13 +410,7 @@ TEST_P(SaleVoucherTest, APickedDayKeepsTheTimeShownAndStopsFollowingTheClock)
 {
     addProduct(QStringLiteral("P"), QStringLiteral("Pain"));
     openScreen();
-    core::dateSeam().answerWith([](const core::DateRequest &request) {
-        EXPECT_EQ(request.first, QDate(2000, 1, 1));
-        EXPECT_EQ(request.last, QDate(2025, 3, 8));
-        EXPECT_EQ(request.initial, QDate(2025, 3, 7));
-        return std::optional(QDate(2025, 3, 1));
-    });
-    QTest::mouseClick(screen().headerCard()->dateButton(), Qt::LeftButton);
+    pickDay(QDate(2025, 3, 1));
     EXPECT_FALSE(tab().dateAuto);
     EXPECT_EQ(screen().headerCard()->dateButton()->text(), QStringLiteral("01/03/2025 09:05"));
     core::setNowForTesting(QDateTime(QDate(2025, 3, 7), QTime(11, 0), Qt::UTC));
@@ -441,16 +429,14 @@ TEST_P(SaleVoucherTest, AClientAddedFromTheSaleIsSelectedAndPricesTheLines)
         addRankedClient(QStringLiteral("Nouveau"), 2);
         return QStringLiteral("cli_ok_ajoute");
     });
-    QTest::mouseClick(screen().headerCard()->addClientButton(), Qt::LeftButton);
-    testsupport::waitForDatabase();
+    pressAddParty();
     ASSERT_NE(tab().clientId, 0);
-    EXPECT_EQ(screen().headerCard()->clientBox()->currentText(), QStringLiteral("Nouveau"));
+    EXPECT_EQ(screen().headerCard()->partyBox()->currentText(), QStringLiteral("Nouveau"));
     EXPECT_EQ(tab().lines[0].priceText, QStringLiteral("270"));
 
     sales::setNewClientForm([](QWidget *) { return std::optional<QString>(); });
     const qint64 before = tab().clientId;
-    QTest::mouseClick(screen().headerCard()->addClientButton(), Qt::LeftButton);
-    testsupport::waitForDatabase();
+    pressAddParty();
     EXPECT_EQ(tab().clientId, before) << "a cancelled form changes nothing";
 }
 

@@ -4,9 +4,6 @@
 #include "core/shell/Router.h"
 #include "sales/SaleTab.h"
 #include "sales/SalesScreens.h"
-#include "support/PrintReading.h"
-
-#include <QDir>
 
 // Two sales as a cashier makes them in the real window: a walk-in sale by scanning a code twice
 // and pressing F6, its ticket printed; then a credit sale to a ranked client at its price level
@@ -15,54 +12,10 @@
 // tickets go to VELMORAN_SHOTS_DIR when it is set.
 namespace {
 
-class SaleWalkthrough : public salestest::SaleScreenTest
+class SaleWalkthrough : public salestest::SaleWalkthroughTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_shots.isValid());
-        m_folder = m_shots.path();
-        SaleScreenTest::SetUp();
-        sales::registerScreens();
-        core::setPrintServiceForTesting(&m_printer);
-    }
-
-    void TearDown() override
-    {
-        core::setPrintServiceForTesting(nullptr);
-        core::clearScreensForTesting();
-        SaleScreenTest::TearDown();
-    }
-
-    QString path(const QString &name) const
-    {
-        return QDir(m_folder).filePath(
-            QStringLiteral("pos-%1-%2").arg(QString::fromLatin1(GetParam()), name));
-    }
-
-    void snap(QWidget &window, const QString &name)
-    {
-        QTest::qWait(30);
-        EXPECT_TRUE(window.grab().save(path(name) + QStringLiteral(".png")));
-    }
-
-    sales::SaleVoucherScreen *pointOfSale()
-    {
-        return qobject_cast<sales::SaleVoucherScreen *>(core::navigator().currentPage());
-    }
-
-    // The ticket printed next goes to its own file; answers its text.
-    QString printedTicket(const QString &name)
-    {
-        const QString pdf = path(name) + QStringLiteral(".pdf");
-        EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
-        testsupport::renderPdfPage(pdf, 150, path(name));
-        return testsupport::pdfText(pdf).simplified().replace(QChar(0x00A0), QLatin1Char(' '));
-    }
-
-    testsupport::ShotsFolder m_shots;
-    QString m_folder;
-    testsupport::PdfPrintService m_printer{QString(), 300};
+    SaleWalkthrough() : salestest::SaleWalkthroughTest("pos", sales::registerScreens) {}
 };
 
 TEST_P(SaleWalkthrough, AWalkInSaleThenACreditSaleToARankedClient)
@@ -78,12 +31,8 @@ TEST_P(SaleWalkthrough, AWalkInSaleThenACreditSaleToARankedClient)
     core::AppRoot root;
     root.resize(1280, 720);
     root.show();
-    core::navigateTo(QStringLiteral("/bon_vente"));
-    testsupport::waitForDatabase();
-    testsupport::settle();
-    sales::SaleVoucherScreen *pos = pointOfSale();
+    sales::SaleVoucherScreen *pos = goTo(QStringLiteral("/bon_vente"));
     ASSERT_TRUE(pos);
-    m_shown = pos; // the fixture's helpers act on the routed screen
 
     // The walk-in sale: the scanner twice, then F6 for a third.
     scan(QStringLiteral("6130001"));
@@ -92,9 +41,9 @@ TEST_P(SaleWalkthrough, AWalkInSaleThenACreditSaleToARankedClient)
     EXPECT_EQ(tab().lines[0].quantityText, QStringLiteral("3"));
     EXPECT_FALSE(pos->totalsBar()->paymentField()->isVisible());
     snap(root, QStringLiteral("1-walk-in"));
-    m_printer.m_file = path(QStringLiteral("ticket-walk-in")) + QStringLiteral(".pdf");
+    printNextTo(QStringLiteral("ticket-walk-in"));
     save(sales::kAnswerPrint);
-    ASSERT_EQ(pointOfSale(), pos) << "a new sale goes on in the same screen";
+    ASSERT_EQ(routedScreen(), pos) << "a new sale goes on in the same screen";
 
     EXPECT_EQ(scalar(QStringLiteral("SELECT num || '|' || id_client || '|' || versement FROM "
                                     "ventes WHERE id = 1")),
@@ -127,9 +76,9 @@ TEST_P(SaleWalkthrough, AWalkInSaleThenACreditSaleToARankedClient)
     retype(pos->totalsBar()->paymentField(), QStringLiteral("400"));
     EXPECT_TRUE(pos->totalsBar()->remainingLabel()->text().contains(core::formatMoneyDisplay(600)));
     snap(root, QStringLiteral("2-credit-sale"));
-    m_printer.m_file = path(QStringLiteral("ticket-credit")) + QStringLiteral(".pdf");
+    printNextTo(QStringLiteral("ticket-credit"));
     save(sales::kAnswerPrint);
-    ASSERT_EQ(pointOfSale(), pos) << "a new sale goes on in the same screen";
+    ASSERT_EQ(routedScreen(), pos) << "a new sale goes on in the same screen";
 
     EXPECT_EQ(scalar(QStringLiteral("SELECT num || '|' || id_client || '|' || versement FROM "
                                     "ventes WHERE id = 2")),
@@ -168,22 +117,13 @@ TEST_P(SaleWalkthrough, AWalkInSaleThenACreditSaleToARankedClient)
     scan(QStringLiteral("SUC"));
     retype(pos->linesPanel()->quantityField(0), QStringLiteral("6"));
     EXPECT_EQ(sales::saleTabCount(), 3);
-    snap(root, QStringLiteral("3-three-tabs-wide"));
-    root.resize(480, 800);
-    QTest::qWait(50);
-    root.resize(480, 800);
-    snap(root, QStringLiteral("4-three-tabs-narrow"));
-    root.resize(1280, 720);
+    snapWideAndNarrow(root, QStringLiteral("3-three-tabs-wide"),
+                      QStringLiteral("4-three-tabs-narrow"));
 
     // Leaving and coming back keeps the three sales as they were typed.
-    m_shown = nullptr;
-    core::navigateTo(QStringLiteral("/home"));
-    core::navigateTo(QStringLiteral("/bon_vente"));
-    testsupport::waitForDatabase();
-    testsupport::settle();
-    pos = pointOfSale();
+    goTo(QStringLiteral("/home"));
+    pos = goTo(QStringLiteral("/bon_vente"));
     ASSERT_TRUE(pos);
-    m_shown = pos;
     EXPECT_EQ(sales::saleTabCount(), 3);
     EXPECT_EQ(tab().clientId, karim);
     EXPECT_EQ(pos->linesPanel()->quantityField(0)->text(), QStringLiteral("6"));

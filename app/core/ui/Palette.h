@@ -35,6 +35,7 @@ inline const QColor kDangerPale{0xF8, 0xD7, 0xDA}; // error banners
 inline const QColor kDangerEdge{0xF1, 0xAE, 0xB5};
 inline const QColor kDangerInk{0x84, 0x20, 0x29};
 inline const QColor kSuccess{0x19, 0x87, 0x54};
+inline const QColor kSuccessInk{0x0F, 0x51, 0x32};     // text on a light green banner
 inline const QColor kWarning{0xFD, 0x7E, 0x14};        // low stock, over-stock quantities
 inline const QColor kEditAmber{0xFF, 0xC1, 0x07};      // the header band of a form that edits
 inline const QColor kEditIcon{0xCC, 0x9A, 0x06};       // a row's edit action, readable on white

@@ -46,6 +46,8 @@ const NamedColour *namedColours(qsizetype &count)
         {"dangerEdge", palette::kDangerEdge},
         {"dangerInk", palette::kDangerInk},
         {"success", palette::kSuccess},
+        {"successTint", palette::kSuccessTint},
+        {"successInk", palette::kSuccessInk},
         {"warning", palette::kWarning},
         {"hover", palette::kHover},
         {"editAmber", palette::kEditAmber},
@@ -130,6 +132,8 @@ QToolButton[look="stepper"]:hover { background: @primaryPale; }
 QDialog[look="confirm"] { background: @surface; border: 1px solid @border; }
 QLabel[look="dialogTitle"] { font-size: 20px; color: @ink; }
 QLabel[look="errorBanner"] { background: @dangerPale; color: @dangerInk; border-radius: 6px; padding: 10px 12px; }
+QFrame[look="successBanner"] { background: @successTint; border-radius: 6px; }
+QFrame[look="successBanner"] QLabel { color: @successInk; font-weight: bold; background: transparent; }
 
 QFrame[look="formHeader"] { background: @primary; border-top-left-radius: 28px; border-top-right-radius: 28px; }
 QFrame[look="formHeader"][edit="true"] { background: @editAmber; }

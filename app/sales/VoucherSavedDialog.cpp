@@ -1,4 +1,4 @@
-#include "sales/SaleSavedDialog.h"
+#include "sales/VoucherSavedDialog.h"
 
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
@@ -15,16 +15,16 @@ namespace sales {
 
 namespace palette = core::palette;
 
-core::PromptSeam<QString, SaleSavedRequest> &saleSavedSeam()
+core::PromptSeam<QString, VoucherSavedRequest> &voucherSavedSeam()
 {
-    static core::PromptSeam<QString, SaleSavedRequest> seam;
+    static core::PromptSeam<QString, VoucherSavedRequest> seam;
     return seam;
 }
 
-SaleSavedDialog::SaleSavedDialog(const SaleSavedRequest &request, QWidget *parent)
+VoucherSavedDialog::VoucherSavedDialog(const VoucherSavedRequest &request, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setObjectName(QStringLiteral("saleSavedDialog"));
+    setObjectName(QStringLiteral("voucherSavedDialog"));
     setProperty("look", QStringLiteral("confirm"));
     setModal(true);
     setWindowTitle(core::tr(request.key));
@@ -58,9 +58,9 @@ SaleSavedDialog::SaleSavedDialog(const SaleSavedRequest &request, QWidget *paren
         next->setText(core::tr("achat_voir_bon"));
         nextAnswer = kAnswerDetail;
     } else {
-        next->setObjectName(QStringLiteral("newSaleButton"));
+        next->setObjectName(QStringLiteral("newVoucherButton"));
         next->setIcon(core::materialIcon(QStringLiteral("add"), palette::kOnPrimary, 20));
-        next->setText(core::tr("vente_nouveau"));
+        next->setText(core::tr(request.newKey));
         nextAnswer = kAnswerNew;
     }
 
@@ -87,12 +87,12 @@ SaleSavedDialog::SaleSavedDialog(const SaleSavedRequest &request, QWidget *paren
     });
 }
 
-QString SaleSavedDialog::ask(QWidget *parent, const SaleSavedRequest &request)
+QString VoucherSavedDialog::ask(QWidget *parent, const VoucherSavedRequest &request)
 {
-    if (auto answer = saleSavedSeam().take(request)) {
+    if (auto answer = voucherSavedSeam().take(request)) {
         return *answer;
     }
-    QPointer<SaleSavedDialog> dialog = new SaleSavedDialog(request, parent);
+    QPointer<VoucherSavedDialog> dialog = new VoucherSavedDialog(request, parent);
     dialog->exec();
     if (!dialog) {
         return {};

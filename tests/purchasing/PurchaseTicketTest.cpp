@@ -1,0 +1,142 @@
+#include "purchasing/PurchaseTicket.h"
+#include "core/i18n/Language.h"
+#include "core/print/PrintServiceLookup.h"
+#include "support/Fixtures.h"
+#include "support/PrintReading.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+class PurchaseTicketTest : public testsupport::ScreenTest
+{
+protected:
+    void TearDown() override
+    {
+        core::setPrintServiceForTesting(nullptr);
+        ScreenTest::TearDown();
+    }
+
+    // A stored purchase of 12 000 (10 x 1 000 and 4 x 500) of which payment was paid.
+    purchasing::PurchaseDetail storedPurchase(double payment, const QString &supplierName)
+    {
+        if (!m_riz) {
+            m_riz = shop().addProduct(
+                {.code = QStringLiteral("R1"), .nom = QStringLiteral("Riz 5 kg")});
+            m_the = shop().addProduct(
+                {.code = QStringLiteral("T1"), .nom = QStringLiteral("Thé vert")});
+        }
+        std::optional<qint64> supplier;
+        if (!supplierName.isEmpty()) {
+            supplier = shop().addSupplier({.nom = supplierName});
+        }
+        const qint64 id =
+            shop().addPurchase({.num = QStringLiteral("BA000007"),
+                                .date = QStringLiteral("2025-03-07 09:05:00"),
+                                .fournisseur = supplier,
+                                .versement = payment,
+                                .lines = {{.produit = m_riz, .quantite = 10, .prixAchat = 1000},
+                                          {.produit = m_the, .quantite = 4, .prixAchat = 500}}});
+        return *purchasing::loadPurchaseDetail(db(), id);
+    }
+
+    static QStringList rows(const core::TicketPairs &pairs)
+    {
+        QStringList texts;
+        for (const auto &[label, value] : pairs) {
+            texts.append(label + QStringLiteral(" = ") + value);
+        }
+        return texts;
+    }
+
+    qint64 m_riz = 0;
+    qint64 m_the = 0;
+};
+
+TEST_P(PurchaseTicketTest, WhatWasPaidAndWhatRemainsOwedToTheSupplier)
+{
+    struct Case
+    {
+        const char *name;
+        double payment;
+        const char *remaining; // nullptr: no remaining row
+    };
+    const Case cases[] = {
+        {"paid in full: no remaining row", 12000, nullptr},
+        {"partly paid: what remains", 5000, "7 000,00"},
+        {"nothing paid: the whole total", 0, "12 000,00"},
+        {"paid past the total: negative", 12500, "-500,00"},
+        {"less than a cent short counts as paid", 11999.996, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const purchasing::PurchaseDetail detail =
+            storedPurchase(c.payment, QStringLiteral("Grossiste Amine"));
+        const core::TicketModel model = purchasing::purchaseTicketModel(detail);
+        EXPECT_EQ(model.title, core::tr("menu_bon_achat"));
+        EXPECT_EQ(model.numberText, core::tr("col_num") + QStringLiteral(" : BA000007"));
+        EXPECT_EQ(model.partyText,
+                  core::tr("achat_fournisseur") + QStringLiteral(" : Grossiste Amine"));
+        EXPECT_EQ(core::ticketTotal(model), 12000);
+        QStringList expected = {core::tr("ticket_versement") + QStringLiteral(" = ") +
+                                core::formatTicketMoney(c.payment)};
+        if (c.remaining) {
+            expected.append(core::tr("vente_reste") + QStringLiteral(" = ") +
+                            QString::fromUtf8(c.remaining).replace(u' ', QChar(0x00A0)));
+        }
+        expected.append(core::tr("ticket_nb_articles") + QStringLiteral(" = 2"));
+        EXPECT_EQ(rows(model.infoRows), expected) << "the count is of lines, not of pieces";
+        EXPECT_TRUE(model.totalRows.empty());
+        EXPECT_TRUE(model.footer.isEmpty());
+        EXPECT_EQ(model.rtl, core::isArabic());
+    }
+}
+
+TEST_P(PurchaseTicketTest, APurchaseWhoseSupplierIsGoneStillPrintsTheLabel)
+{
+    const core::TicketModel model = purchasing::purchaseTicketModel(storedPurchase(0, QString()));
+    EXPECT_EQ(model.partyText, core::tr("achat_fournisseur") + QStringLiteral(" : "));
+}
+
+// The ticket as the printer receives it, rendered to a picture in the shots folder.
+TEST_P(PurchaseTicketTest, PrintsToThePrinterWithItsAmounts)
+{
+    testsupport::ShotsFolder shots;
+    const QString base =
+        QDir(shots.path())
+            .filePath(QStringLiteral("purchase-ticket-") + QString::fromLatin1(GetParam()));
+    testsupport::PdfPrintService printer(base + QStringLiteral(".pdf"), 300);
+    core::setPrintServiceForTesting(&printer);
+    purchasing::printPurchaseTicket(nullptr,
+                                    storedPurchase(5000, QStringLiteral("Grossiste Amine")));
+    ASSERT_TRUE(QFile::exists(printer.m_file));
+    EXPECT_EQ(printer.m_jobName, core::tr("menu_bon_achat") + QLatin1Char(' ') +
+                                     core::tr("col_num") + QStringLiteral(" : BA000007"));
+    EXPECT_FALSE(testsupport::renderPdfPage(printer.m_file, 100, base).isEmpty());
+    // Without blanks: the narrow column beside the total may break an amount over two lines.
+    const QString text =
+        testsupport::pdfText(printer.m_file)
+            .remove(QRegularExpression(QStringLiteral("\\s"),
+                                       QRegularExpression::UseUnicodePropertiesOption));
+    for (const char *expected : {"BA000007", "07/03/2025", "Grossiste Amine", "12 000,00",
+                                 "5 000,00", "7 000,00", "10 000,00", "2 000,00"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected).remove(u' '))) << expected << "\n"
+                                                                             << text.toStdString();
+    }
+    if (!core::isArabic()) {
+        for (const char *expected :
+             {"Bon d'achat", "Fournisseur : Grossiste Amine", "Riz 5 kg", "Thé vert",
+              "Versement : 5 000,00", "Reste (crédit) : 7 000,00", "Articles : 2"}) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected).remove(u' ')))
+                << expected << "\n"
+                << text.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PurchaseTicketTest, testsupport::bothLanguages(),
+                         testsupport::languageName);
+
+} // namespace

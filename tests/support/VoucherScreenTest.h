@@ -1,0 +1,264 @@
+#pragma once
+
+#include "core/dialogs/DateRangeDialog.h"
+#include "core/print/PrintServiceLookup.h"
+#include "core/print/TicketPrinting.h"
+#include "core/session/Session.h"
+#include "core/shell/MessageBar.h"
+#include "core/shell/Router.h"
+#include "sales/ProductSearchField.h"
+#include "sales/VoucherHeaderCard.h"
+#include "sales/VoucherSavedDialog.h"
+#include "sales/VoucherTotalsBar.h"
+#include "support/Fixtures.h"
+#include "support/PrintReading.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace testsupport {
+
+// A voucher screen (the point of sale, the purchase voucher) on a temporary shop, in each language,
+// on a fixed clock (7 March 2025, 09:05), with an administrator logged in, and what a test does to
+// it as a user would: scan a code, retype a field, press save.
+template <typename Screen> class VoucherScreenTest : public ShopScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ShopScreenTest::SetUp();
+        core::session() = {1, QStringLiteral("admin"), QStringLiteral("admin")};
+        core::setPrintFailureReporterForTesting(
+            [this](QWidget *, const QString &message) { m_printFailures.append(message); });
+    }
+
+    void TearDown() override
+    {
+        waitForDatabase();
+        closeWidgets();
+        sales::voucherSavedSeam().reset();
+        core::dateSeam().reset();
+        core::setPrintServiceForTesting(nullptr);
+        core::setPrintFailureReporterForTesting({});
+        core::session() = {};
+        ShopScreenTest::TearDown();
+    }
+
+    void closeWidgets() override
+    {
+        m_shown = nullptr;
+        m_screen.reset();
+        settle();
+    }
+
+    // Shows the screen at size and waits for its load; the helpers act on it.
+    Screen *show(std::unique_ptr<Screen> screen, QSize size)
+    {
+        m_screen = std::move(screen);
+        m_shown = m_screen.get();
+        m_screen->resize(size);
+        m_screen->show();
+        waitForDatabase();
+        settle();
+        // The side menu's room is given back once the window knows it is narrow.
+        m_screen->resize(size);
+        settle();
+        return m_screen.get();
+    }
+
+    Screen &screen() { return *m_shown; }
+
+    // Types text then Enter into the search field, as a scanner does: no event is processed
+    // between the keys, so the options list is never redrawn before Enter.
+    void scan(const QString &code)
+    {
+        sales::ProductSearchField *field = m_shown->searchField();
+        field->setFocus();
+        QTest::keyClicks(field, code);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    // Replaces a field's text as the user does (each key an edit).
+    static void retype(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        // A key typed first, so that an empty text is the user's edit too.
+        QTest::keyClick(field, Qt::Key_0);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        if (!text.isEmpty()) {
+            QTest::keyClicks(field, text);
+        }
+    }
+
+    // The party (client, supplier) chosen in the header's drop-down, as the user does.
+    void chooseParty(qint64 id)
+    {
+        QComboBox *box = m_shown->headerCard()->partyBox();
+        const int index = box->findData(id);
+        ASSERT_GE(index, 0);
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+    }
+
+    // Picks day with the header's date button; the picker must open on the fixed clock's day and
+    // offer every day from 2000-01-01 to tomorrow.
+    void pickDay(QDate day)
+    {
+        core::dateSeam().answerWith([day](const core::DateRequest &request) {
+            EXPECT_EQ(request.first, QDate(2000, 1, 1));
+            EXPECT_EQ(request.last, QDate(2025, 3, 8));
+            EXPECT_EQ(request.initial, QDate(2025, 3, 7));
+            return std::optional(day);
+        });
+        QTest::mouseClick(m_shown->headerCard()->dateButton(), Qt::LeftButton);
+    }
+
+    // Presses the header's button that adds a party, and waits for the list read again.
+    void pressAddParty()
+    {
+        QTest::mouseClick(m_shown->headerCard()->addPartyButton(), Qt::LeftButton);
+        waitForDatabase();
+    }
+
+    // Presses save and waits for the database; the saved dialog answers answer.
+    void save(const QString &answer = sales::kAnswerNew)
+    {
+        sales::voucherSavedSeam().setNext(answer);
+        QTest::mouseClick(m_shown->totalsBar()->saveButton(), Qt::LeftButton);
+        waitForDatabase();
+        waitForDatabase();
+        settle();
+    }
+
+    // The page's message, "" when none shows.
+    QString banner() const
+    {
+        return m_shown->messageBanner()->isVisibleTo(m_shown) ? m_shown->messageBanner()->text()
+                                                              : QString();
+    }
+
+    qint64 count(const char *table)
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromUtf8(table))
+            .toLongLong();
+    }
+
+    QString scalar(const QString &sql) { return db().queryScalar(sql).value_or(QString()); }
+
+    // Every print from now on fails as an offline printer does (the failure is shown, and logged).
+    void failPrinting()
+    {
+        m_failingPrinter.m_fail = true;
+        core::setPrintServiceForTesting(&m_failingPrinter);
+        expectQtWarning(QStringLiteral("Print failure"));
+    }
+
+    std::unique_ptr<Screen> m_screen; // the screen shown by show
+    Screen *m_shown = nullptr;        // the screen the helpers act on
+    QStringList m_printFailures;
+
+private:
+    QTemporaryDir m_printFolder;
+    PdfPrintService m_failingPrinter{m_printFolder.filePath(QStringLiteral("t.pdf")), 72};
+};
+
+// A walk through a voucher screen in the real window, its area's screens registered with the
+// router: its pictures and printed tickets, named "<prefix>-<language>-<name>", go to the shots
+// folder.
+template <typename Screen> class VoucherWalkthrough : public VoucherScreenTest<Screen>
+{
+protected:
+    VoucherWalkthrough(const char *prefix, void (*registerScreens)())
+        : m_prefix(QLatin1String(prefix)), m_registerScreens(registerScreens)
+    {}
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_shots.isValid());
+        VoucherScreenTest<Screen>::SetUp();
+        core::setPrintServiceForTesting(&m_printer);
+        m_registerScreens();
+    }
+
+    void TearDown() override
+    {
+        this->m_shown = nullptr;
+        core::clearScreensForTesting();
+        VoucherScreenTest<Screen>::TearDown();
+    }
+
+    // The screen the router shows now, when it is the voucher.
+    Screen *routedScreen() { return qobject_cast<Screen *>(core::navigator().currentPage()); }
+
+    // Goes to the route as the program does and waits for the voucher's load; the helpers act on
+    // the voucher shown (none when the route shows another screen).
+    Screen *goTo(const QString &route, const QVariant &argument = {})
+    {
+        this->m_shown = nullptr;
+        core::navigateTo(route, argument);
+        waitForDatabase();
+        settle();
+        this->m_shown = routedScreen();
+        return this->m_shown;
+    }
+
+    QString path(const QString &name) const
+    {
+        return QDir(m_shots.path())
+            .filePath(QStringLiteral("%1-%2-%3")
+                          .arg(m_prefix, QString::fromLatin1(this->GetParam()), name));
+    }
+
+    void snap(QWidget &window, const QString &name)
+    {
+        QTest::qWait(30);
+        EXPECT_TRUE(window.grab().save(path(name) + QStringLiteral(".png")));
+    }
+
+    // Pictures of the window as it is (wide), then 480 pixels wide; the window goes back to its
+    // wide size.
+    void snapWideAndNarrow(QWidget &window, const QString &wideName, const QString &narrowName)
+    {
+        const QSize wide = window.size();
+        snap(window, wideName);
+        // Twice: the side menu's room is given back once the window knows it is narrow.
+        window.resize(480, 800);
+        QTest::qWait(50);
+        window.resize(480, 800);
+        snap(window, narrowName);
+        window.resize(wide);
+        QTest::qWait(50);
+    }
+
+    // The next ticket printed goes to its own file.
+    void printNextTo(const QString &name)
+    {
+        m_printer.m_file = path(name) + QStringLiteral(".pdf");
+    }
+
+    // The text of the ticket printed to name, its picture rendered beside it.
+    QString printedTicket(const QString &name)
+    {
+        const QString pdf = path(name) + QStringLiteral(".pdf");
+        EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+        renderPdfPage(pdf, 150, path(name));
+        return pdfText(pdf).simplified().replace(QChar(0x00A0), QLatin1Char(' '));
+    }
+
+private:
+    QString m_prefix;
+    void (*m_registerScreens)();
+    ShotsFolder m_shots;
+    PdfPrintService m_printer{QString(), 300};
+};
+
+} // namespace testsupport
