@@ -70,11 +70,13 @@ TEST_F(RowReaderTest, ReadsEachValueAsItsCanonicalTextWouldRead)
     const QString values = u"SELECT 12 AS v UNION ALL SELECT 2.5 UNION ALL SELECT 3.0 UNION ALL "
                            "SELECT ' 7 ' UNION ALL SELECT '2.0' UNION ALL SELECT 'abc' UNION ALL "
                            "SELECT 1e300 * 1e300 UNION ALL SELECT NULL UNION ALL SELECT x'3435' "
-                           "UNION ALL SELECT 0.1 UNION ALL SELECT -9007199254740993"_s;
+                           "UNION ALL SELECT 0.1 UNION ALL SELECT -9007199254740993 UNION ALL "
+                           "SELECT 'Légumes'"_s;
     const core::TextRows expected = db().selectRows(values);
     core::RowReader rows(db(), values);
     const int v = rows.column("v");
     core::RowReader::SharedTexts seen;
+    QString block = u"x"_s;
     size_t index = 0;
     while (rows.next()) {
         ASSERT_LT(index, expected.size());
@@ -84,6 +86,10 @@ TEST_F(RowReaderTest, ReadsEachValueAsItsCanonicalTextWouldRead)
         EXPECT_EQ(rows.sharedText(v, seen), text);
         EXPECT_EQ(rows.integer(v), core::readInteger(text));
         EXPECT_EQ(rows.number(v), core::readNumber(text));
+        // Appended to a block of texts, it reads the same.
+        const qsizetype at = block.size();
+        EXPECT_EQ(rows.appendText(v, block), text.value_or(QString()).size());
+        EXPECT_EQ(block.sliced(at), text.value_or(QString()));
     }
     EXPECT_EQ(index, expected.size());
 }

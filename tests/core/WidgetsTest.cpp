@@ -145,16 +145,29 @@ TEST_F(WidgetsTest, MatchesQueryAsOneSubstringOfTheJoinedFields)
         EXPECT_EQ(core::SearchQuery(query).matches(core::searchKey(c.fields)), c.matches);
     }
     // So does the index of a whole list, every case a row of it: a match never runs from one
-    // row's key into the next.
+    // row's key into the next. Its keys may be given as texts or as views of texts.
     core::SearchIndex index;
+    core::SearchIndex viewed;
     for (const QueryCase &c : cases) {
         index.append(c.fields);
+        const QStringView first = c.fields.value(0);
+        if (c.fields.size() == 3) {
+            viewed.append({first, c.fields[1], c.fields[2]});
+        } else if (c.fields.size() == 2) {
+            viewed.append({first, c.fields[1]});
+        } else if (c.fields.size() == 1) {
+            viewed.append({first});
+        } else {
+            viewed.append({});
+        }
     }
     for (int row = 0; row < int(std::size(cases)); ++row) {
         const QueryCase &c = cases[row];
         SCOPED_TRACE(c.behaviour);
-        const std::vector<int> &rows = index.matching(core::SearchQuery(text(c.query)));
-        EXPECT_EQ(std::find(rows.begin(), rows.end(), row) != rows.end(), c.matches);
+        for (core::SearchIndex *searched : {&index, &viewed}) {
+            const std::vector<int> &rows = searched->matching(core::SearchQuery(text(c.query)));
+            EXPECT_EQ(std::find(rows.begin(), rows.end(), row) != rows.end(), c.matches);
+        }
     }
 }
 

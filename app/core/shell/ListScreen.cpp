@@ -138,6 +138,16 @@ void ListScreen::setHelpText(const char *key, const QString &objectName)
 void ListScreen::addHeaderWidget(QWidget *widget, HeaderPlace place)
 {
     auto *header = qobject_cast<QVBoxLayout *>(m_header->layout());
+    if (place == HeaderPlace::BesideSearch) {
+        Q_ASSERT(m_filters); // it stands beside the search field
+        m_filters->insertWidget(m_filters->count() - 1, widget, 0, Qt::AlignVCenter);
+        // On a narrow window the pieces beside the search field go under it.
+        connect(this, &PageScaffold::narrowChanged, widget, [this, widget](bool narrow) {
+            m_filters->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+            m_filters->setAlignment(widget, narrow ? Qt::AlignLeading : Qt::AlignVCenter);
+        });
+        return;
+    }
     if (place == HeaderPlace::BelowSearch || !m_filters) {
         header->addWidget(widget);
         return;
@@ -166,18 +176,12 @@ QLineEdit *ListScreen::addSearchField(const char *placeholderKey)
 
 QPushButton *ListScreen::addChip(const QString &objectName)
 {
-    Q_ASSERT(m_filters); // chips stand beside the search field
     auto *chip = new QPushButton;
     chip->setObjectName(objectName);
     chip->setCheckable(true);
     chip->setProperty("look", QStringLiteral("chip"));
     chip->setIconSize(QSize(18, 18));
-    m_filters->insertWidget(m_filters->count() - 1, chip, 0, Qt::AlignVCenter);
-    // On a narrow window the chips go under the search field.
-    connect(this, &PageScaffold::narrowChanged, chip, [this, chip](bool narrow) {
-        m_filters->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-        m_filters->setAlignment(chip, narrow ? Qt::AlignLeading : Qt::AlignVCenter);
-    });
+    addHeaderWidget(chip, HeaderPlace::BesideSearch);
     return chip;
 }
 

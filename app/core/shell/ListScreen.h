@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <ranges>
 #include <vector>
 
 class QBoxLayout;
@@ -104,7 +105,8 @@ protected:
     // The read run at each reload on the reading connection (loadOnReader: a save never waits
     // behind it), and what takes its rows on the UI thread. A reload asked while one runs replaces
     // it: the older one is interrupted and delivers nothing. With searchFields, each row's search
-    // key is made with the load, off the window's thread, for searchMatches().
+    // key is made with the load, off the window's thread, for searchMatches(); rows that make
+    // their own keys with the load hand them over through setSearchIndex().
     template <typename Rows>
     void setLoader(std::function<Rows(SqlRunner &)> read, std::function<void(Rows)> take,
                    SearchFields<typename Rows::value_type> searchFields = {})
@@ -156,15 +158,19 @@ protected:
         }
         filterChanged();
     }
+    // Search keys the screen made itself (with its rows, or again after a language switch when
+    // they hold words of the interface language), one per loaded row in order.
+    void setSearchIndex(SearchIndex index) { m_searchIndex = std::move(index); }
 
     // The heading over the list: a primary icon and the title (in the one heading style).
     void setHeading(const QString &icon, const char *titleKey, const QString &objectName);
     // A note under the heading.
     void setHelpText(const char *key, const QString &objectName);
     // Where a piece of the header stands: under the heading and its help, above the search field
-    // and the chips (a total over the loaded rows, a summary card, a period bar), or under them
-    // (a line about the rows the search keeps).
-    enum class HeaderPlace { AboveSearch, BelowSearch };
+    // and the chips (a total over the loaded rows, a summary card, a period bar), beside the search
+    // field after the chips (under it on narrow windows), or under them (a line about the rows the
+    // search keeps).
+    enum class HeaderPlace { AboveSearch, BesideSearch, BelowSearch };
     // A piece of the screen's own in the header; pieces of one place stand in the order added.
     void addHeaderWidget(QWidget *widget, HeaderPlace place = HeaderPlace::AboveSearch);
     // The search field ("searchEdit"); each change of its text calls filterChanged().
@@ -217,9 +223,11 @@ private:
                 this,
                 [read = prepare(), searchFields, language = interfaceLanguage()](SqlRunner &db) {
                     Loaded loaded{read(db), {}};
-                    if (searchFields) {
-                        for (const auto &row : loaded.rows) {
-                            loaded.search.append(searchFields(row, language));
+                    if constexpr (std::ranges::range<Rows>) {
+                        if (searchFields) {
+                            for (const auto &row : loaded.rows) {
+                                loaded.search.append(searchFields(row, language));
+                            }
                         }
                     }
                     return loaded;

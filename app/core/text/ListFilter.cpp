@@ -66,14 +66,27 @@ bool matchesQuery(const QStringList &fields, const QString &query)
 
 void SearchIndex::append(const QStringList &fields)
 {
-    // searchKey(fields), written straight into the block.
+    appendKey(fields);
+}
+
+void SearchIndex::append(std::initializer_list<QStringView> fields)
+{
+    appendKey(fields);
+}
+
+template <typename Fields> void SearchIndex::appendKey(const Fields &fields)
+{
+    // searchKey(fields) written straight into the block: a list of hundreds of thousands of rows
+    // then makes its keys without a text of its own per row.
     const qsizetype start = m_keys.size();
     m_starts.push_back(start);
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0) {
+    bool first = true;
+    for (const auto &field : fields) {
+        if (!first) {
             m_keys.append(QLatin1Char(' '));
         }
-        m_keys.append(fields[i]);
+        first = false;
+        m_keys.append(field);
     }
     if (!lowerPlainLetters(m_keys.data() + start, m_keys.size() - start)) {
         const QString key = m_keys.sliced(start).toLower();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <vector>
 
 namespace core {
@@ -49,6 +50,7 @@ class SearchIndex final
 {
 public:
     void append(const QStringList &fields);
+    void append(std::initializer_list<QStringView> fields);
     int size() const { return static_cast<int>(m_starts.size()); }
     // The rows whose key holds the query, in ascending order; every row for an empty query.
     const std::vector<int> &matching(const SearchQuery &query);
@@ -56,6 +58,7 @@ public:
     void removeAt(int row);
 
 private:
+    template <typename Fields> void appendKey(const Fields &fields);
     QStringView keyAt(int row) const;
     void searchAll(const QString &text);
 

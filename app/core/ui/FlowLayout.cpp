@@ -34,6 +34,12 @@ void FlowLayout::setJustified(bool justified)
     invalidate();
 }
 
+void FlowLayout::setLineGap(int gap)
+{
+    m_lineGap = gap;
+    invalidate();
+}
+
 void FlowLayout::addItem(QLayoutItem *item)
 {
     m_items.append(item);
@@ -98,6 +104,7 @@ int FlowLayout::arrange(const QRect &rect, bool place) const
         int width;
     };
     const int gap = spacing();
+    const int lineGap = m_lineGap >= 0 ? m_lineGap : gap;
     int y = rect.top();
     QList<Placed> line;
     int lineWidth = 0;
@@ -122,7 +129,7 @@ int FlowLayout::arrange(const QRect &rect, bool place) const
             }
             x += placed.width + gap + extra;
         }
-        y += height + gap;
+        y += height + lineGap;
         line.clear();
         lineWidth = 0;
     };
@@ -146,7 +153,7 @@ int FlowLayout::arrange(const QRect &rect, bool place) const
     if (!line.isEmpty()) {
         finishLine();
     }
-    return std::max(0, y - gap - rect.top());
+    return std::max(0, y - lineGap - rect.top());
 }
 
 } // namespace core

@@ -10,7 +10,7 @@ namespace core {
 // expanding horizontal policy, as a search field) takes the room left on its line, up to its
 // maximum width. Items of a line are centred on the line's height. A justified layout spreads the
 // items of each line across its width (the room left goes into the gaps), as a bar of controls
-// does.
+// does. A voucher's header card lays out its label and value pairs with it.
 //
 //     auto *band = new core::FlowLayout(filters, 8);
 //     band->addWidget(chip);
@@ -22,6 +22,9 @@ public:
     ~FlowLayout() override;
 
     void setJustified(bool justified);
+    // The room between two lines, the spacing between items unless set (the label and value pairs
+    // of a voucher's header stand further apart side by side than one above the other).
+    void setLineGap(int gap);
 
     void addItem(QLayoutItem *item) override;
     int count() const override { return static_cast<int>(m_items.size()); }
@@ -42,6 +45,7 @@ private:
 
     QList<QLayoutItem *> m_items;
     bool m_justified = false;
+    int m_lineGap = -1; // the spacing
 };
 
 } // namespace core

@@ -26,7 +26,7 @@ QString dayText(QDate day)
 
 } // namespace
 
-PeriodChips::PeriodChips(QWidget *parent) : QWidget(parent)
+PeriodChips::PeriodChips(Periode first, QWidget *parent) : QWidget(parent), m_period(first)
 {
     setObjectName(QStringLiteral("periodChips"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);

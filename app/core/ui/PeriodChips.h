@@ -30,8 +30,8 @@ class PeriodChips final : public QWidget
 {
     Q_OBJECT
 public:
-    // Starts on "Aujourd'hui" without a custom range.
-    explicit PeriodChips(QWidget *parent = nullptr);
+    // Starts on the period first ("Aujourd'hui" unless given) without a custom range.
+    explicit PeriodChips(Periode first = Periode::jour, QWidget *parent = nullptr);
 
     Periode period() const { return m_period; }
     std::optional<DateRange> customRange() const { return m_range; }

@@ -184,6 +184,14 @@ QLabel[look="totalAmount"] { color: @ink; font-size: 22px; font-weight: bold; }
 QLabel[look="totalAmount"][narrow="true"] { font-size: 20px; }
 QLabel[look="remainingAmount"] { font-weight: bold; }
 QLabel[look="orderTotal"] { color: @ink; font-size: 18px; font-weight: bold; }
+QLabel[look="strong"] { font-weight: bold; }
+QLabel[look="pairLabel"] { color: @muted; font-size: 12px; }
+QLabel[look="pairValue"] { color: @ink; font-weight: 500; }
+QLabel[look="pairValue"][bold="true"] { font-weight: bold; }
+QLabel[look="pairValue"][tone="success"] { color: @success; }
+QLabel[look="pairValue"][tone="danger"] { color: @danger; }
+QLabel[look="grandTotal"] { color: @ink; font-size: 20px; font-weight: bold; }
+QFrame[look="divider"] { background: @divider; border: none; }
 
 QToolButton#drawerButton { border: none; border-radius: 20px; background: transparent; }
 QToolButton#drawerButton:hover { background: @pressed; }

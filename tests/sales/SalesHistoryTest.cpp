@@ -1,0 +1,323 @@
+#include "HistoryFixture.h"
+
+#include "core/ui/CardList.h"
+#include "core/ui/PeriodChips.h"
+#include "sales/VoucherSummaryLine.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+using salestest::money;
+
+namespace {
+
+// The words the history shows, in each language.
+struct Words
+{
+    const char *walkIn;
+    const char *lines; // with {n}
+    const char *remaining;
+    const char *count; // with {n}
+    const char *walkInQuery;
+};
+
+const Words kFrench{"Client de passage", "{n} ligne(s)", "Reste (crédit)", "{n} bon(s)", "passage"};
+const Words kArabic{"زبون عابر", "عدد الأسطر: {n}", "المتبقي (دَين)", "عدد الوصولات: {n}", "عابر"};
+
+// Bidirectional marks and isolates left out, so that rows read as plain text.
+QString plain(QString text)
+{
+    static const QString marks = u"\u200e\u200f\u2066\u2067\u2068\u2069"_s;
+    text.removeIf([](QChar c) { return marks.contains(c); });
+    return text;
+}
+
+// Grouped with no-break spaces, as amounts are shown.
+QString plainMoney(const char *digits)
+{
+    return QString::fromUtf8(digits).replace(u' ', QChar(0x00A0)) + u"\u00a0DA"_s;
+}
+
+class SalesHistoryTest : public salestest::HistoryTest
+{
+protected:
+    void SetUp() override
+    {
+        HistoryTest::SetUp();
+        m_huile = addProduct(u"P1"_s, u"Huile"_s, 100);
+        m_karim = shop().addClient({.nom = u"Karim"_s});
+        m_nadia = shop().addClient({.nom = u"Nadia"_s});
+        sell(u"BV000001"_s, u"2025-03-07 08:00:00"_s, 0, {250}, 250);
+        sell(u"BV000002"_s, u"2025-03-07 09:00:00"_s, m_karim, {300, 200}, 200);
+        // Stored at the same second as the one before, and paid above its total.
+        sell(u"BV000003"_s, u"2025-03-07 09:00:00"_s, m_karim, {100}, 150);
+        sell(u"BV000004"_s, u"2025-03-06 18:00:00"_s, 0, {80}, 80);
+        // 0.1 + 0.2 paid with 0.3: nothing is left to pay.
+        sell(u"BV000005"_s, u"2025-03-01 10:00:00"_s, m_nadia, {0.1, 0.2}, 0.3);
+        sell(u"BV000006"_s, u"2025-02-20 10:00:00"_s, m_nadia, {1000}, 0);
+    }
+
+    const Words &words() const { return arabic() ? kArabic : kFrench; }
+    QString w(const char *utf8) const { return QString::fromUtf8(utf8); }
+
+    qint64 sell(const QString &num, const QString &date, qint64 client,
+                const std::vector<double> &prices, double paid)
+    {
+        testsupport::SaleRow sale{.num = num, .date = date, .client = client, .versement = paid};
+        for (const double price : prices) {
+            sale.lines.push_back({.produit = m_huile, .prixAchat = 60, .prixVente = price});
+        }
+        return shop().addSale(sale);
+    }
+
+    // "num   party | date  •  n lines[  •  remaining] | total" without direction marks.
+    QString row(const char *num, const QString &party, const char *date, int lines,
+                const char *total, const char *remaining = nullptr) const
+    {
+        QString subtitle = QString::fromLatin1(date) + u"  •  "_s +
+                           w(words().lines).replace(u"{n}"_s, QString::number(lines));
+        if (remaining) {
+            subtitle += u"  •  "_s + w(words().remaining) + u" : "_s + plainMoney(remaining);
+        }
+        return QString::fromLatin1(num) + u"   "_s + party + u" | "_s + subtitle + u" | "_s +
+               plainMoney(total);
+    }
+
+    QStringList plainRows() const
+    {
+        QStringList shown;
+        for (const QString &r : rows()) {
+            shown << plain(r);
+        }
+        return shown;
+    }
+
+    // "count / total / credit (tone)" of the summary line.
+    QString summary() const
+    {
+        const sales::VoucherSummaryLine *line = history()->summaryLine();
+        return plain(line->countLabel()->text()) + u" / "_s + plain(line->totalLabel()->text()) +
+               u" / "_s + plain(line->creditLabel()->text()) + u" ("_s +
+               line->creditLabel()->property("tone").toString() + u")"_s;
+    }
+
+    QString count(int n) const { return w(words().count).replace(u"{n}"_s, QString::number(n)); }
+
+    void search(const QString &text)
+    {
+        // Typed as one insertion: key events carry Latin letters only.
+        QLineEdit *field = history()->searchField();
+        field->clear();
+        field->insert(text);
+    }
+
+    void choose(core::Periode period)
+    {
+        QTest::mouseClick(history()->periodChips()->chip(period), Qt::LeftButton);
+        settleWindow();
+    }
+
+    qint64 m_huile = 0;
+    qint64 m_karim = 0;
+    qint64 m_nadia = 0;
+};
+
+TEST_P(SalesHistoryTest, OpensOnTheDaysSalesNewestFirstWithTheirSummary)
+{
+    open(u"/historique_vente"_s);
+    ASSERT_TRUE(history());
+    EXPECT_EQ(history()->title(), core::tr("menu_historique_vente"));
+    EXPECT_EQ(history()->periodChips()->period(), core::Periode::jour);
+    EXPECT_EQ(plainRows(),
+              (QStringList{
+                  row("BV000003", u"Karim"_s, "07/03/2025 09:00", 1, "100,00"),
+                  row("BV000002", u"Karim"_s, "07/03/2025 09:00", 2, "500,00", "300,00"),
+                  row("BV000001", w(words().walkIn), "07/03/2025 08:00", 1, "250,00"),
+              }));
+    // The paid-over sale lowers what is on credit.
+    EXPECT_EQ(summary(), count(3) + u" / "_s + plainMoney("850,00") + u" / "_s +
+                             plainMoney("250,00") + u" (danger)"_s);
+
+    const core::RecordCard card = history()->voucherCard(0);
+    ASSERT_EQ(card.actions.size(), 2);
+    EXPECT_EQ(card.actions[0].label, core::tr("imprimer"));
+    EXPECT_EQ(card.actions[1].label, core::tr("hist_details"));
+}
+
+TEST_P(SalesHistoryTest, TheSearchFindsANumberOrAClientAndTheSummaryFollowsIt)
+{
+    open(u"/historique_vente"_s);
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        QStringList numbers;
+        QString summary;
+    };
+    const Case cases[] = {
+        {"the walk-in label of the interface language",
+         w(words().walkInQuery),
+         {u"BV000001"_s},
+         count(1) + u" / "_s + plainMoney("250,00") + u" / "_s + plainMoney("0,00") + u" ()"_s},
+        {"the walk-in label of the other language finds nothing",
+         arabic() ? w(kFrench.walkInQuery) : w(kArabic.walkInQuery),
+         {},
+         count(0) + u" / "_s + plainMoney("0,00") + u" / "_s + plainMoney("0,00") + u" ()"_s},
+        {"a number in capitals or not",
+         u"bv000002"_s,
+         {u"BV000002"_s},
+         count(1) + u" / "_s + plainMoney("500,00") + u" / "_s + plainMoney("300,00") +
+             u" (danger)"_s},
+        {"a client, with blanks around",
+         u"  KARIM "_s,
+         {u"BV000003"_s, u"BV000002"_s},
+         count(2) + u" / "_s + plainMoney("600,00") + u" / "_s + plainMoney("250,00") +
+             u" (danger)"_s},
+        {"the paid-over sale alone leaves a credit below zero, not red",
+         u"bv000003"_s,
+         {u"BV000003"_s},
+         count(1) + u" / "_s + plainMoney("100,00") + u" / "_s + plainMoney("-50,00") + u" ()"_s},
+        {"blanks only keep every row",
+         u"   "_s,
+         {u"BV000003"_s, u"BV000002"_s, u"BV000001"_s},
+         count(3) + u" / "_s + plainMoney("850,00") + u" / "_s + plainMoney("250,00") +
+             u" (danger)"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        search(c.typed);
+        QStringList numbers;
+        for (const int index : history()->shownRows()) {
+            numbers << history()->rows()[index].num;
+        }
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_EQ(history()->list()->itemCount(), c.numbers.size());
+        EXPECT_EQ(summary(), c.summary);
+    }
+}
+
+TEST_P(SalesHistoryTest, APickedRangeOutlivesOtherPeriodsAndACancelledPickerChangesNothing)
+{
+    open(u"/historique_vente"_s);
+    QList<core::DateRange> offered;
+    std::optional<core::DateRange> answer = core::DateRange{QDate(2025, 3, 1), QDate(2025, 3, 6)};
+    core::dateRangeSeam().answerWith([&](const core::DateRangeRequest &request) {
+        offered << request.initial;
+        EXPECT_EQ(request.first, QDate(2000, 1, 1));
+        EXPECT_EQ(request.last, QDate(2025, 3, 8));
+        return answer;
+    });
+
+    choose(core::Periode::autre);
+    EXPECT_EQ(history()->periodChips()->period(), core::Periode::autre);
+    EXPECT_EQ(plain(history()->periodChips()->chip(core::Periode::autre)->text()),
+              u"01/03/2025 - 06/03/2025"_s);
+    EXPECT_EQ(plainRows(),
+              (QStringList{row("BV000004", w(words().walkIn), "06/03/2025 18:00", 1, "80,00"),
+                           row("BV000005", u"Nadia"_s, "01/03/2025 10:00", 2, "0,30")}));
+
+    choose(core::Periode::mois);
+    EXPECT_EQ(history()->shownRows().size(), 5U);
+
+    // The picker opens on the range picked before; cancelled, it leaves the month and its rows.
+    answer.reset();
+    choose(core::Periode::autre);
+    EXPECT_EQ(offered, (QList<core::DateRange>{{QDate(2025, 3, 1), QDate(2025, 3, 7)},
+                                               {QDate(2025, 3, 1), QDate(2025, 3, 6)}}));
+    EXPECT_EQ(history()->periodChips()->period(), core::Periode::mois);
+    EXPECT_FALSE(history()->isLoading());
+    EXPECT_EQ(history()->shownRows().size(), 5U);
+
+    // A tap on the chosen chip reads the period again.
+    sell(u"BV000007"_s, u"2025-03-07 09:04:00"_s, 0, {40}, 40);
+    choose(core::Periode::mois);
+    EXPECT_EQ(history()->shownRows().size(), 6U);
+    choose(core::Periode::tout);
+    EXPECT_EQ(history()->shownRows().size(), 7U);
+}
+
+TEST_P(SalesHistoryTest, WhatIsLeftToPayIsJudgedToTheCent)
+{
+    open(u"/historique_vente"_s);
+    choose(core::Periode::tout);
+    search(u"BV000005"_s);
+    // 0.1 + 0.2 paid with 0.3: no remaining part, a credit of zero, never "-0,00".
+    EXPECT_EQ(plainRows(), QStringList{row("BV000005", u"Nadia"_s, "01/03/2025 10:00", 2, "0,30")});
+    EXPECT_EQ(summary(),
+              count(1) + u" / "_s + plainMoney("0,30") + u" / "_s + plainMoney("0,00") + u" ()"_s);
+    search(u"nadia"_s);
+    EXPECT_EQ(summary(), count(2) + u" / "_s + plainMoney("1 000,30") + u" / "_s +
+                             plainMoney("1 000,00") + u" (danger)"_s);
+}
+
+TEST_P(SalesHistoryTest, ARowPrintsItsTicketOrOpensItsDetail)
+{
+    open(u"/historique_vente"_s);
+    history()->voucherCard(1).actions[0].onTap(); // BV000002
+    settleWindow();
+    EXPECT_TRUE(m_printFailures.isEmpty()) << m_printFailures.join(u'\n').toStdString();
+    const QString ticket =
+        testsupport::pdfText(m_printer.m_file).simplified().replace(QChar(0x00A0), u' ');
+    EXPECT_TRUE(ticket.contains(u"BV000002"_s)) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains(u"500,00"_s)) << ticket.toStdString();
+
+    // An offline printer: the reason is shown, the list stays as it was.
+    testsupport::expectQtWarning(u"Print failure"_s);
+    QFile::remove(m_printer.m_file);
+    m_printer.m_fail = true;
+    history()->voucherCard(0).actions[0].onTap();
+    settleWindow();
+    ASSERT_EQ(m_printFailures.size(), 1);
+    EXPECT_TRUE(m_printFailures[0].startsWith(core::tr("erreur_impression")));
+    EXPECT_EQ(history()->shownRows().size(), 3U);
+    EXPECT_FALSE(history()->isLoading());
+
+    // A sale deleted meanwhile prints nothing and says nothing.
+    m_printer.m_fail = false;
+    db().executeSql(u"DELETE FROM ventes WHERE num = 'BV000001'"_s);
+    history()->voucherCard(2).actions[0].onTap();
+    settleWindow();
+    EXPECT_FALSE(QFile::exists(m_printer.m_file));
+    EXPECT_EQ(m_printFailures.size(), 1);
+
+    const qint64 id = history()->rows()[1].id;
+    history()->voucherCard(1).onTap();
+    settleWindow();
+    EXPECT_EQ(core::navigator().currentRouteName(), u"/historique_vente_detail"_s);
+    ASSERT_TRUE(detail());
+    ASSERT_TRUE(detail()->sale());
+    EXPECT_EQ(detail()->sale()->id, id);
+}
+
+TEST_P(SalesHistoryTest, ALanguageSwitchNamesAndSearchesWalkInSalesInTheNewLanguage)
+{
+    open(u"/historique_vente"_s);
+    const bool wasArabic = arabic();
+    testsupport::setLanguage(wasArabic ? u"fr"_s : u"ar"_s);
+    const Words &now = wasArabic ? kFrench : kArabic;
+    EXPECT_EQ(history()->rows()[2].party, w(now.walkIn));
+    search(w(now.walkInQuery));
+    ASSERT_EQ(history()->shownRows().size(), 1U);
+    EXPECT_EQ(history()->rows()[history()->shownRows()[0]].num, u"BV000001"_s);
+}
+
+TEST_P(SalesHistoryTest, AFailedReadShowsItsReasonAndRetryReadsAgain)
+{
+    testsupport::expectQtWarning(u"no such table"_s);
+    db().executeSql(u"ALTER TABLE ventes RENAME TO ventes_cachees"_s);
+    open(u"/historique_vente"_s);
+    ASSERT_TRUE(history()->loadError());
+    EXPECT_TRUE(labelText("loadErrorText").startsWith(core::tr("erreur_db")));
+
+    db().executeSql(u"ALTER TABLE ventes_cachees RENAME TO ventes"_s);
+    QTest::mouseClick(history()->findChild<QPushButton *>(u"retryButton"_s), Qt::LeftButton);
+    settleWindow();
+    EXPECT_FALSE(history()->loadError());
+    EXPECT_EQ(history()->shownRows().size(), 3U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SalesHistoryTest, testsupport::bothLanguages(),
+                         testsupport::languageName);
+
+} // namespace
