@@ -278,6 +278,21 @@ TEST_P(SaleDetailTest, ModifyOpensThePointOfSaleOnTheSaleAndItsSaveComesBackToTh
     EXPECT_TRUE(pairs().contains(u"paidValue=1 000,00 DA"_s)) << pairs().toStdString();
 }
 
+TEST_P(SaleDetailTest, ALanguageSwitchTranslatesTheShownSaleInPlace)
+{
+    const qint64 id = addSale(0, 1700);
+    for (const int width : {1280, 480}) {
+        SCOPED_TRACE(width);
+        testsupport::setLanguage(QString::fromLatin1(GetParam()));
+        openDetail(id, width);
+        // Any text left in the former language is reported as a Qt warning, which fails the test.
+        testsupport::setLanguage(arabic() ? u"fr"_s : u"ar"_s);
+        EXPECT_TRUE(pairs().contains(u"clientValue="_s + core::tr("vente_passage")));
+        EXPECT_TRUE(linesText().contains(core::tr("unite_litre")));
+        EXPECT_EQ(detail()->title(), core::tr("hist_vente_detail_titre"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, SaleDetailTest, testsupport::bothLanguages(),
                          testsupport::languageName);
 
