@@ -1,6 +1,5 @@
 #include "sales/SaleDetailScreen.h"
 
-#include "catalogue/ProductUnits.h"
 #include "core/i18n/Language.h"
 #include "core/shell/RouteTable.h"
 #include "core/text/Format.h"
@@ -25,12 +24,6 @@ VoucherDetailKind saleDetailKind()
 QString money(double amount)
 {
     return core::formatMoneyDisplay(amount);
-}
-
-QString quantityText(const SaleDetailLine &line)
-{
-    return core::isolateNumber(core::formatDecimal(line.quantite)) + QLatin1Char(' ') +
-           catalogue::unitLabel(line.product.unite);
 }
 
 // The client, followed by the telephone kept left to right; the walk-in label for a walk-in sale.
@@ -129,16 +122,9 @@ void SaleDetailScreen::showVoucher()
 
     std::vector<DetailLine> shown;
     for (const SaleDetailLine &line : sale.lines) {
-        DetailLine view{.name = line.product.nom,
-                        .code = line.product.code,
-                        .amount = money(line.pv * line.quantite)};
-        if (admin) {
-            view.cells << money(line.pa);
-            view.compactNote = core::tr("prod_prix_achat") + QStringLiteral(" : ") + money(line.pa);
-        }
-        view.cells << money(line.pv) << quantityText(line) << view.amount;
-        view.compactLine = quantityText(line) + QStringLiteral("  x  ") + money(line.pv);
-        shown.push_back(std::move(view));
+        shown.push_back(detailLine(line.product.nom, line.product.code, line.pv, line.quantite,
+                                   line.product.unite,
+                                   admin ? std::optional(line.pa) : std::nullopt));
     }
     lines()->setLines(std::move(columns), std::move(shown), money(total));
 }

@@ -1,7 +1,9 @@
 #include "sales/VoucherDetailLines.h"
 
+#include "catalogue/ProductUnits.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
+#include "core/text/Format.h"
 #include "core/ui/NarrowLayout.h"
 
 #include <QBoxLayout>
@@ -42,6 +44,25 @@ QWidget *stacked(const QString &name, std::initializer_list<std::pair<QString, c
 }
 
 } // namespace
+
+DetailLine detailLine(const QString &name, const QString &code, double price, double quantity,
+                      const QString &unit, std::optional<double> cost)
+{
+    const QString quantityText = core::isolateNumber(core::formatDecimal(quantity)) +
+                                 QLatin1Char(' ') + catalogue::unitLabel(unit);
+    DetailLine line{.name = name,
+                    .code = code,
+                    .compactLine =
+                        quantityText + QStringLiteral("  x  ") + core::formatMoneyDisplay(price),
+                    .amount = core::formatMoneyDisplay(price * quantity)};
+    if (cost) {
+        line.cells << core::formatMoneyDisplay(*cost);
+        line.compactNote =
+            core::tr("prod_prix_achat") + QStringLiteral(" : ") + core::formatMoneyDisplay(*cost);
+    }
+    line.cells << core::formatMoneyDisplay(price) << quantityText << line.amount;
+    return line;
+}
 
 VoucherDetailLines::VoucherDetailLines(QWidget *parent) : QFrame(parent)
 {

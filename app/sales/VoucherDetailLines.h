@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QVBoxLayout;
@@ -29,6 +30,12 @@ struct DetailLine
     QString compactNote{}; // a small grey line under it, or ""
     QString amount{};      // the line's amount: the table's last column, the compact one's end
 };
+
+// A stored line as the card shows it: the price and the quantity with the product's unit, the
+// amount price x quantity. A cost (the purchase price of a sold line) stands before the price and
+// is noted under the compact line.
+DetailLine detailLine(const QString &name, const QString &code, double price, double quantity,
+                      const QString &unit, std::optional<double> cost = std::nullopt);
 
 // The lines card of a stored voucher, in the order of its lines. From 600 pixels a table: a grey
 // header row (the product taking the remaining width, then the columns), a divider, then each line

@@ -93,10 +93,10 @@ VoucherRows VoucherRows::read(core::SqlRunner &db, const QString &statement,
             row.walkIn ? 0 : remainingCents(row.total, rows.number(versement).value_or(0));
         read.m_allTotals.total += row.total;
         read.m_allTotals.creditCents += row.remainingCents;
+        read.m_search.append({read.text(row.numAt, row.numLength), row.party});
         read.m_rows.push_back(std::move(row));
     }
     read.m_allTotals.count = read.size();
-    read.m_search = read.makeSearchIndex();
     return read;
 }
 

@@ -57,7 +57,6 @@ public:
     void setWalkInLabel(const QString &label);
     // The search keys, made with the rows (taken once).
     core::SearchIndex takeSearchIndex() { return std::move(m_search); }
-    core::SearchIndex makeSearchIndex() const;
 
     // The summary of the rows at positions (distinct, each below size()).
     VoucherTotals totals(const std::vector<int> &positions) const;
@@ -78,6 +77,8 @@ public:
                             const QString &walkIn = {});
 
 private:
+    core::SearchIndex makeSearchIndex() const;
+
     struct Stored
     {
         qint64 id = 0;

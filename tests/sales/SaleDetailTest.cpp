@@ -9,16 +9,8 @@
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
-using salestest::money;
 
 namespace {
-
-QString plain(QString text)
-{
-    static const QString marks = u"\u200e\u200f\u2066\u2067\u2068\u2069"_s;
-    text.removeIf([](QChar c) { return marks.contains(c); });
-    return text.replace(QChar(0x00A0), u' ');
-}
 
 class SaleDetailTest : public salestest::HistoryTest
 {
@@ -50,31 +42,6 @@ protected:
     {
         open(u"/historique_vente_detail"_s, QVariant::fromValue(id), width);
         return detail();
-    }
-
-    // "label=value(tone)" of each pair of the header card, in order.
-    static QStringList pairs()
-    {
-        QStringList shown;
-        for (QLabel *value : detail()->header()->findChildren<QLabel *>()) {
-            if (value->property("look") != u"pairValue"_s) {
-                continue;
-            }
-            QString tone = value->property("tone").toString();
-            shown << value->objectName() + u"="_s + plain(value->text()) +
-                         (tone.isEmpty() ? QString() : u"("_s + tone + u")"_s);
-        }
-        return shown;
-    }
-
-    // The texts of the lines card, in reading order, joined by "|".
-    static QString linesText()
-    {
-        QStringList texts;
-        for (QLabel *label : detail()->lines()->findChildren<QLabel *>()) {
-            texts << plain(label->text());
-        }
-        return texts.join(u'|');
     }
 
     qint64 m_huile = 0;
@@ -120,7 +87,7 @@ TEST_P(SaleDetailTest, TheHeaderShowsPaymentForClientsAndProfitForAdministrators
         const qint64 id = addSale(c.client ? m_karim : 0, c.paid);
         ASSERT_TRUE(openDetail(id));
         EXPECT_EQ(detail()->status(), sales::VoucherDetailScreen::Status::Found);
-        EXPECT_EQ(pairs().join(u'|').toStdString(), c.pairs.toStdString());
+        EXPECT_EQ(pairs().toStdString(), c.pairs.toStdString());
         db().executeSql(u"DELETE FROM ventes_details"_s);
         db().executeSql(u"DELETE FROM ventes"_s);
     }
@@ -205,7 +172,7 @@ TEST_P(SaleDetailTest, PrintsItsTicketAndShowsAPrintFailureWithoutChangingAnythi
     QTest::mouseClick(detail()->header()->printButton(), Qt::LeftButton);
     settleWindow();
     EXPECT_TRUE(m_printFailures.isEmpty());
-    const QString ticket = plain(testsupport::pdfText(m_printer.m_file).simplified());
+    const QString ticket = printedTicket();
     for (const QString &expected : {u"BV000001"_s, u"1 700,00"_s, u"700,00"_s, u"Karim"_s}) {
         EXPECT_TRUE(ticket.contains(expected)) << expected.toStdString() << "\n"
                                                << ticket.toStdString();
@@ -308,7 +275,22 @@ TEST_P(SaleDetailTest, ModifyOpensThePointOfSaleOnTheSaleAndItsSaveComesBackToTh
     ASSERT_TRUE(detail());
     EXPECT_EQ(detail()->status(), sales::VoucherDetailScreen::Status::Found);
     EXPECT_EQ(detail()->sale()->id, id);
-    EXPECT_TRUE(pairs().contains(u"paidValue=1 000,00 DA"_s)) << pairs().join(u'\n').toStdString();
+    EXPECT_TRUE(pairs().contains(u"paidValue=1 000,00 DA"_s)) << pairs().toStdString();
+}
+
+TEST_P(SaleDetailTest, ALanguageSwitchTranslatesTheShownSaleInPlace)
+{
+    const qint64 id = addSale(0, 1700);
+    for (const int width : {1280, 480}) {
+        SCOPED_TRACE(width);
+        testsupport::setLanguage(QString::fromLatin1(GetParam()));
+        openDetail(id, width);
+        // Any text left in the former language is reported as a Qt warning, which fails the test.
+        testsupport::setLanguage(arabic() ? u"fr"_s : u"ar"_s);
+        EXPECT_TRUE(pairs().contains(u"clientValue="_s + core::tr("vente_passage")));
+        EXPECT_TRUE(linesText().contains(core::tr("unite_litre")));
+        EXPECT_EQ(detail()->title(), core::tr("hist_vente_detail_titre"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SaleDetailTest, testsupport::bothLanguages(),

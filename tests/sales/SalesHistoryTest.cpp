@@ -8,36 +8,17 @@
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
-using salestest::money;
 
 namespace {
 
-// The words the history shows, in each language.
-struct Words
+// The walk-in label, and a part of it to search, in each language.
+struct WalkIn
 {
-    const char *walkIn;
-    const char *lines; // with {n}
-    const char *remaining;
-    const char *count; // with {n}
-    const char *walkInQuery;
+    const char *label;
+    const char *query;
 };
-
-const Words kFrench{"Client de passage", "{n} ligne(s)", "Reste (crédit)", "{n} bon(s)", "passage"};
-const Words kArabic{"زبون عابر", "عدد الأسطر: {n}", "المتبقي (دَين)", "عدد الوصولات: {n}", "عابر"};
-
-// Bidirectional marks and isolates left out, so that rows read as plain text.
-QString plain(QString text)
-{
-    static const QString marks = u"\u200e\u200f\u2066\u2067\u2068\u2069"_s;
-    text.removeIf([](QChar c) { return marks.contains(c); });
-    return text;
-}
-
-// Grouped with no-break spaces, as amounts are shown.
-QString plainMoney(const char *digits)
-{
-    return QString::fromUtf8(digits).replace(u' ', QChar(0x00A0)) + u"\u00a0DA"_s;
-}
+const WalkIn kFrench{"Client de passage", "passage"};
+const WalkIn kArabic{"زبون عابر", "عابر"};
 
 class SalesHistoryTest : public salestest::HistoryTest
 {
@@ -58,7 +39,7 @@ protected:
         sell(u"BV000006"_s, u"2025-02-20 10:00:00"_s, m_nadia, {1000}, 0);
     }
 
-    const Words &words() const { return arabic() ? kArabic : kFrench; }
+    const WalkIn &walkIn() const { return arabic() ? kArabic : kFrench; }
     QString w(const char *utf8) const { return QString::fromUtf8(utf8); }
 
     qint64 sell(const QString &num, const QString &date, qint64 client,
@@ -69,53 +50,6 @@ protected:
             sale.lines.push_back({.produit = m_huile, .prixAchat = 60, .prixVente = price});
         }
         return shop().addSale(sale);
-    }
-
-    // "num   party | date  •  n lines[  •  remaining] | total" without direction marks.
-    QString row(const char *num, const QString &party, const char *date, int lines,
-                const char *total, const char *remaining = nullptr) const
-    {
-        QString subtitle = QString::fromLatin1(date) + u"  •  "_s +
-                           w(words().lines).replace(u"{n}"_s, QString::number(lines));
-        if (remaining) {
-            subtitle += u"  •  "_s + w(words().remaining) + u" : "_s + plainMoney(remaining);
-        }
-        return QString::fromLatin1(num) + u"   "_s + party + u" | "_s + subtitle + u" | "_s +
-               plainMoney(total);
-    }
-
-    QStringList plainRows() const
-    {
-        QStringList shown;
-        for (const QString &r : rows()) {
-            shown << plain(r);
-        }
-        return shown;
-    }
-
-    // "count / total / credit (tone)" of the summary line.
-    QString summary() const
-    {
-        const sales::VoucherSummaryLine *line = history()->summaryLine();
-        return plain(line->countLabel()->text()) + u" / "_s + plain(line->totalLabel()->text()) +
-               u" / "_s + plain(line->creditLabel()->text()) + u" ("_s +
-               line->creditLabel()->property("tone").toString() + u")"_s;
-    }
-
-    QString count(int n) const { return w(words().count).replace(u"{n}"_s, QString::number(n)); }
-
-    void search(const QString &text)
-    {
-        // Typed as one insertion: key events carry Latin letters only.
-        QLineEdit *field = history()->searchField();
-        field->clear();
-        field->insert(text);
-    }
-
-    void choose(core::Periode period)
-    {
-        QTest::mouseClick(history()->periodChips()->chip(period), Qt::LeftButton);
-        settleWindow();
     }
 
     qint64 m_huile = 0;
@@ -129,15 +63,14 @@ TEST_P(SalesHistoryTest, OpensOnTheDaysSalesNewestFirstWithTheirSummary)
     ASSERT_TRUE(history());
     EXPECT_EQ(history()->title(), core::tr("menu_historique_vente"));
     EXPECT_EQ(history()->periodChips()->period(), core::Periode::jour);
-    EXPECT_EQ(plainRows(),
+    EXPECT_EQ(rows(),
               (QStringList{
-                  row("BV000003", u"Karim"_s, "07/03/2025 09:00", 1, "100,00"),
-                  row("BV000002", u"Karim"_s, "07/03/2025 09:00", 2, "500,00", "300,00"),
-                  row("BV000001", w(words().walkIn), "07/03/2025 08:00", 1, "250,00"),
+                  expectedRow("BV000003", u"Karim"_s, "07/03/2025 09:00", 1, "100,00"),
+                  expectedRow("BV000002", u"Karim"_s, "07/03/2025 09:00", 2, "500,00", "300,00"),
+                  expectedRow("BV000001", w(walkIn().label), "07/03/2025 08:00", 1, "250,00"),
               }));
     // The paid-over sale lowers what is on credit.
-    EXPECT_EQ(summary(), count(3) + u" / "_s + plainMoney("850,00") + u" / "_s +
-                             plainMoney("250,00") + u" (danger)"_s);
+    EXPECT_EQ(summary(), expectedSummary(3, "850,00", "250,00", true));
 
     const core::RecordCard card = history()->voucherCard(0);
     ASSERT_EQ(card.actions.size(), 2);
@@ -148,53 +81,32 @@ TEST_P(SalesHistoryTest, OpensOnTheDaysSalesNewestFirstWithTheirSummary)
 TEST_P(SalesHistoryTest, TheSearchFindsANumberOrAClientAndTheSummaryFollowsIt)
 {
     open(u"/historique_vente"_s);
-    struct Case
-    {
-        const char *name;
-        QString typed;
-        QStringList numbers;
-        QString summary;
-    };
-    const Case cases[] = {
+    expectSearches({
         {"the walk-in label of the interface language",
-         w(words().walkInQuery),
+         w(walkIn().query),
          {u"BV000001"_s},
-         count(1) + u" / "_s + plainMoney("250,00") + u" / "_s + plainMoney("0,00") + u" ()"_s},
+         expectedSummary(1, "250,00", "0,00", false)},
         {"the walk-in label of the other language finds nothing",
-         arabic() ? w(kFrench.walkInQuery) : w(kArabic.walkInQuery),
+         arabic() ? w(kFrench.query) : w(kArabic.query),
          {},
-         count(0) + u" / "_s + plainMoney("0,00") + u" / "_s + plainMoney("0,00") + u" ()"_s},
+         expectedSummary(0, "0,00", "0,00", false)},
         {"a number in capitals or not",
          u"bv000002"_s,
          {u"BV000002"_s},
-         count(1) + u" / "_s + plainMoney("500,00") + u" / "_s + plainMoney("300,00") +
-             u" (danger)"_s},
+         expectedSummary(1, "500,00", "300,00", true)},
         {"a client, with blanks around",
          u"  KARIM "_s,
          {u"BV000003"_s, u"BV000002"_s},
-         count(2) + u" / "_s + plainMoney("600,00") + u" / "_s + plainMoney("250,00") +
-             u" (danger)"_s},
+         expectedSummary(2, "600,00", "250,00", true)},
         {"the paid-over sale alone leaves a credit below zero, not red",
          u"bv000003"_s,
          {u"BV000003"_s},
-         count(1) + u" / "_s + plainMoney("100,00") + u" / "_s + plainMoney("-50,00") + u" ()"_s},
+         expectedSummary(1, "100,00", "-50,00", false)},
         {"blanks only keep every row",
          u"   "_s,
          {u"BV000003"_s, u"BV000002"_s, u"BV000001"_s},
-         count(3) + u" / "_s + plainMoney("850,00") + u" / "_s + plainMoney("250,00") +
-             u" (danger)"_s},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        search(c.typed);
-        QStringList numbers;
-        for (const int index : history()->shownRows()) {
-            numbers << history()->rows()[index].num;
-        }
-        EXPECT_EQ(numbers, c.numbers);
-        EXPECT_EQ(history()->list()->itemCount(), c.numbers.size());
-        EXPECT_EQ(summary(), c.summary);
-    }
+         expectedSummary(3, "850,00", "250,00", true)},
+    });
 }
 
 TEST_P(SalesHistoryTest, APickedRangeOutlivesOtherPeriodsAndACancelledPickerChangesNothing)
@@ -213,9 +125,10 @@ TEST_P(SalesHistoryTest, APickedRangeOutlivesOtherPeriodsAndACancelledPickerChan
     EXPECT_EQ(history()->periodChips()->period(), core::Periode::autre);
     EXPECT_EQ(plain(history()->periodChips()->chip(core::Periode::autre)->text()),
               u"01/03/2025 - 06/03/2025"_s);
-    EXPECT_EQ(plainRows(),
-              (QStringList{row("BV000004", w(words().walkIn), "06/03/2025 18:00", 1, "80,00"),
-                           row("BV000005", u"Nadia"_s, "01/03/2025 10:00", 2, "0,30")}));
+    EXPECT_EQ(
+        rows(),
+        (QStringList{expectedRow("BV000004", w(walkIn().label), "06/03/2025 18:00", 1, "80,00"),
+                     expectedRow("BV000005", u"Nadia"_s, "01/03/2025 10:00", 2, "0,30")}));
 
     choose(core::Periode::mois);
     EXPECT_EQ(history()->shownRows().size(), 5U);
@@ -243,12 +156,11 @@ TEST_P(SalesHistoryTest, WhatIsLeftToPayIsJudgedToTheCent)
     choose(core::Periode::tout);
     search(u"BV000005"_s);
     // 0.1 + 0.2 paid with 0.3: no remaining part, a credit of zero, never "-0,00".
-    EXPECT_EQ(plainRows(), QStringList{row("BV000005", u"Nadia"_s, "01/03/2025 10:00", 2, "0,30")});
-    EXPECT_EQ(summary(),
-              count(1) + u" / "_s + plainMoney("0,30") + u" / "_s + plainMoney("0,00") + u" ()"_s);
+    EXPECT_EQ(rows(),
+              QStringList{expectedRow("BV000005", u"Nadia"_s, "01/03/2025 10:00", 2, "0,30")});
+    EXPECT_EQ(summary(), expectedSummary(1, "0,30", "0,00", false));
     search(u"nadia"_s);
-    EXPECT_EQ(summary(), count(2) + u" / "_s + plainMoney("1 000,30") + u" / "_s +
-                             plainMoney("1 000,00") + u" (danger)"_s);
+    EXPECT_EQ(summary(), expectedSummary(2, "1 000,30", "1 000,00", true));
 }
 
 TEST_P(SalesHistoryTest, ARowPrintsItsTicketOrOpensItsDetail)
@@ -257,8 +169,7 @@ TEST_P(SalesHistoryTest, ARowPrintsItsTicketOrOpensItsDetail)
     history()->voucherCard(1).actions[0].onTap(); // BV000002
     settleWindow();
     EXPECT_TRUE(m_printFailures.isEmpty()) << m_printFailures.join(u'\n').toStdString();
-    const QString ticket =
-        testsupport::pdfText(m_printer.m_file).simplified().replace(QChar(0x00A0), u' ');
+    const QString ticket = printedTicket();
     EXPECT_TRUE(ticket.contains(u"BV000002"_s)) << ticket.toStdString();
     EXPECT_TRUE(ticket.contains(u"500,00"_s)) << ticket.toStdString();
 
@@ -295,9 +206,9 @@ TEST_P(SalesHistoryTest, ALanguageSwitchNamesAndSearchesWalkInSalesInTheNewLangu
     open(u"/historique_vente"_s);
     const bool wasArabic = arabic();
     testsupport::setLanguage(wasArabic ? u"fr"_s : u"ar"_s);
-    const Words &now = wasArabic ? kFrench : kArabic;
-    EXPECT_EQ(history()->rows()[2].party, w(now.walkIn));
-    search(w(now.walkInQuery));
+    const WalkIn &now = wasArabic ? kFrench : kArabic;
+    EXPECT_EQ(history()->rows()[2].party, w(now.label));
+    search(w(now.query));
     ASSERT_EQ(history()->shownRows().size(), 1U);
     EXPECT_EQ(history()->rows()[history()->shownRows()[0]].num, u"BV000001"_s);
 }

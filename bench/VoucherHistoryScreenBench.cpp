@@ -1,0 +1,106 @@
+// The sales and purchase histories on the large shop (200,000 sales of 2,000,000 lines, 20,000
+// purchases of 200,000 lines; vel_bench_data makes it once): "Tout" chosen on an open history (the
+// rows and their search keys made on the reading connection, then taken by the window; the CPU
+// column is the window's own share) beside its listing statement stepped bare; one keystroke of
+// the sales search over every loaded sale with the summary line of the rows it keeps; and a
+// language switch, which names and searches the walk-in sales anew.
+
+#include "ScreenBench.h"
+#include "ShopBench.h"
+#include "core/i18n/LanguageSwitch.h"
+#include "core/ui/PeriodChips.h"
+#include "purchasing/PurchaseHistoryScreen.h"
+#include "purchasing/PurchaseStore.h"
+#include "sales/SaleStore.h"
+#include "sales/SalesHistoryScreen.h"
+
+#include <QPushButton>
+
+namespace {
+
+using benchsupport::waitUntilLoaded;
+
+// An open history on "Tout", every voucher loaded.
+void showWholeHistory(sales::VoucherHistoryScreen &screen)
+{
+    screen.resize(1280, 720);
+    screen.show();
+    waitUntilLoaded(screen);
+    screen.periodChips()->chip(core::Periode::tout)->click();
+    waitUntilLoaded(screen);
+}
+
+template <typename Screen> void wholeHistory(benchmark::State &state)
+{
+    Screen screen;
+    showWholeHistory(screen);
+    for (auto _ : state) {
+        screen.periodChips()->chip(core::Periode::tout)->click();
+        waitUntilLoaded(screen);
+    }
+    state.counters["rows"] = static_cast<double>(screen.rows().size());
+}
+
+// The statement with both day bounds unbound, so NULL: every voucher.
+void wholeHistoryBare(benchmark::State &state, const QString &statement)
+{
+    const auto bare = benchsupport::bareStatement(
+        statement, {{QStringLiteral("du"), QVariant()}, {QStringLiteral("au"), QVariant()}});
+    benchsupport::measureStatement(state, benchsupport::bareShop().handle(), bare.sql, bare.bind);
+}
+
+void wholeSalesHistory(benchmark::State &state)
+{
+    wholeHistory<sales::SalesHistoryScreen>(state);
+}
+BENCHMARK(wholeSalesHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void wholeSalesHistoryBare(benchmark::State &state)
+{
+    wholeHistoryBare(state, sales::listSalesStatement());
+}
+BENCHMARK(wholeSalesHistoryBare)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void wholePurchaseHistory(benchmark::State &state)
+{
+    wholeHistory<purchasing::PurchaseHistoryScreen>(state);
+}
+BENCHMARK(wholePurchaseHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void wholePurchaseHistoryBare(benchmark::State &state)
+{
+    wholeHistoryBare(state, purchasing::listPurchasesStatement());
+}
+BENCHMARK(wholePurchaseHistoryBare)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A letter more each time over every sale, then cleared.
+void salesSearchKeystroke(benchmark::State &state)
+{
+    sales::SalesHistoryScreen screen;
+    showWholeHistory(screen);
+    benchsupport::measureKeystrokes(
+        state, screen.searchField(),
+        {QStringLiteral("a"), QStringLiteral("am"), QStringLiteral("ami"), QStringLiteral("amin")});
+    state.counters["rows"] = static_cast<double>(screen.rows().size());
+}
+BENCHMARK(salesSearchKeystroke)->Unit(benchmark::kMillisecond);
+
+// French to Arabic and back: each switch renames the walk-in sales and makes every search key
+// again.
+void salesLanguageSwitch(benchmark::State &state)
+{
+    sales::SalesHistoryScreen screen;
+    showWholeHistory(screen);
+    for (auto _ : state) {
+        core::toggleLanguage();
+    }
+    state.counters["rows"] = static_cast<double>(screen.rows().size());
+}
+BENCHMARK(salesLanguageSwitch)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return benchsupport::runScreenBenchmarks(argc, argv, benchsupport::shopPath());
+}
