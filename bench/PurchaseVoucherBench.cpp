@@ -16,7 +16,7 @@ namespace {
 // A new purchase voucher, loaded.
 std::unique_ptr<purchasing::PurchaseVoucherScreen> openVoucher()
 {
-    return benchsupport::openVoucherScreen<purchasing::PurchaseVoucherScreen>();
+    return benchsupport::openLoadedScreen<purchasing::PurchaseVoucherScreen>();
 }
 
 // From the screen's creation to its voucher shown; the window keeps answering meanwhile.

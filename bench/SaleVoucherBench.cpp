@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QThread>
 #include <benchmark/benchmark.h>
@@ -25,13 +24,7 @@ namespace {
 std::unique_ptr<sales::SaleVoucherScreen> openPointOfSale()
 {
     core::resetSaleTabs();
-    return benchsupport::openVoucherScreen<sales::SaleVoucherScreen>();
-}
-
-void press(QWidget *widget, int key, const QString &text = {})
-{
-    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(widget, &event);
+    return benchsupport::openLoadedScreen<sales::SaleVoucherScreen>();
 }
 
 // A code as a scanner types it, then Enter: the line is added before the options are redrawn.
@@ -70,13 +63,7 @@ void keystrokeInA200LineSale(benchmark::State &state)
     QCoreApplication::processEvents();
     QLineEdit *price = screen->linesPanel()->priceField(100);
     price->setFocus();
-    price->end(false);
-    for (auto _ : state) {
-        press(price, Qt::Key_5, QStringLiteral("5"));
-        press(price, Qt::Key_Backspace);
-        QCoreApplication::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations() * 2);
+    benchsupport::measureDigitTyped(state, price);
     state.counters["lines"] = static_cast<double>(screen->currentTab().lines.size());
 }
 BENCHMARK(keystrokeInA200LineSale)->Unit(benchmark::kMillisecond);

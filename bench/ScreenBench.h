@@ -71,9 +71,26 @@ inline void measureKeystrokes(benchmark::State &state, QLineEdit *search, const 
     state.SetLabel("goal per keystroke <= 10 ms");
 }
 
-// A voucher screen (the point of sale, the purchase voucher) shown and loaded; a failed load ends
-// the run.
-template <typename Screen, typename... Args> std::unique_ptr<Screen> openVoucherScreen(Args... args)
+// A digit typed at the end of a field, then taken back, each iteration: two keystrokes, the field's
+// screen following each; the time of one keystroke shows as the items' rate.
+inline void measureDigitTyped(benchmark::State &state, QLineEdit *field)
+{
+    const auto press = [field](int key, const QString &text) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(field, &event);
+    };
+    field->end(false);
+    for (auto _ : state) {
+        press(Qt::Key_5, QStringLiteral("5"));
+        press(Qt::Key_Backspace, {});
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+
+// A screen that loads as it opens and says so in its state (loading, loadError: the point of sale,
+// the purchase voucher, the supplier orders) shown and loaded; a failed load ends the run.
+template <typename Screen, typename... Args> std::unique_ptr<Screen> openLoadedScreen(Args... args)
 {
     auto screen = std::make_unique<Screen>(args...);
     screen->resize(1280, 720);

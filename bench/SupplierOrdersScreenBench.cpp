@@ -11,13 +11,10 @@
 #include "purchasing/SupplierOrdersScreen.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -31,16 +28,7 @@ void fixTheClockAtTheEndOfTheSales()
 
 std::unique_ptr<purchasing::SupplierOrdersScreen> openScreen()
 {
-    auto screen = std::make_unique<purchasing::SupplierOrdersScreen>();
-    screen->resize(1280, 720);
-    screen->show();
-    benchsupport::deliverUntil([&screen] { return !screen->state().loading; });
-    if (screen->state().loadError) {
-        std::fprintf(stderr, "load failed: %s\n", qUtf8Printable(*screen->state().loadError));
-        std::exit(1);
-    }
-    QCoreApplication::processEvents();
-    return screen;
+    return benchsupport::openLoadedScreen<purchasing::SupplierOrdersScreen>();
 }
 
 void screenOpen(benchmark::State &state)
@@ -77,12 +65,6 @@ void searchKeystroke(benchmark::State &state)
 }
 BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond);
 
-void press(QWidget *widget, int key, const QString &text = {})
-{
-    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(widget, &event);
-}
-
 // A digit typed into the quantity of a row in the middle of the list, then taken back, with every
 // product shown and the suggested ones ticked: the row, the count and the total are redrawn.
 void quantityKeystroke(benchmark::State &state)
@@ -98,13 +80,7 @@ void quantityKeystroke(benchmark::State &state)
         state.SkipWithError("no editor");
         return;
     }
-    quantity->end(false);
-    for (auto _ : state) {
-        press(quantity, Qt::Key_5, QStringLiteral("5"));
-        press(quantity, Qt::Key_Backspace);
-        QCoreApplication::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations() * 2);
+    benchsupport::measureDigitTyped(state, quantity);
     state.counters["shown"] = static_cast<double>(rows.size());
     state.counters["ticked"] = static_cast<double>(screen->state().reorder.selectedIds.size());
     state.SetLabel("goal per keystroke <= 10 ms");

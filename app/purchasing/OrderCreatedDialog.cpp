@@ -11,11 +11,10 @@ core::DoneDialogOptions createdOptions(const OrderCreatedRequest &request)
     core::DoneDialogOptions options;
     options.objectName = QStringLiteral("orderCreatedDialog");
     options.titleKey = QStringLiteral("cmd_ok_ajoute");
-    options.summary = core::tr("col_num") + QLatin1Char(' ') + request.number +
-                      QStringLiteral("  \u2022  ") +
-                      core::tr("achat_nb_lignes")
-                          .replace(QStringLiteral("{n}"),
-                                   core::isolateNumber(QString::number(request.lineCount)));
+    options.summary = core::doneSummary(
+        request.number, core::tr("achat_nb_lignes")
+                            .replace(QStringLiteral("{n}"),
+                                     core::isolateNumber(QString::number(request.lineCount))));
     options.iconSize = 48;
     options.printOutlined = true;
     options.nextName = QStringLiteral("seeOrdersButton");

@@ -19,7 +19,6 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -686,13 +685,7 @@ bool ReorderCandidateList::viewportEvent(QEvent *event)
             text = c->nom + QStringLiteral("  ") + c->code;
         }
     }
-    if (text.isEmpty()) {
-        QToolTip::hideText();
-        event->ignore();
-    } else {
-        QToolTip::showText(help->globalPos(), text, viewport());
-    }
-    return true;
+    return core::answerRowToolTip(viewport(), help, text);
 }
 
 } // namespace purchasing

@@ -5,10 +5,10 @@
 #include "core/dialogs/ConfirmDialog.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
+#include "core/shell/LoadPages.h"
 #include "core/shell/MessageBar.h"
 #include "core/shell/Router.h"
 #include "core/text/Format.h"
-#include "core/ui/BusyIndicator.h"
 #include "core/ui/CardList.h"
 #include "core/ui/Icons.h"
 #include "purchasing/OrderCreatedDialog.h"
@@ -16,7 +16,6 @@
 #include "purchasing/SupplierOrderListPanel.h"
 #include "purchasing/SupplierOrderTicket.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -28,7 +27,6 @@ namespace {
 
 namespace palette = core::palette;
 
-enum Page { LoadingPage = 0, ErrorPage = 1, TabsPage = 2 };
 enum Tab { ToOrderTab = 0, OrdersTab = 1 };
 
 // Everything one load reads, one after the other on the reading connection; the suggestions are
@@ -39,16 +37,6 @@ struct Loaded
     std::vector<SupplierOrder> orders;
     std::vector<SupplierSummary> suppliers;
 };
-
-QWidget *centred(QWidget *content)
-{
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->addStretch();
-    column->addWidget(content, 0, Qt::AlignHCenter);
-    column->addStretch();
-    return page;
-}
 
 } // namespace
 
@@ -99,15 +87,7 @@ SupplierOrdersScreen::SupplierOrdersScreen(QWidget *parent)
     m_tabPages->insertWidget(OrdersTab, m_orders);
     connect(m_tabs, &QTabBar::currentChanged, m_tabPages, &QStackedWidget::setCurrentIndex);
 
-    m_errorText = new QLabel;
-    m_errorText->setObjectName(QStringLiteral("loadErrorText"));
-    m_errorText->setWordWrap(true);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setTextFormat(Qt::PlainText);
-    m_pages = new QStackedWidget;
-    m_pages->insertWidget(LoadingPage, centred(new core::BusyIndicator));
-    m_pages->insertWidget(ErrorPage, centred(m_errorText));
-    m_pages->insertWidget(TabsPage, m_tabPages);
+    m_pages = new core::LoadPages(m_tabPages);
 
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -169,14 +149,7 @@ void SupplierOrdersScreen::finishLoad()
 
 void SupplierOrdersScreen::showPage()
 {
-    if (m_state.loading) {
-        m_pages->setCurrentIndex(LoadingPage);
-    } else if (m_state.loadError) {
-        m_errorText->setText(core::tr("erreur_db") + *m_state.loadError);
-        m_pages->setCurrentIndex(ErrorPage);
-    } else {
-        m_pages->setCurrentIndex(TabsPage);
-    }
+    m_pages->showLoad(m_state.loading, m_state.loadError);
 }
 
 void SupplierOrdersScreen::showTabTitles()

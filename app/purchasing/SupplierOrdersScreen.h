@@ -6,9 +6,12 @@
 #include <functional>
 #include <vector>
 
-class QLabel;
 class QStackedWidget;
 class QTabBar;
+
+namespace core {
+class LoadPages;
+}
 
 namespace purchasing {
 
@@ -51,9 +54,8 @@ private:
     SupplierOrdersState m_state;
     std::vector<std::function<void()>> m_afterLoad;
     QTabBar *m_tabs = nullptr;
-    QStackedWidget *m_pages = nullptr;
+    core::LoadPages *m_pages = nullptr;
     QStackedWidget *m_tabPages = nullptr;
-    QLabel *m_errorText = nullptr;
     ReorderPanel *m_reorder = nullptr;
     SupplierOrderListPanel *m_orders = nullptr;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/dialogs/DoneDialog.h"
 #include "core/dialogs/PromptSeam.h"
 
-#include <QDialog>
 #include <QString>
 
 namespace sales {
@@ -25,22 +25,21 @@ inline const QString kAnswerDetail = QStringLiteral("detail");
 // Tells the user that the voucher is saved and asks what comes next: print its ticket, start a new
 // voucher (a new one was saved) or see the voucher (an edit). Only its buttons close it: Esc and a
 // click outside do nothing, since every way out leads somewhere.
-class VoucherSavedDialog final : public QDialog
+class VoucherSavedDialog final : public core::DoneDialog
 {
     Q_OBJECT
 public:
-    VoucherSavedDialog(const VoucherSavedRequest &request, QWidget *parent = nullptr);
+    explicit VoucherSavedDialog(const VoucherSavedRequest &request, QWidget *parent = nullptr);
 
     // The button pressed: kAnswerPrint, kAnswerNew or kAnswerDetail.
-    QString answer() const { return m_answer; }
-    void reject() override {}
+    QString answer() const;
 
     // Shows the dialog and waits for a button; the seam's answer when a test gave one. A dialog
     // closed with its window (a logout) answers "".
     static QString ask(QWidget *parent, const VoucherSavedRequest &request);
 
 private:
-    QString m_answer;
+    bool m_edit = false;
 };
 
 // Tests answer the saved-voucher dialog here.

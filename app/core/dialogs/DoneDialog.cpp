@@ -1,5 +1,6 @@
 #include "core/dialogs/DoneDialog.h"
 
+#include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/ui/Icons.h"
 
@@ -10,6 +11,11 @@
 #include <QVBoxLayout>
 
 namespace core {
+
+QString doneSummary(const QString &number, const QString &detail)
+{
+    return core::tr("col_num") + QLatin1Char(' ') + number + QStringLiteral("  \u2022  ") + detail;
+}
 
 DoneDialog::DoneDialog(const DoneDialogOptions &options, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -3,8 +3,8 @@
 #include "core/dialogs/ConfirmDialog.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
+#include "core/shell/LoadPages.h"
 #include "core/shell/MessageBar.h"
-#include "core/ui/BusyIndicator.h"
 #include "core/ui/CardList.h"
 #include "core/ui/Icons.h"
 
@@ -15,33 +15,14 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 
 namespace core {
 namespace {
 
-// The pages in the order tests and screens name them.
-enum Page { LoadingPage = 0, ErrorPage = 1, ListPage = 2 };
-
 // Room under the last row so that the floating button hides none.
 constexpr int kRoomForFloatingButton = 88;
 constexpr int kSearchMaxWidth = 420;
-
-// A page with its content in the middle; a text that wraps takes the whole width.
-QWidget *centred(const QList<QWidget *> &content, int spacing)
-{
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setSpacing(spacing);
-    column->addStretch();
-    for (QWidget *widget : content) {
-        const auto *text = qobject_cast<QLabel *>(widget);
-        column->addWidget(widget, 0, text && text->wordWrap() ? Qt::Alignment() : Qt::AlignHCenter);
-    }
-    column->addStretch();
-    return page;
-}
 
 } // namespace
 
@@ -62,12 +43,6 @@ ListScreen::ListScreen(const QString &routeKey, QWidget *parent) : PageScaffold(
     // F5 works on every page, the error page included.
     addAction(m_list->refreshAction());
 
-    auto *ring = new BusyIndicator;
-    m_errorText = new QLabel;
-    m_errorText->setObjectName(QStringLiteral("loadErrorText"));
-    m_errorText->setWordWrap(true);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setTextFormat(Qt::PlainText);
     auto *retry = new QPushButton;
     retry->setObjectName(QStringLiteral("retryButton"));
     retry->setProperty("look", QStringLiteral("primary"));
@@ -75,10 +50,7 @@ ListScreen::ListScreen(const QString &routeKey, QWidget *parent) : PageScaffold(
     bindText(retry, "reessayer");
     connect(retry, &QPushButton::clicked, this, &ListScreen::reload);
 
-    m_pages = new QStackedWidget;
-    m_pages->insertWidget(LoadingPage, centred({ring}, 0));
-    m_pages->insertWidget(ErrorPage, centred({m_errorText, retry}, 12));
-    m_pages->insertWidget(ListPage, m_list);
+    m_pages = new LoadPages(m_list, {retry});
 
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -240,14 +212,7 @@ void ListScreen::showPage()
     if (!m_state) {
         return;
     }
-    if (m_state->loading) {
-        m_pages->setCurrentIndex(LoadingPage);
-    } else if (m_state->loadError) {
-        m_errorText->setText(core::tr("erreur_db") + *m_state->loadError);
-        m_pages->setCurrentIndex(ErrorPage);
-    } else {
-        m_pages->setCurrentIndex(ListPage);
-    }
+    m_pages->showLoad(m_state->loading, m_state->loadError);
 }
 
 void ListScreen::openForm(const std::function<std::optional<QString>()> &ask)

@@ -17,11 +17,11 @@ class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 
 namespace core {
 
 class CardList;
+class LoadPages;
 
 // What every list screen shows besides its rows; a screen's own state (its rows, its filters)
 // derives from it.
@@ -253,8 +253,7 @@ private:
     QLabel *m_heading = nullptr;
     QLineEdit *m_search = nullptr;
     QBoxLayout *m_filters = nullptr;
-    QStackedWidget *m_pages = nullptr;
-    QLabel *m_errorText = nullptr;
+    LoadPages *m_pages = nullptr;
     CardList *m_list = nullptr;
 };
 

@@ -90,6 +90,17 @@ int paintEmptyCard(QPainter &painter, const QRect &area, const QFontMetrics &met
     return card.height();
 }
 
+bool answerRowToolTip(QWidget *viewport, QHelpEvent *help, const QString &text)
+{
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        help->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), text, viewport);
+    }
+    return true;
+}
+
 CardCorners cardCorners(int index, int count)
 {
     return {index == 0, index == count - 1, index > 0};
@@ -409,13 +420,7 @@ protected:
                 text = recordCardToolTip(card, geometryOf(card, index), layoutDirection(), font(),
                                          help->pos());
             }
-            if (text.isEmpty()) {
-                QToolTip::hideText();
-                event->ignore();
-            } else {
-                QToolTip::showText(help->globalPos(), text, viewport());
-            }
-            return true;
+            return answerRowToolTip(viewport(), help, text);
         }
         return QListView::viewportEvent(event);
     }

@@ -9,6 +9,7 @@
 
 class QAction;
 class QFontMetrics;
+class QHelpEvent;
 class QListView;
 class QPainter;
 
@@ -91,5 +92,8 @@ void paintCardRow(QPainter &painter, const QRect &rect, const CardCorners &corne
 // The card of a list without rows: text centred and wrapped at the top of area. Answers its height.
 int paintEmptyCard(QPainter &painter, const QRect &area, const QFontMetrics &metrics,
                    const QString &text);
+// Answers a tooltip asked over a list's rows (viewport): the row's text at the pointer, or, where
+// the point has none, the tip hidden and the event ignored. The event is always handled.
+bool answerRowToolTip(QWidget *viewport, QHelpEvent *help, const QString &text);
 
 } // namespace core
