@@ -20,18 +20,13 @@ SupplierFormDialog::SupplierFormDialog(const std::optional<SupplierSummary> &sup
     setAddIcon(QStringLiteral("add_business"));
     setFormWidth(kFormWidth);
 
-    m_name = core::iconTextField("nameEdit", 255, QStringLiteral("local_shipping"));
-    m_phone = core::iconTextField("telephoneEdit", 30, QStringLiteral("phone"));
-    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_address = core::twoLineField("addressEdit");
-    if (supplier) {
-        m_name->setText(supplier->nom);
-        m_phone->setText(supplier->telephone);
-        m_address->setPlainText(supplier->adresse);
-    }
-    fieldsLayout()->addWidget(core::labelledField("four_nom", m_name));
-    fieldsLayout()->addWidget(core::labelledField("col_telephone", m_phone));
-    fieldsLayout()->addWidget(core::labelledField("cli_adresse", m_address));
+    const SupplierSummary shown = supplier.value_or(SupplierSummary{});
+    const core::ContactFields contact =
+        core::addContactFields(fieldsLayout(), "four_nom", QStringLiteral("local_shipping"),
+                               shown.nom, shown.telephone, shown.adresse);
+    m_name = contact.name;
+    m_phone = contact.phone;
+    m_address = contact.address;
 
     connect(this, &core::FormDialog::saveRequested, this, &SupplierFormDialog::submitSupplierForm);
 }

@@ -25,19 +25,19 @@ ClientFormDialog::ClientFormDialog(const std::optional<Client> &client, QWidget 
     setAddIcon(QStringLiteral("person_add"));
     setFormWidth(kFormWidth);
 
-    m_name = core::iconTextField("nameEdit", 255, QStringLiteral("person"));
-    m_phone = core::iconTextField("telephoneEdit", 30, QStringLiteral("phone"));
-    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_address = core::twoLineField("addressEdit");
+    const Client shown = client.value_or(Client{});
+    const core::ContactFields contact =
+        core::addContactFields(fieldsLayout(), "cli_nom", QStringLiteral("person"), shown.nom,
+                               shown.telephone, shown.adresse);
+    m_name = contact.name;
+    m_phone = contact.phone;
+    m_address = contact.address;
     m_rank = new QComboBox;
     m_rank->setObjectName(QStringLiteral("rankCombo"));
     m_initialBalance = core::textField("initialBalanceEdit");
     m_initialBalance->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 
     if (client) {
-        m_name->setText(client->nom);
-        m_phone->setText(client->telephone);
-        m_address->setPlainText(client->adresse);
         m_rankId = client->idRang;
         // Exactly 0 is "nothing owed before": the field stays empty.
         if (client->soldeInitial != 0) {
@@ -45,9 +45,6 @@ ClientFormDialog::ClientFormDialog(const std::optional<Client> &client, QWidget 
         }
     }
 
-    fieldsLayout()->addWidget(core::labelledField("cli_nom", m_name));
-    fieldsLayout()->addWidget(core::labelledField("col_telephone", m_phone));
-    fieldsLayout()->addWidget(core::labelledField("cli_adresse", m_address));
     fieldsLayout()->addWidget(core::labelledField("cli_rang", m_rank, "cli_rang_aide"));
     fieldsLayout()->addWidget(
         core::labelledField("cli_solde_initial", m_initialBalance, "cli_solde_initial_aide"));

@@ -361,4 +361,21 @@ QWidget *labelledField(const char *labelKey, QWidget *field, const char *noteKey
     return box;
 }
 
+ContactFields addContactFields(QVBoxLayout *fields, const char *nameKey, const QString &nameIcon,
+                               const QString &name, const QString &phone, const QString &address)
+{
+    ContactFields contact;
+    contact.name = iconTextField("nameEdit", 255, nameIcon);
+    contact.name->setText(name);
+    contact.phone = iconTextField("telephoneEdit", 30, QStringLiteral("phone"));
+    contact.phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    contact.phone->setText(phone);
+    contact.address = twoLineField("addressEdit");
+    contact.address->setPlainText(address);
+    fields->addWidget(labelledField(nameKey, contact.name));
+    fields->addWidget(labelledField("col_telephone", contact.phone));
+    fields->addWidget(labelledField("cli_adresse", contact.address));
+    return contact;
+}
+
 } // namespace core

@@ -150,4 +150,17 @@ QLabel *fieldNote(const char *noteKey);
 // under it.
 QWidget *labelledField(const char *labelKey, QWidget *field, const char *noteKey = nullptr);
 
+// The name, telephone and address of a party (a client, a supplier).
+struct ContactFields
+{
+    QLineEdit *name = nullptr;
+    QLineEdit *phone = nullptr;
+    QPlainTextEdit *address = nullptr;
+};
+// Adds them to fields, under their labels and filled with the party's texts: the name
+// ("nameEdit", labelled nameKey, nameIcon inside), the telephone ("telephoneEdit") and the address
+// ("addressEdit").
+ContactFields addContactFields(QVBoxLayout *fields, const char *nameKey, const QString &nameIcon,
+                               const QString &name, const QString &phone, const QString &address);
+
 } // namespace core
