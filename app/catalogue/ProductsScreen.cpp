@@ -147,15 +147,8 @@ bool ProductsScreen::productMatchesFilter(const Product &product) const
 void ProductsScreen::filterChanged()
 {
     // The search keys were made with the load; a keystroke is one search through them.
-    const std::vector<int> &matches = searchMatches();
-    if (m_state.alertsOnly) {
-        m_state.shown.clear();
-        std::copy_if(
-            matches.begin(), matches.end(), std::back_inserter(m_state.shown),
-            [this](int i) { return isLowStock(m_state.products[static_cast<std::size_t>(i)]); });
-    } else {
-        m_state.shown = matches;
-    }
+    m_state.shown =
+        m_state.alertsOnly ? searchMatchesKeeping(m_state.products, &isLowStock) : searchMatches();
     showRows();
 }
 

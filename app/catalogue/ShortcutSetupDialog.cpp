@@ -258,28 +258,13 @@ void ShortcutSetupDialog::updateSaveButton()
 
 void ShortcutSetupDialog::submitShortcutSetup()
 {
-    if (!m_categoryId || isSaving()) {
+    if (!m_categoryId) {
         return;
     }
-    setSaving(true);
     const qint64 categoryId = *m_categoryId;
     const std::vector<qint64> ids = m_selection.ids();
-    core::runOnDatabase(
-        this, [categoryId, ids](core::SqlRunner &db) { return saveShortcuts(db, categoryId, ids); },
-        [this](const core::OperationResult &saved) {
-            if (saved.ok) {
-                finish(saved.key);
-                return;
-            }
-            setSaving(false);
-            updateSaveButton();
-            showErrorKey(saved.key);
-        },
-        [this](const QString &) {
-            setSaving(false);
-            updateSaveButton();
-            showErrorKey(QStringLiteral("users_err_db"));
-        });
+    saveOnDatabase(
+        [categoryId, ids](core::SqlRunner &db) { return saveShortcuts(db, categoryId, ids); });
 }
 
 } // namespace catalogue

@@ -4,7 +4,6 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
-#include "core/text/ListFilter.h"
 #include "core/ui/BalanceColour.h"
 #include "core/ui/CardList.h"
 #include "core/ui/Icons.h"
@@ -40,9 +39,9 @@ QString avatarLetter(const QString &name)
 
 } // namespace
 
-QString clientSearchKey(const Client &client)
+QStringList clientSearchFields(const Client &client)
 {
-    return core::searchKey({client.nom, client.telephone, client.adresse, client.rang});
+    return {client.nom, client.telephone, client.adresse, client.rang};
 }
 
 bool hasCredit(const Client &client)
@@ -105,7 +104,8 @@ ClientsScreen::ClientsScreen(QWidget *parent) : core::ListScreen(QStringLiteral(
         core::materialIcon(QStringLiteral("person_add"), palette::kOnPrimary, 22));
     setLoader<std::vector<Client>>(
         [](core::SqlRunner &db) { return listClients(db); },
-        [this](std::vector<Client> clients) { setClients(std::move(clients)); });
+        [this](std::vector<Client> clients) { setClients(std::move(clients)); },
+        &clientSearchFields);
     showTotal();
     reload();
 }
@@ -113,33 +113,23 @@ ClientsScreen::ClientsScreen(QWidget *parent) : core::ListScreen(QStringLiteral(
 void ClientsScreen::setClients(std::vector<Client> clients)
 {
     m_state.clients = std::move(clients);
-    m_state.searchKeys.clear();
-    m_state.searchKeys.reserve(m_state.clients.size());
-    for (const Client &client : m_state.clients) {
-        m_state.searchKeys.push_back(clientSearchKey(client));
-    }
+    showTotal();
     filterChanged();
 }
 
 void ClientsScreen::filterChanged()
 {
-    const core::SearchQuery query(searchText());
-    m_state.shown.clear();
-    for (std::size_t i = 0; i < m_state.clients.size(); ++i) {
-        if (m_state.withCreditOnly && !hasCredit(m_state.clients[i])) {
-            continue;
-        }
-        if (query.isEmpty() || query.matches(m_state.searchKeys[i])) {
-            m_state.shown.push_back(static_cast<int>(i));
-        }
-    }
-    m_state.totalCredit = totalCredit(m_state.clients);
-    showTotal();
+    // The search keys were made with the load; the chip keeps, among the matches, the clients
+    // who owe.
+    m_state.shown = m_state.withCreditOnly ? searchMatchesKeeping(m_state.clients, &hasCredit)
+                                           : searchMatches();
     showRows();
 }
 
 void ClientsScreen::showTotal()
 {
+    // Over every loaded client, whatever the search and the chip keep.
+    m_state.totalCredit = totalCredit(m_state.clients);
     m_total->setText(balanceText(m_state.totalCredit));
     QPalette colours = m_total->palette();
     colours.setColor(QPalette::WindowText, core::balanceColour(m_state.totalCredit));
@@ -210,14 +200,8 @@ void ClientsScreen::confirmAndDeleteClient(const Client &client)
         "cli_confirmer_suppr", client.nom,
         [id](core::SqlRunner &db) { return deleteClient(db, id); },
         [this, id] {
-            const auto found = std::find_if(m_state.clients.begin(), m_state.clients.end(),
-                                            [id](const Client &c) { return c.id == id; });
-            if (found != m_state.clients.end()) {
-                m_state.searchKeys.erase(m_state.searchKeys.begin() +
-                                         (found - m_state.clients.begin()));
-                m_state.clients.erase(found);
-            }
-            filterChanged();
+            removeLoadedRow(m_state.clients, id);
+            showTotal();
         });
 }
 

@@ -12,19 +12,18 @@ class QPushButton;
 
 namespace sales {
 
-// What the clients screen holds: the loaded clients in name order with their search keys beside
-// them, the indexes the search and the chip let through, and the total owed by every client.
+// What the clients screen holds: the loaded clients in name order, the indexes the search and the
+// chip let through, and the total owed by every client.
 struct ClientsState : core::ListState
 {
     std::vector<Client> clients;
-    std::vector<QString> searchKeys;
     std::vector<int> shown; // indexes into clients
     bool withCreditOnly = false;
     double totalCredit = 0;
 };
 
-// What the search looks into: name, telephone, address and rank name joined by single blanks.
-QString clientSearchKey(const Client &client);
+// What the search looks into: name, telephone, address and rank name.
+QStringList clientSearchFields(const Client &client);
 // Whether a client owes the shop anything, judged in cents.
 bool hasCredit(const Client &client);
 // The total that the header shows: the credits above zero of all the clients given.
@@ -61,6 +60,7 @@ protected:
 
 private:
     void setClients(std::vector<Client> clients);
+    // Works out the total over every loaded client and shows it.
     void showTotal();
 
     ClientsState m_state;

@@ -187,6 +187,9 @@ TEST_P(ClientsScreenTest, DeletingGivesEachGuardItsMessageAndRemovesOnlyAFreeCli
         EXPECT_EQ(core::MessageBar::current()->isOk(), c.ok) << c.name;
         EXPECT_EQ(shownNames(), c.left) << "no reload: the gone Zora stays until one";
     }
+    search(u"tlemcen"_s);
+    EXPECT_EQ(shownNames(), QStringList{u"Yacine"_s}) << "the search keys followed the deletion";
+    search(QString());
     EXPECT_EQ(db().queryScalar(QStringLiteral("SELECT COUNT(*) FROM versements")),
               QStringLiteral("0"));
 

@@ -144,6 +144,19 @@ protected:
     // The loaded rows (by their index in the list as loaded) whose search key holds the search
     // text, in order; every row when nothing is typed. For a loader given searchFields.
     const std::vector<int> &searchMatches();
+    // The same matches narrowed to the rows keep passes (a chip's filter), in order; rows are
+    // the loaded rows.
+    template <typename Row, typename Keep>
+    std::vector<int> searchMatchesKeeping(const std::vector<Row> &rows, Keep keep)
+    {
+        std::vector<int> kept;
+        for (const int row : searchMatches()) {
+            if (keep(rows[static_cast<std::size_t>(row)])) {
+                kept.push_back(row);
+            }
+        }
+        return kept;
+    }
     // A loaded row left the list (deleted): its search key goes with it.
     void removeSearchRow(int row) { m_searchIndex.removeAt(row); }
     // The record id left the loaded rows (deleted), its search key with it; the list filters
