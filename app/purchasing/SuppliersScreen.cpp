@@ -108,15 +108,7 @@ void SuppliersScreen::confirmAndDeleteSupplier(const SupplierSummary &supplier)
     confirmAndDelete(
         "four_confirmer_suppr", supplier.nom,
         [id](core::SqlRunner &db) { return deleteSupplier(db, id); },
-        [this, id] {
-            const auto found = std::find_if(m_state.suppliers.begin(), m_state.suppliers.end(),
-                                            [id](const SupplierSummary &s) { return s.id == id; });
-            if (found != m_state.suppliers.end()) {
-                removeSearchRow(static_cast<int>(found - m_state.suppliers.begin()));
-                m_state.suppliers.erase(found);
-            }
-            filterChanged();
-        });
+        [this, id] { removeLoadedRow(m_state.suppliers, id); });
 }
 
 } // namespace purchasing

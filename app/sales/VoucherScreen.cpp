@@ -62,6 +62,8 @@ VoucherScreen::VoucherScreen(const VoucherLook &look, QWidget *parent)
     m_pageText->setProperty("look", QStringLiteral("placeholder"));
     m_pageText->setAlignment(Qt::AlignCenter);
     m_pageText->setWordWrap(true);
+    // It can show the database's own error text, which is never read as markup.
+    m_pageText->setTextFormat(Qt::PlainText);
     m_pages->addWidget(loading);
     m_pages->addWidget(m_pageText);
     buildContent(look);
