@@ -2,6 +2,7 @@
 
 #include "core/db/DatabaseThread.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
 #include "core/ui/BalanceColour.h"
@@ -32,7 +33,6 @@ namespace palette = core::palette;
 
 constexpr int kContentWidth = 640;
 constexpr int kOpeningHeight = 620;
-const auto kDot = QStringLiteral("  \u2022  ");
 
 // The statement read on the database thread: the party as it is now (none when gone) and its rows.
 struct StatementRead
@@ -66,11 +66,11 @@ QString balanceText(double balance)
     return core::formatMoneyDisplay(static_cast<double>(core::toCents(balance)) / 100);
 }
 
-core::CardPiece balancePiece(double balance)
+core::CardPiece balancePiece(double balance, const char *balanceKey)
 {
     return core::withToolTip(
         core::cardText(balanceText(balance), core::balanceColour(balance), QFont::Bold),
-        core::tr("cli_credit"));
+        core::tr(balanceKey));
 }
 
 core::RowAction statementAction(std::function<void()> onTap)
@@ -353,8 +353,8 @@ void AccountStatementDialog::refresh()
     m_title->setText(title);
 
     const QColor colour = core::balanceColour(m_party.balance);
-    m_balance->setText(core::withLanguageDirection(core::tr("cli_credit") + QStringLiteral(" : ") +
-                                                   balanceText(m_party.balance)));
+    m_balance->setText(core::withLanguageDirection(
+        core::labelled(m_party.balanceKey, balanceText(m_party.balance))));
     setTextColour(m_balance, colour);
     QPalette box = m_balanceBox->palette();
     box.setColor(QPalette::Window, palette::faded(colour, 20)); // 8 % of the colour
@@ -390,16 +390,15 @@ core::RecordCard AccountStatementDialog::lineCard(int index)
     QStringList details{core::formatStoredDate(line.date)};
     if (line.isVoucher) {
         card.leading = {core::cardIcon(m_party.voucherIcon, palette::kPrimary)};
-        card.title = {core::cardText(line.label + kDot + amount, {}, QFont::DemiBold)};
-        details << core::tr("vente_versement") + QStringLiteral(" : ") +
-                       core::formatMoneyDisplay(line.paid);
+        card.title = {core::cardText(core::joinedLine({line.label, amount}), {}, QFont::DemiBold)};
+        details << core::labelled("vente_versement", core::formatMoneyDisplay(line.paid));
         card.blankActions = 2;
     } else {
         card.leading = {core::cardIcon(m_party.paymentIcon, m_party.paymentColour)};
-        card.title = {
-            core::cardText(core::tr("vente_versement") + kDot + amount, {}, QFont::DemiBold)};
+        card.title = {core::cardText(core::joinedLine({core::tr("vente_versement"), amount}), {},
+                                     QFont::DemiBold)};
         if (!line.label.isEmpty()) {
-            details << line.label;
+            details << core::isolated(line.label);
         }
         card.actions = {
             core::editAction([this, line] { startEditPayment(line); }),
@@ -407,11 +406,11 @@ core::RecordCard AccountStatementDialog::lineCard(int index)
         };
         card.selected = !narrow && m_edited && m_edited->id == line.id;
     }
-    card.subtitle = {core::cardText(details.join(kDot), palette::kMuted)};
-    card.trailing = {narrow ? core::cardText(core::tr("cli_credit") + QStringLiteral(" : ") +
-                                                 balanceText(line.balanceAfter),
-                                             core::balanceColour(line.balanceAfter), QFont::Bold)
-                            : balancePiece(line.balanceAfter)};
+    card.subtitle = {core::cardText(core::joinedLine(details), palette::kMuted)};
+    card.trailing = {
+        narrow ? core::cardText(core::labelled(m_party.balanceKey, balanceText(line.balanceAfter)),
+                                core::balanceColour(line.balanceAfter), QFont::Bold)
+               : balancePiece(line.balanceAfter, m_party.balanceKey)};
     return card;
 }
 

@@ -32,7 +32,7 @@ namespace accounts {
 QString balanceText(double balance);
 // A balance as a row of a list or of a statement shows it: bold, in its colour, "Crédit" as its
 // tooltip.
-core::CardPiece balancePiece(double balance);
+core::CardPiece balancePiece(double balance, const char *balanceKey = "cli_credit");
 // The green payments action of a party's row: opens its statement ("Historique et versements").
 core::RowAction statementAction(std::function<void()> onTap);
 
@@ -61,6 +61,8 @@ struct StatementParty
     // Reads the party again on the database thread; none when it is gone (the one held stays).
     std::function<std::optional<PartyBalance>(core::SqlRunner &)> readBalance;
     const char *emptyKey = "cli_historique_vide";
+    // The label of the balance: a client's debt, or what the shop owes a supplier.
+    const char *balanceKey = "cli_credit";
     QString voucherIcon = QStringLiteral("receipt_long"); // in blue
     QString paymentIcon = QStringLiteral("south_west");
     QColor paymentColour; // money coming in (green) or going out (red)

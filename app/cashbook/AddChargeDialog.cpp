@@ -17,12 +17,13 @@ struct TypeChoice
     ChargeType type;
     const char *objectName;
     const char *labelKey;
+    const char *titleKey; // the dialog's title while the choice is made
 };
 
 const TypeChoice kTypeChoices[] = {
-    {ChargeType::Charge, "chargeTypeCharge", "mvt_charge"},
-    {ChargeType::Apport, "chargeTypeApport", "bal_apport"},
-    {ChargeType::Retrait, "chargeTypeRetrait", "bal_retrait"},
+    {ChargeType::Charge, "chargeTypeCharge", "mvt_charge", "bal_ajouter_charge"},
+    {ChargeType::Apport, "chargeTypeApport", "bal_apport", "bal_apport"},
+    {ChargeType::Retrait, "chargeTypeRetrait", "bal_retrait", "bal_retrait"},
 };
 
 } // namespace
@@ -72,6 +73,11 @@ void AddChargeDialog::setChargeType(ChargeType type)
 {
     m_type = type;
     m_types->button(static_cast<int>(type))->setChecked(true);
+    for (const TypeChoice &choice : kTypeChoices) {
+        if (choice.type == type) {
+            setTitleKeys(choice.titleKey, choice.titleKey);
+        }
+    }
     core::bindText(m_detailsLabel, type == ChargeType::Charge ? "bal_charge_details" : "vers_note");
     showErrorKey(QString());
 }

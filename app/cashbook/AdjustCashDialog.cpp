@@ -2,6 +2,7 @@
 
 #include "cashbook/CashBookStore.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
 #include "core/ui/Theme.h"
@@ -45,7 +46,7 @@ AdjustCashDialog::AdjustCashDialog(double balance, QWidget *parent)
     connect(m_counted, &QLineEdit::textChanged, this, &AdjustCashDialog::showDifference);
     connect(this, &core::FormDialog::saveRequested, this, &AdjustCashDialog::submitAdjustCash);
     core::onRetranslate(this, [this] {
-        core::setDirectedText(m_balanceLine, core::tr("bal_solde") + QStringLiteral(" : ") +
+        core::setDirectedText(m_balanceLine, core::tr("bal_solde") + core::labelColon() +
                                                  core::formatMoneyDisplay(m_balance));
         showDifference();
     });
@@ -64,7 +65,7 @@ void AdjustCashDialog::showDifference()
     if (!difference) {
         return;
     }
-    core::setDirectedText(m_difference, core::tr("bal_ecart") + QStringLiteral(" : ") +
+    core::setDirectedText(m_difference, core::tr("bal_ecart") + core::labelColon() +
                                             core::formatSignedMoneyDisplay(*difference));
     core::setStyleProperty(m_difference, "tone",
                            core::moneySign(*difference) < 0 ? QStringLiteral("danger")

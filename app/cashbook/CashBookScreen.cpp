@@ -3,6 +3,7 @@
 #include "cashbook/AddChargeDialog.h"
 #include "cashbook/AdjustCashDialog.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/shell/MessageBar.h"
 #include "core/shell/RouteTable.h"
@@ -24,8 +25,6 @@ namespace cashbook {
 namespace {
 
 namespace palette = core::palette;
-
-const QString kSeparator = QStringLiteral("  \u2022  ");
 
 // Amounts are judged and shown to the cent, so that a remainder of a thousandth is neither red
 // nor "-0,00 DA".
@@ -151,7 +150,7 @@ QWidget *CashBookScreen::buildTotalsLine()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto *inLabel = new QLabel;
-    auto *separator = new QLabel(kSeparator);
+    auto *separator = new QLabel(core::partSeparator());
     auto *outLabel = new QLabel;
     m_inflowAmount = amountLabel(QStringLiteral("inflowTotal"), "amount", "success");
     m_outflowAmount = amountLabel(QStringLiteral("outflowTotal"), "amount", "danger");
@@ -162,8 +161,8 @@ QWidget *CashBookScreen::buildTotalsLine()
     }
     row->addStretch();
     core::onRetranslate(line, [inLabel, outLabel] {
-        inLabel->setText(core::tr("bal_entrees") + QStringLiteral(" : "));
-        outLabel->setText(core::tr("bal_sorties") + QStringLiteral(" : "));
+        inLabel->setText(core::tr("bal_entrees") + core::labelColon());
+        outLabel->setText(core::tr("bal_sorties") + core::labelColon());
     });
     showTotals();
     return line;
@@ -226,17 +225,21 @@ core::RecordCard CashBookScreen::movementCard(int index)
     const QColor colour = in ? palette::kSuccess : palette::kDanger;
     card.leading = {core::cardIconBadge(movementIcon(m.mouvement), colour,
                                         in ? palette::kSuccessTint : palette::kDangerPale)};
-    card.title = {
-        core::cardText(core::tr(QStringLiteral("mvt_") + m.mouvement), {}, QFont::DemiBold),
-        core::cardText(QStringLiteral("   ") + isolated(describeMovementDetails(m.details))),
-    };
+    if (m.mouvement == QLatin1String("charge") && chargeTypeOf(m.details) != ChargeType::Charge) {
+        // Money put into or taken out of the till is no expense: the row is named by its kind.
+        card.title = {core::cardText(describeMovementDetails(m.details), {}, QFont::DemiBold)};
+    } else {
+        card.title = {
+            core::cardText(core::tr(QStringLiteral("mvt_") + m.mouvement), {}, QFont::DemiBold),
+            core::cardText(QStringLiteral("   ") + isolated(describeMovementDetails(m.details))),
+        };
+    }
     QStringList parts{core::isolateNumber(core::formatStoredDate(m.date))};
     if (!m.username.isEmpty()) {
         parts << isolated(m.username);
     }
-    parts << core::tr("bal_solde_apres") + QStringLiteral(" : ") +
-                 core::formatMoneyDisplay(m.balanceAfter);
-    card.subtitle = {core::cardText(parts.join(kSeparator), palette::kMuted)};
+    parts << core::labelled("bal_solde_apres", core::formatMoneyDisplay(m.balanceAfter));
+    card.subtitle = {core::cardText(core::joinedLine(parts), palette::kMuted)};
     card.trailing = {core::cardText(core::formatSignedMoneyDisplay(amount), colour, QFont::Bold)};
     if (isDeletable(m)) {
         card.actions = {core::deleteAction([this, m] { confirmAndDeleteMovement(m); })};

@@ -2,6 +2,7 @@
 
 #include "core/db/StoreKit.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/shell/RouteTable.h"
 #include "core/text/Format.h"
 #include "core/text/ListFilter.h"
@@ -38,23 +39,44 @@ QString chargeLabel(ChargeType type)
     return type == ChargeType::Apport ? QStringLiteral("Apport") : QStringLiteral("Retrait");
 }
 
-// The stored word at the start of the details, as written by addCashCharge, in language: the word
-// alone, or followed by " : " and the note. Runs for every row of a loaded ledger, so it builds no
-// text for the rows it leaves alone.
-QString translateLeadingWord(const QString &details, const QString &language)
+struct KindWord
 {
-    static const std::pair<QLatin1String, const char *> words[] = {
-        {QLatin1String("Apport"), "bal_apport"},
-        {QLatin1String("Retrait"), "bal_retrait"},
-    };
-    const QStringView text(details);
-    for (const auto &[word, key] : words) {
-        if (text.startsWith(word) && (text.size() == word.size() ||
-                                      text.sliced(word.size()).startsWith(QLatin1String(" : ")))) {
-            return core::trIn(language, QString::fromLatin1(key)) + text.sliced(word.size());
+    ChargeType type;
+    QLatin1String word;
+    const char *key;
+};
+const KindWord kKindWords[] = {
+    {ChargeType::Apport, QLatin1String("Apport"), "bal_apport"},
+    {ChargeType::Retrait, QLatin1String("Retrait"), "bal_retrait"},
+};
+const QLatin1String kStoredColon(" : ");
+
+// The kind word at the start of the stored details, as written by addCashCharge: the word alone,
+// or followed by " : " and the note.
+const KindWord *leadingKindWord(QStringView details)
+{
+    for (const KindWord &kind : kKindWords) {
+        if (details.startsWith(kind.word) &&
+            (details.size() == kind.word.size() ||
+             details.sliced(kind.word.size()).startsWith(kStoredColon))) {
+            return &kind;
         }
     }
-    return details;
+    return nullptr;
+}
+
+// The stored word at the start of the details in language, and its colon as the language writes
+// it. Runs for every row of a loaded ledger, so it builds no text for the rows it leaves alone.
+QString translateLeadingWord(const QString &details, const QString &language)
+{
+    const KindWord *kind = leadingKindWord(details);
+    if (!kind) {
+        return details;
+    }
+    const QString word = core::trIn(language, QString::fromLatin1(kind->key));
+    const QStringView rest = QStringView(details).sliced(kind->word.size());
+    return rest.isEmpty() ? word
+                          : word + core::labelColon(language) + rest.sliced(kStoredColon.size());
 }
 
 } // namespace
@@ -168,6 +190,12 @@ core::OperationResult adjustCash(core::SqlRunner &db, const QString &countedText
             db, [&](core::SqlRunner &tx) { tx.recordCashMovement(kAdjustment, note, difference); });
         return core::OperationResult::of(true, "bal_ok_ajuste");
     });
+}
+
+ChargeType chargeTypeOf(const QString &details)
+{
+    const KindWord *kind = leadingKindWord(details);
+    return kind ? kind->type : ChargeType::Charge;
 }
 
 QString describeMovementDetails(const QString &details)

@@ -63,6 +63,9 @@ std::optional<double> countDifference(const QString &countedText, double balance
 // in language, "fr" or "ar", off the window's thread).
 QString describeMovementDetails(const QString &details);
 QString describeMovementDetails(const QString &details, const QString &language);
+// The kind of a "charge" row, read from the word its details start with: a plain charge, or money
+// put into (Apport) or taken out of (Retrait) the till.
+ChargeType chargeTypeOf(const QString &details);
 // The Material icon of a movement kind.
 QString movementIcon(const QString &kind);
 

@@ -8,6 +8,7 @@
 #include "catalogue/ProductUnits.h"
 #include "catalogue/RankBadge.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/shell/MessageBar.h"
 #include "core/text/Format.h"
@@ -49,11 +50,6 @@ QPixmap rowPicture(const QString &imageName)
     return placeholder;
 }
 
-QString labelled(const char *key, const QString &value)
-{
-    return core::tr(key) + QStringLiteral(" : ") + value;
-}
-
 } // namespace
 
 QColor stockBadgeColour(const Product &product)
@@ -79,17 +75,18 @@ QString productSubtitle(const Product &product)
     if (product.prixVente3) {
         prices += QStringLiteral(" / ") + core::formatMoneyDisplay(*product.prixVente3);
     }
-    QStringList parts{core::isolated(product.categorie),
-                      labelled("prod_prix_achat", core::formatMoneyDisplay(product.prixAchat)),
-                      labelled("prod_prix_vente", prices)};
+    QStringList parts{
+        core::isolated(product.categorie),
+        core::labelled("prod_prix_achat", core::formatMoneyDisplay(product.prixAchat)),
+        core::labelled("prod_prix_vente", prices)};
     if (product.stockMin) {
-        parts.append(
-            labelled("prod_stock_min", core::isolateNumber(QString::number(*product.stockMin))));
+        parts.append(core::labelled("prod_stock_min",
+                                    core::isolateNumber(QString::number(*product.stockMin))));
     }
     if (!product.delais.isEmpty()) {
-        parts.append(labelled("prod_delais", core::isolated(product.delais)));
+        parts.append(core::labelled("prod_delais", core::isolated(product.delais)));
     }
-    return parts.join(QStringLiteral("  \u2022  "));
+    return core::joinedLine(parts);
 }
 
 QStringList productSearchFields(const Product &product)

@@ -9,6 +9,7 @@
 #include "core/ui/Icons.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/Palette.h"
+#include "core/ui/Theme.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,9 +119,8 @@ ShortcutSetupDialog::ShortcutSetupDialog(QWidget *parent) : core::FormDialog(fal
     help->setObjectName(QStringLiteral("shortcutHelp"));
     help->setProperty("look", QStringLiteral("help"));
     help->setWordWrap(true);
-    QFont small = help->font();
-    small.setPixelSize(12);
-    help->setFont(small);
+    // Only the size is set: the family follows the language's font.
+    core::onRetranslate(help, [help] { help->setFont(core::sizedFont(QFont(), 12)); });
     core::bindText(help, "racc_aide");
 
     m_list = new QListWidget;

@@ -4,6 +4,7 @@
 #include "core/i18n/Retranslate.h"
 #include "core/ui/Icons.h"
 #include "core/ui/Palette.h"
+#include "core/ui/Theme.h"
 
 #include <QGridLayout>
 #include <QPainter>
@@ -95,8 +96,7 @@ protected:
                                                     height() - 2 * (kPadding - 4)));
         const Qt::Alignment start = QStyle::visualAlignment(direction, Qt::AlignLeft);
 
-        QFont labelFont = font();
-        labelFont.setPixelSize(kLabelPixels);
+        const QFont labelFont = core::sizedFont(font(), kLabelPixels);
         const QFontMetrics labelMetrics(labelFont);
         painter.setFont(labelFont);
         painter.setPen(palette::kMuted);

@@ -78,7 +78,7 @@ void PurchaseDetailScreen::showVoucher()
     // Negative when more was paid than the voucher's total.
     const qint64 remaining = vouchers::remainingCents(total, purchase.versement);
     if (remaining != 0) {
-        pairs.push_back({.labelKey = "vente_reste",
+        pairs.push_back({.labelKey = "achat_reste",
                          .value = core::formatMoneyDisplay(static_cast<double>(remaining) / 100.0),
                          .objectName = QStringLiteral("remainingValue"),
                          .bold = true});

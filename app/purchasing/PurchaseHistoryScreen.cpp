@@ -15,6 +15,8 @@ vouchers::VoucherHistoryKind purchaseHistoryKind()
             "hist_achat_recherche",
             "hist_achat_aucun",
             nullptr,
+            "achat_reste",
+            "hist_achat_a_credit",
             QStringLiteral("/historique_achat_detail"),
             QStringLiteral("inbox"),
             core::palette::kPrimary,

@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/db/DatabaseThread.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/shell/Router.h"
 #include "core/text/Format.h"
@@ -37,8 +38,8 @@ void setNewSupplierForm(vouchers::NewPartyForm form)
 
 PurchaseVoucherScreen::PurchaseVoucherScreen(std::optional<qint64> purchaseId,
                                              std::optional<qint64> orderId, QWidget *parent)
-    : vouchers::VoucherScreen({"bon_achat", "prod_prix_achat", "achat_introuvable", kSupplierLook,
-                               purchaseId.has_value()},
+    : vouchers::VoucherScreen({"bon_achat", "prod_prix_achat", "achat_introuvable", "achat_reste",
+                               kSupplierLook, purchaseId.has_value()},
                               parent)
 {
     setObjectName(QStringLiteral("purchaseVoucherScreen"));
@@ -142,7 +143,7 @@ vouchers::VoucherLineView PurchaseVoucherScreen::lineView(int row) const
 core::RecordCard PurchaseVoucherScreen::optionCard(int product) const
 {
     const PurchaseProduct &p = m_state.catalogue->products[static_cast<std::size_t>(product)];
-    return vouchers::productOptionCard(p, core::tr("achat_meilleur_prix") + QStringLiteral(" : ") +
+    return vouchers::productOptionCard(p, core::tr("achat_meilleur_prix") + core::labelColon() +
                                               core::formatMoneyDisplay(p.meilleur));
 }
 

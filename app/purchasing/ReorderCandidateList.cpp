@@ -3,6 +3,7 @@
 #include "catalogue/ProductUnits.h"
 #include "catalogue/RankBadge.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
 #include "core/ui/CardList.h"
@@ -29,9 +30,7 @@ namespace palette = core::palette;
 
 QString candidateFigures(const ReorderCandidate &c)
 {
-    const auto labelled = [](const char *key, const QString &value) -> QString {
-        return core::tr(key) + QStringLiteral(" : ") + value;
-    };
+    using core::labelled;
     const auto number = [](double value) -> QString {
         return core::isolateNumber(core::formatDecimal(value));
     };
@@ -51,7 +50,7 @@ QString candidateFigures(const ReorderCandidate &c)
     if (c.onOrder > 0) {
         parts.append(labelled("cmd_en_commande", number(c.onOrder)));
     }
-    return parts.join(QStringLiteral("  \u2022  "));
+    return core::joinedLine(parts);
 }
 
 namespace {
@@ -262,10 +261,10 @@ public:
                 core::tr(QStringLiteral("rank_produit_") + QString::number(c->rankId))}
                 .join(QLatin1Char(' '));
         case Qt::AccessibleDescriptionRole:
-            return QStringList{candidateFigures(*c),
-                               core::tr("cmd_a_commander") + QStringLiteral(" : ") +
-                                   m_state.quantityTexts.value(c->id),
-                               amountText(*c)}
+            return QStringList{
+                candidateFigures(*c),
+                core::labelled("cmd_a_commander", m_state.quantityTexts.value(c->id)),
+                amountText(*c)}
                 .join(QStringLiteral(" \u2022 "));
         default:
             return {};

@@ -2,6 +2,7 @@
 
 #include "core/dialogs/FormDialog.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
 #include "core/ui/FlowLayout.h"
@@ -240,7 +241,7 @@ void ReorderPanel::updateOrderBar()
     m_count->setText(
         core::tr("achat_nb_lignes")
             .replace(QStringLiteral("{n}"), core::isolateNumber(QString::number(selected.count))) +
-        QStringLiteral("  \u2022  ") + core::tr("cmd_total_estime") + QStringLiteral(" : "));
+        core::partSeparator() + core::tr("cmd_total_estime") + core::labelColon());
     m_total->setText(core::formatMoneyDisplay(selected.total));
     m_create->setEnabled(!m_state.creating && selected.count > 0);
 }

@@ -2,6 +2,7 @@
 
 #include "catalogue/ProductUnits.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/text/Format.h"
 #include "core/ui/CardList.h"
 #include "purchasing/SupplierOrderStore.h"
@@ -12,8 +13,6 @@ namespace purchasing {
 namespace {
 
 namespace palette = core::palette;
-
-const QString kSeparator = QStringLiteral("  \u2022  ");
 
 bool isPending(const SupplierOrder &order)
 {
@@ -111,10 +110,10 @@ core::RecordCard SupplierOrderListPanel::orderCard(const SupplierOrder &order)
     card.title.append(
         core::cardFilledChip(core::tr(QStringLiteral("cmd_etat_") + order.etat), colour, small));
     card.subtitle = {core::cardText(core::isolateNumber(core::formatStoredDate(order.date))),
-                     core::cardText(kSeparator + linesText(order.lines.size()))};
+                     core::cardText(core::partSeparator() + linesText(order.lines.size()))};
     // The estimated total closes the row (under the other lines on a narrow window), so that an
     // order's row and the rows of its lines, which end with their amounts, are one height.
-    card.trailing = {core::cardText(core::tr("cmd_total_estime") + QStringLiteral(" : ") +
+    card.trailing = {core::cardText(core::tr("cmd_total_estime") + core::labelColon() +
                                     core::formatMoneyDisplay(orderEstimatedTotal(order)))};
     // The action runs after the click, when the orders may have been read again: it keeps its own
     // copy of the order.

@@ -1,6 +1,7 @@
 #include "purchasing/SupplierOrderTicket.h"
 
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/print/TicketPrinting.h"
 #include "vouchers/VoucherTicket.h"
 
@@ -14,7 +15,7 @@ core::TicketModel supplierOrderTicketModel(const SupplierOrder &order)
                                      order.date,
                                      order.supplierName.isEmpty()
                                          ? QString()
-                                         : core::tr("achat_fournisseur") + QStringLiteral(" : ") +
+                                         : core::tr("achat_fournisseur") + core::labelColon() +
                                                order.supplierName,
                                      {}};
     for (const SupplierOrderLine &line : order.lines) {

@@ -17,6 +17,7 @@ accounts::StatementParty supplierStatementParty(const SupplierSummary &supplier)
             return accounts::PartyBalance{name, supplierBalance(db, id)};
         },
         .emptyKey = "four_historique_vide",
+        .balanceKey = "four_solde_du",
         .voucherIcon = QStringLiteral("inbox"),
         .paymentIcon = QStringLiteral("north_east"),
         .paymentColour = core::palette::kDanger};

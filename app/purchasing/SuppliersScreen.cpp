@@ -1,6 +1,7 @@
 #include "purchasing/SuppliersScreen.h"
 
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/text/Format.h"
 #include "core/ui/Icons.h"
 #include "purchasing/SupplierFormDialog.h"
@@ -12,8 +13,6 @@ namespace purchasing {
 namespace {
 
 namespace palette = core::palette;
-
-const auto kDot = QStringLiteral("  \u2022  ");
 
 } // namespace
 
@@ -80,8 +79,8 @@ core::RecordCard SuppliersScreen::supplierCard(int index)
                           core::isolateNumber(QString::number(supplier.purchaseCount)))
                  .replace(QStringLiteral("{total}"),
                           core::formatMoneyDisplay(supplier.purchaseTotal));
-    card.subtitle = {core::cardText(parts.join(kDot), palette::kMuted)};
-    card.trailing = {accounts::balancePiece(supplier.balance)};
+    card.subtitle = {core::cardText(core::joinedLine(parts), palette::kMuted)};
+    card.trailing = {accounts::balancePiece(supplier.balance, "four_solde_du")};
     card.actions = {
         accounts::statementAction([this, supplier] { openSupplierStatement(supplier); }),
         core::editAction([this, supplier] { openSupplierForm(supplier); }),

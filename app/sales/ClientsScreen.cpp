@@ -2,6 +2,7 @@
 
 #include "catalogue/RankBadge.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
 #include "core/ui/BalanceColour.h"
@@ -18,8 +19,6 @@ namespace sales {
 namespace {
 
 namespace palette = core::palette;
-
-const auto kDot = QStringLiteral("  \u2022  ");
 
 // The rank tag: the rank's name and level, or the first sale price for a client without rank.
 QString rankTagText(const Client &client)
@@ -74,7 +73,7 @@ ClientsScreen::ClientsScreen(QWidget *parent) : core::ListScreen(QStringLiteral(
     auto *totalLabel = new QLabel;
     totalLabel->setProperty("look", QStringLiteral("help"));
     core::onRetranslate(totalLabel, [totalLabel] {
-        totalLabel->setText(core::tr("cli_total_credit") + QStringLiteral(" : "));
+        totalLabel->setText(core::tr("cli_total_credit") + core::labelColon());
     });
     m_total = new QLabel;
     m_total->setObjectName(QStringLiteral("totalCreditText"));
@@ -167,7 +166,7 @@ core::RecordCard ClientsScreen::clientCard(int index)
         parts << u'\u2068' + client.adresse + u'\u2069';
     }
     if (!parts.isEmpty()) {
-        card.subtitle = {core::cardText(parts.join(kDot), palette::kMuted)};
+        card.subtitle = {core::cardText(core::joinedLine(parts), palette::kMuted)};
     }
     card.trailing = {accounts::balancePiece(client.credit)};
     card.actions = {

@@ -1,6 +1,7 @@
 #include "sales/SaleDetailScreen.h"
 
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/shell/RouteTable.h"
 #include "core/text/Format.h"
 #include "sales/SaleTicket.h"
@@ -32,11 +33,11 @@ QString clientText(const SaleDetail &sale)
     if (sale.clientId == 0) {
         return core::tr("vente_passage");
     }
-    QString text = sale.clientName;
+    QStringList parts{core::isolated(sale.clientName)};
     if (!sale.telephone.isEmpty()) {
-        text += QStringLiteral("  \u2022  ") + core::isolateNumber(sale.telephone);
+        parts << core::isolateNumber(sale.telephone);
     }
-    return text;
+    return core::joinedLine(parts);
 }
 
 } // namespace

@@ -39,9 +39,11 @@ public:
         auto *label = new QLabel(this);
         label->setObjectName(QStringLiteral("tabLabel"));
         label->setProperty("look", QStringLiteral("tabLabel"));
-        const QString text = QString::number(position + 1) + QStringLiteral(". ") + chip.name;
-        label->setText(
-            label->fontMetrics().elidedText(text, Qt::ElideRight, SaleTabBar::kNameWidth));
+        // "2. محمد Benali" in French: the number first, then the name in its own order.
+        const QString text =
+            QString::number(position + 1) + QStringLiteral(". ") + core::isolated(chip.name);
+        core::setDirectedText(
+            label, label->fontMetrics().elidedText(text, Qt::ElideRight, SaleTabBar::kNameWidth));
         label->setToolTip(text);
         m_total = new QLabel(this);
         m_total->setObjectName(QStringLiteral("tabTotal"));

@@ -4,6 +4,7 @@
 #include "core/db/DatabaseThread.h"
 #include "core/dialogs/ConfirmDialog.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/shell/MessageBar.h"
 #include "core/text/Format.h"
@@ -38,21 +39,23 @@ constexpr vouchers::VoucherPartyLook kClientLook{
     "col_client", nullptr,       "clientBox",     "addClientButton",
     "person_add", "cli_ajouter", "vente_passage", /*showsInfo*/ true};
 
-// The grey line under a sale's client: its rank and price level, and for a client its credit.
+// The grey line under a sale's client: its rank and price level, and for a client its credit. The
+// line reads in the interface's direction even when the rank's name is Latin.
 QString clientInfoHtml(const Client *client, int level)
 {
     const QString levelText = core::tr(QStringLiteral("rang_niveau_%1").arg(level));
-    QString html = (client && !client->rang.isEmpty())
-                       ? client->rang.toHtmlEscaped() + QStringLiteral(" - ") + levelText
-                       : levelText;
+    QStringList parts{(client && !client->rang.isEmpty())
+                          ? core::isolated(client->rang).toHtmlEscaped() + QStringLiteral(" - ") +
+                                levelText
+                          : levelText};
     if (client) {
-        html += QStringLiteral("&nbsp; \u2022 &nbsp;") + core::tr("cli_credit") +
-                QStringLiteral(" : ") +
-                QStringLiteral("<b style=\"color:%1\">%2</b>")
-                    .arg(core::balanceColour(client->credit).name(),
-                         core::formatMoneyDisplay(client->credit).toHtmlEscaped());
+        parts << core::labelled("cli_credit",
+                                QStringLiteral("<b style=\"color:%1\">%2</b>")
+                                    .arg(core::balanceColour(client->credit).name(),
+                                         core::formatMoneyDisplay(client->credit).toHtmlEscaped()));
     }
-    return html;
+    return core::withLanguageDirection(
+        core::joinedLine(parts, QStringLiteral("&nbsp; \u2022 &nbsp;")));
 }
 
 } // namespace
@@ -63,9 +66,9 @@ void setNewClientForm(vouchers::NewPartyForm form)
 }
 
 SaleVoucherScreen::SaleVoucherScreen(std::optional<qint64> saleId, QWidget *parent)
-    : vouchers::VoucherScreen(
-          {"bon_vente", "prod_prix_vente", "vente_introuvable", kClientLook, saleId.has_value()},
-          parent)
+    : vouchers::VoucherScreen({"bon_vente", "prod_prix_vente", "vente_introuvable", "vente_reste",
+                               kClientLook, saleId.has_value()},
+                              parent)
 {
     setObjectName(QStringLiteral("saleVoucherScreen"));
     m_state.editSaleId = saleId;

@@ -15,6 +15,8 @@ vouchers::VoucherHistoryKind salesHistoryKind()
             "hist_vente_recherche",
             "hist_vente_aucun",
             "vente_passage",
+            "vente_reste",
+            "hist_a_credit",
             QStringLiteral("/historique_vente_detail"),
             QStringLiteral("receipt"),
             core::palette::kSuccess,

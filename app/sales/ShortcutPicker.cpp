@@ -9,6 +9,7 @@
 #include "core/db/DatabaseThread.h"
 #include "core/db/Worker.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
 #include "core/text/ListFilter.h"
@@ -18,6 +19,7 @@
 #include "core/ui/Icons.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/Palette.h"
+#include "core/ui/Theme.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -60,13 +62,6 @@ enum Page {
     EmptyPage,
     GridPage,
 };
-
-QFont sizedFont(QFont font, int pixels, QFont::Weight weight)
-{
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
 
 // The name's first line, then the rest cut with an ellipsis to fit the second.
 QStringList twoLines(const QString &text, const QFont &font, int width)
@@ -263,9 +258,12 @@ void ShortcutTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 
     // The texts over a gradient at the bottom: the name on two lines at most, the price at the
     // sale's level, the stock.
-    const QFont nameFont = sizedFont(option.font, 13, QFont::DemiBold);
-    const QFont priceFont = sizedFont(option.font, 16, QFont::Bold);
-    const QFont stockFont = sizedFont(option.font, 11, QFont::Normal);
+    // The name and the price read alike in both languages; the stock line is the interface's words.
+    const QFont nameFont =
+        core::sizedFont(option.font, 13, QFont::DemiBold, core::TextSizing::AsNamed);
+    const QFont priceFont =
+        core::sizedFont(option.font, 16, QFont::Bold, core::TextSizing::AsNamed);
+    const QFont stockFont = core::sizedFont(option.font, 11);
     const int textWidth = tile.width() - 2 * kTextPadding;
     const QStringList name = twoLines(product->nom, nameFont, textWidth);
     const QFontMetrics nameMetrics(nameFont), priceMetrics(priceFont), stockMetrics(stockFont);
@@ -295,14 +293,14 @@ void ShortcutTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
              product->prixVente, product->prixVente2, product->prixVente3, m_picker->m_priceLevel)),
          priceFont, core::palette::kPriceOnPicture);
     const double stock = catalogue::roundStock(product->stock);
-    line(core::tr("prod_stock") + QStringLiteral(" : ") +
-             core::isolateNumber(core::formatDecimal(stock)) + u' ' +
-             catalogue::unitLabel(product->unite),
+    line(core::labelled("prod_stock", core::isolateNumber(core::formatDecimal(stock)) + u' ' +
+                                          catalogue::unitLabel(product->unite)),
          stockFont, stock > 0 ? core::palette::light(179) : core::palette::kNoStockOnPicture);
 
     const double quantity = m_picker->m_quantityOf ? m_picker->m_quantityOf(product->id) : 0.0;
     if (quantity > 0) {
-        const QFont badgeFont = sizedFont(option.font, 14, QFont::Bold);
+        const QFont badgeFont =
+            core::sizedFont(option.font, 14, QFont::Bold, core::TextSizing::AsNamed);
         const QString text = u'x' + core::formatDecimal(quantity);
         const QFontMetrics metrics(badgeFont);
         const int height = metrics.height() + 6;
@@ -538,7 +536,7 @@ void ShortcutPicker::layOutHeader(bool narrow)
 {
     m_titles->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_titles->setSpacing(narrow ? 0 : 10);
-    m_title->setFont(sizedFont(m_title->font(), narrow ? 18 : 20, QFont::DemiBold));
+    m_title->setFont(core::sizedFont(QFont(), narrow ? 18 : 20, QFont::DemiBold));
     m_addButton->setVisible(!narrow);
     m_addIconButton->setVisible(narrow);
 }

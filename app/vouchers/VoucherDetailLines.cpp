@@ -2,6 +2,7 @@
 
 #include "catalogue/ProductUnits.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
 #include "core/ui/NarrowLayout.h"
@@ -58,7 +59,7 @@ DetailLine detailLine(const QString &name, const QString &code, double price, do
     if (cost) {
         line.cells << core::formatMoneyDisplay(*cost);
         line.compactNote =
-            core::tr("prod_prix_achat") + QStringLiteral(" : ") + core::formatMoneyDisplay(*cost);
+            core::tr("prod_prix_achat") + core::labelColon() + core::formatMoneyDisplay(*cost);
     }
     line.cells << core::formatMoneyDisplay(price) << quantityText << line.amount;
     return line;
@@ -114,7 +115,7 @@ void VoucherDetailLines::rebuild()
     auto *row = new QHBoxLayout(total);
     row->setContentsMargins(0, 12, 0, 0);
     row->addStretch();
-    row->addWidget(text(core::tr("achat_total") + QStringLiteral(" : "), "totalCaption"));
+    row->addWidget(text(core::tr("achat_total") + core::labelColon(), "totalCaption"));
     QLabel *amount = text(m_total, "grandTotal");
     amount->setObjectName(QStringLiteral("linesTotalAmount"));
     row->addWidget(amount);

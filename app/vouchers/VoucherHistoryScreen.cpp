@@ -1,6 +1,7 @@
 #include "vouchers/VoucherHistoryScreen.h"
 
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/shell/Router.h"
 #include "core/text/Format.h"
@@ -16,8 +17,6 @@ namespace {
 
 namespace palette = core::palette;
 
-const QString kSeparator = QStringLiteral("  \u2022  ");
-
 } // namespace
 
 VoucherHistoryScreen::VoucherHistoryScreen(const VoucherHistoryKind &kind, VoucherRowsRead read,
@@ -32,7 +31,7 @@ VoucherHistoryScreen::VoucherHistoryScreen(const VoucherHistoryKind &kind, Vouch
     connect(m_period, &core::PeriodChips::periodChanged, this, &VoucherHistoryScreen::reload);
     addHeaderWidget(m_period);
     addSearchField(kind.searchKey);
-    m_summary = new VoucherSummaryLine;
+    m_summary = new VoucherSummaryLine(kind.creditKey);
     addHeaderWidget(m_summary, HeaderPlace::BesideSearch);
     setRows(kind.objectName + QStringLiteral("List"), kind.emptyKey,
             [this](int index) { return voucherCard(index); });
@@ -105,10 +104,11 @@ core::RecordCard VoucherHistoryScreen::voucherCard(int index)
         core::tr("achat_nb_lignes")
             .replace(QStringLiteral("{n}"), core::isolateNumber(QString::number(row.lineCount)))};
     if (row.remainingCents > 0) {
-        parts << core::tr("vente_reste") + QStringLiteral(" : ") +
-                     core::formatMoneyDisplay(static_cast<double>(row.remainingCents) / 100.0);
+        parts << core::labelled(
+            m_kind.remainingKey,
+            core::formatMoneyDisplay(static_cast<double>(row.remainingCents) / 100.0));
     }
-    card.subtitle = {core::cardText(parts.join(kSeparator), palette::kMuted)};
+    card.subtitle = {core::cardText(core::joinedLine(parts), palette::kMuted)};
     card.trailing = {core::cardText(core::formatMoneyDisplay(row.total), {}, QFont::Bold)};
     card.actions = {
         {QStringLiteral("print"), palette::kInkSoft, core::tr("imprimer"),

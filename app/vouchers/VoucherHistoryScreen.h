@@ -24,14 +24,16 @@ class VoucherSummaryLine;
 // What makes one voucher history (sales, purchases) what it is.
 struct VoucherHistoryKind
 {
-    QString routeKey;      // the menu entry's key: "historique_vente"
-    QString objectName;    // the screen's: "salesHistoryScreen"
-    const char *titleKey;  // "menu_historique_vente"
-    const char *searchKey; // the search field's hint
-    const char *emptyKey;  // the list's text without rows
-    const char *walkInKey; // the party of a walk-in row; nullptr when there is none
-    QString detailRoute;   // opened with the voucher's id: "/historique_vente_detail"
-    QString icon;          // the rows' leading icon, in iconColour on iconFill
+    QString routeKey;         // the menu entry's key: "historique_vente"
+    QString objectName;       // the screen's: "salesHistoryScreen"
+    const char *titleKey;     // "menu_historique_vente"
+    const char *searchKey;    // the search field's hint
+    const char *emptyKey;     // the list's text without rows
+    const char *walkInKey;    // the party of a walk-in row; nullptr when there is none
+    const char *remainingKey; // what a row left unpaid: "vente_reste"
+    const char *creditKey;    // the summary's total left unpaid: "hist_a_credit"
+    QString detailRoute;      // opened with the voucher's id: "/historique_vente_detail"
+    QString icon;             // the rows' leading icon, in iconColour on iconFill
     QColor iconColour;
     QColor iconFill;
     core::Periode firstPeriod = core::Periode::jour;

@@ -177,8 +177,9 @@ public:
 
     void showLook(const VoucherLineView &view)
     {
-        m_name->setText(view.name);
-        m_detail->setText(view.detail);
+        // A Latin name in an Arabic voucher stands at the right like an Arabic one.
+        core::setDirectedText(m_name, core::isolated(view.name));
+        core::setDirectedText(m_detail, view.detail);
         m_amount->setText(core::formatMoneyDisplay(view.amount));
         core::setStyleProperty(m_detail, "warning", view.warning);
         if (m_stepper) {

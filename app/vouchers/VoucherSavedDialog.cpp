@@ -1,6 +1,7 @@
 #include "vouchers/VoucherSavedDialog.h"
 
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/text/Format.h"
 
 namespace vouchers {
@@ -12,7 +13,7 @@ core::DoneDialogOptions savedOptions(const VoucherSavedRequest &request)
     options.objectName = QStringLiteral("voucherSavedDialog");
     options.titleKey = request.key;
     options.summary =
-        core::doneSummary(request.number, core::tr("achat_total") + QStringLiteral(" : ") +
+        core::doneSummary(request.number, core::tr("achat_total") + core::labelColon() +
                                               core::formatMoneyDisplay(request.total));
     if (request.edit) {
         options.nextName = QStringLiteral("viewButton");

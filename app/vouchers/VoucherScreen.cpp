@@ -4,6 +4,7 @@
 #include "core/base/Clock.h"
 #include "core/dialogs/DateRangeDialog.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
 #include "core/ui/BusyIndicator.h"
@@ -34,15 +35,15 @@ QString stockText(double quantity, const QString &unit)
 
 QString codeAndStock(const QString &code, double stock, const QString &unit)
 {
-    return code + QStringLiteral("  \u2022  ") + core::tr("prod_stock") + QStringLiteral(" : ") +
-           stockText(stock, unit);
+    return core::joinedLine(
+        {core::isolated(code), core::labelled("prod_stock", stockText(stock, unit))});
 }
 
 core::RecordCard productOptionCard(const QString &name, const QString &detail, bool noStock,
                                    const QString &trailing)
 {
     core::RecordCard card;
-    card.title = {core::cardText(name, {}, QFont::DemiBold)};
+    card.title = {core::cardUserText(name, {}, QFont::DemiBold)};
     card.subtitle = {core::cardText(detail, noStock ? palette::kDanger : palette::kMuted)};
     card.trailing = {core::cardText(trailing, {}, QFont::Bold)};
     return card;
@@ -106,7 +107,7 @@ void VoucherScreen::buildContent(const VoucherLook &look)
     scroll->setWidget(inner);
     m_contentColumn->addWidget(scroll, 1);
 
-    m_totals = new VoucherTotalsBar("vente_versement", "vente_reste", m_content);
+    m_totals = new VoucherTotalsBar("vente_versement", look.remainingKey, m_content);
     m_totals->setSaveKey(look.edit ? "enregistrer_modifs" : "enregistrer");
     m_contentColumn->addWidget(m_totals);
     m_pages->addWidget(m_content);

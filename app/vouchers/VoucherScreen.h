@@ -36,9 +36,10 @@ using NewPartyForm = std::function<std::optional<QString>(QWidget *parent)>;
 // What sets one kind of voucher screen apart in its frame.
 struct VoucherLook
 {
-    const char *pageKey;    // the menu entry it highlights, "bon_vente"
-    const char *priceKey;   // the price column of its lines, "prod_prix_vente"
-    const char *missingKey; // edit mode, the voucher gone: "vente_introuvable"
+    const char *pageKey;      // the menu entry it highlights, "bon_vente"
+    const char *priceKey;     // the price column of its lines, "prod_prix_vente"
+    const char *missingKey;   // edit mode, the voucher gone: "vente_introuvable"
+    const char *remainingKey; // what stays unpaid: "vente_reste"
     VoucherPartyLook party;
     bool edit = false; // a stored voucher: "Enregistrer les modifications" on wide windows
 };

@@ -1,6 +1,7 @@
 #include "vouchers/VoucherSummaryLine.h"
 
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
 #include "core/ui/NarrowLayout.h"
@@ -11,8 +12,6 @@
 
 namespace vouchers {
 namespace {
-
-const QString kSeparator = QStringLiteral("  \u2022  ");
 
 QLabel *part(const QString &objectName, const char *look)
 {
@@ -37,7 +36,8 @@ QWidget *pair(QLabel *caption, QLabel *amount)
 
 } // namespace
 
-VoucherSummaryLine::VoucherSummaryLine(QWidget *parent) : QWidget(parent)
+VoucherSummaryLine::VoucherSummaryLine(const char *creditKey, QWidget *parent)
+    : QWidget(parent), m_creditKey(creditKey)
 {
     setObjectName(QStringLiteral("voucherSummary"));
     m_count = part(QStringLiteral("voucherCount"), "");
@@ -78,11 +78,11 @@ void VoucherSummaryLine::showTotals()
     m_count->setText(
         core::tr("hist_nb_bons")
             .replace(QStringLiteral("{n}"), core::isolateNumber(QString::number(m_totals.count))));
-    m_totalCaption->setText(kSeparator + core::tr("achat_total") + QStringLiteral(" : "));
+    m_totalCaption->setText(core::partSeparator() + core::tr("achat_total") + core::labelColon());
     m_total->setText(core::formatMoneyDisplay(m_totals.total));
     // Under the rest on a narrow window, the credit starts its own line without the separator.
-    m_creditCaption->setText((m_narrow ? QString() : kSeparator) + core::tr("hist_a_credit") +
-                             QStringLiteral(" : "));
+    m_creditCaption->setText((m_narrow ? QString() : core::partSeparator()) +
+                             core::tr(m_creditKey) + core::labelColon());
     m_credit->setText(core::formatMoneyDisplay(static_cast<double>(m_totals.creditCents) / 100.0));
     core::setStyleProperty(m_credit, "tone",
                            m_totals.creditCents > 0 ? QStringLiteral("danger") : QString());

@@ -15,7 +15,8 @@ class VoucherSummaryLine final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit VoucherSummaryLine(QWidget *parent = nullptr);
+    // creditKey names the total left unpaid ("hist_a_credit").
+    explicit VoucherSummaryLine(const char *creditKey, QWidget *parent = nullptr);
 
     void setTotals(const VoucherTotals &totals);
     const VoucherTotals &totals() const { return m_totals; }
@@ -29,6 +30,7 @@ private:
     void showTotals();
 
     VoucherTotals m_totals;
+    const char *m_creditKey;
     bool m_narrow = false;
     QLabel *m_count = nullptr;
     QLabel *m_totalCaption = nullptr;

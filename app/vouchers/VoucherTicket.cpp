@@ -1,6 +1,7 @@
 #include "vouchers/VoucherTicket.h"
 
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/text/Format.h"
 
 namespace vouchers {
@@ -9,7 +10,7 @@ core::TicketModel voucherTicketModel(VoucherTicketHead head)
 {
     core::TicketModel model;
     model.title = core::tr(head.titleKey);
-    model.numberText = core::tr("col_num") + QStringLiteral(" : ") + head.num;
+    model.numberText = core::tr("col_num") + core::labelColon() + head.num;
     model.dateText = core::formatStoredDate(head.storedDate);
     model.partyText = std::move(head.partyText);
     model.lines = std::move(head.lines);

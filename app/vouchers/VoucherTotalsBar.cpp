@@ -2,6 +2,7 @@
 
 #include "core/dialogs/FormDialog.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
 #include "core/ui/BalanceColour.h"
@@ -24,7 +25,7 @@ QLabel *captionLabel(QWidget *parent, const char *key)
     auto *label = new QLabel(parent);
     label->setProperty("look", QStringLiteral("totalCaption"));
     core::onRetranslate(label,
-                        [label, key] { label->setText(core::tr(key) + QStringLiteral(" : ")); });
+                        [label, key] { label->setText(core::tr(key) + core::labelColon()); });
     return label;
 }
 

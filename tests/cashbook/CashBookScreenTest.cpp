@@ -4,6 +4,7 @@
 #include "core/i18n/Language.h"
 #include "core/ui/CardList.h"
 #include "core/ui/PeriodChips.h"
+#include "support/Wording.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -61,13 +62,25 @@ protected:
         return shown;
     }
 
+    // The subtitle of a row written by the administrator.
+    QString adminSubtitle(const QString &balance, const QString &time = u"07/03/2025 10:30"_s)
+    {
+        return u'\u2066' + time + u"\u2069  •  \u2068"_s + adminName() + u"\u2069  •  "_s +
+               w(words().balanceAfter) + testsupport::colon() + balance;
+    }
+
     // A row written by the administrator.
     QString row(const char *kind, const QString &details, const QString &balance,
                 const QString &amount, const QString &time = u"07/03/2025 10:30"_s)
     {
-        const QString subtitle = u'\u2066' + time + u"\u2069  •  \u2068"_s + adminName() +
-                                 u"\u2069  •  "_s + w(words().balanceAfter) + u" : "_s + balance;
-        return w(kind) + u"   \u2068"_s + details + u"\u2069 | "_s + subtitle + u" | "_s + amount;
+        return w(kind) + u"   \u2068"_s + details + u"\u2069 | "_s + adminSubtitle(balance, time) +
+               u" | "_s + amount;
+    }
+
+    // A row of money put into or taken out of the till: named by its kind alone.
+    QString kindRow(const QString &title, const QString &balance, const QString &amount)
+    {
+        return title + u" | "_s + adminSubtitle(balance) + u" | "_s + amount;
     }
 
     QString labelText(const char *name) const
@@ -130,9 +143,9 @@ TEST_P(CashBookScreenTest, ANewTillOpensWithACountThenTakesACharge_AnApportAndAR
 
     EXPECT_EQ(rows().join(u'\n').toStdString(),
               (QStringList{
-                  row(words().charge, w(words().retrait) + u" : Banque"_s, money("280,00"),
-                      money("-20,00")),
-                  row(words().charge, w(words().apport), money("300,00"), money("+50,00")),
+                  kindRow(w(words().retrait) + testsupport::colon() + u"Banque"_s, money("280,00"),
+                          money("-20,00")),
+                  kindRow(w(words().apport), money("300,00"), money("+50,00")),
                   row(words().charge, u"Loyer"_s, money("250,00"), money("-100,00")),
                   row(words().adjustment, QString(), money("350,00"), money("+350,00")),
               }
@@ -168,7 +181,7 @@ TEST_P(CashBookScreenTest, ACountRightToTheCentOfAnAwkwardLedgerWritesNothing)
         auto *difference = dialog->findChild<QLabel *>(u"differenceLine"_s);
         QTest::keyClicks(dialog->findChild<QLineEdit *>(u"countedEdit"_s), u"30,03"_s);
         EXPECT_EQ(core::withoutDirectionMark(difference->text()),
-                  core::tr("bal_ecart") + u" : "_s + money("0,00"));
+                  core::tr("bal_ecart") + testsupport::colon() + money("0,00"));
         EXPECT_EQ(difference->property("tone"), u"success"_s);
         checked = true;
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
@@ -210,7 +223,7 @@ TEST_P(CashBookScreenTest, YesterdayCountsInTheBalancesButShowsOnlyInItsPeriod)
     ASSERT_EQ(screen->list()->itemCount(), 1);
     EXPECT_EQ(lineText(screen->movementCard(0).subtitle),
               u"\u206606/03/2025 18:00\u2069  •  \u2068"_s + adminName() + u"\u2069  •  "_s +
-                  w(words().balanceAfter) + u" : "_s + money("1\u00a0000,00"));
+                  w(words().balanceAfter) + testsupport::colon() + money("1\u00a0000,00"));
     EXPECT_TRUE(screen->movementCard(0).actions.isEmpty()) << "a sale's row stays";
     EXPECT_EQ(labelText("balanceAmount"), money("800,00"));
 }
@@ -247,7 +260,7 @@ TEST_P(CashBookScreenTest, DeletesAChargeAfterAConfirmationNamingItsDetailsAndAm
         0);
     ASSERT_EQ(screen->list()->itemCount(), 1);
     EXPECT_EQ(lineText(screen->movementCard(0).subtitle).section(u"  •  "_s, 2),
-              w(words().balanceAfter) + u" : "_s + money("500,00"));
+              w(words().balanceAfter) + testsupport::colon() + money("500,00"));
     EXPECT_EQ(labelText("balanceAmount"), money("500,00"));
 }
 
@@ -310,6 +323,26 @@ TEST_P(CashBookScreenTest, AfterALanguageSwitchTheSearchFindsTheWordsNowShown)
     EXPECT_EQ(screen->list()->itemCount(), 0) << "the word of the language left finds nothing";
 }
 
+TEST_P(CashBookScreenTest, TheChargeDialogsTitleFollowsTheChosenKind)
+{
+    AddChargeDialog dialog;
+    const struct
+    {
+        const char *segment;
+        const char *title;
+    } cases[] = {
+        {"chargeTypeApport", "bal_apport"},
+        {"chargeTypeRetrait", "bal_retrait"},
+        {"chargeTypeCharge", "bal_ajouter_charge"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.segment);
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QString::fromLatin1(c.segment)),
+                          Qt::LeftButton);
+        EXPECT_EQ(dialog.windowTitle(), core::tr(c.title));
+    }
+}
+
 TEST_P(CashBookScreenTest, TheChargeDialogKeepsWhatWasTypedWithTheReasonOfARefusal)
 {
     AddChargeDialog dialog;
@@ -364,7 +397,7 @@ TEST_P(CashBookScreenTest, TheCountDialogShowsTheDifferenceWhileTyping)
     auto *difference = dialog.findChild<QLabel *>(u"differenceLine"_s);
     EXPECT_EQ(dialog.focusWidget(), counted);
     EXPECT_EQ(core::withoutDirectionMark(dialog.findChild<QLabel *>(u"balanceLine"_s)->text()),
-              core::tr("bal_solde") + u" : "_s + money("350,00"));
+              core::tr("bal_solde") + testsupport::colon() + money("350,00"));
 
     struct Case
     {
@@ -372,7 +405,7 @@ TEST_P(CashBookScreenTest, TheCountDialogShowsTheDifferenceWhileTyping)
         QString shown; // empty: no line
         const char *tone;
     };
-    const QString ecart = core::tr("bal_ecart") + u" : "_s;
+    const QString ecart = core::tr("bal_ecart") + testsupport::colon();
     const Case cases[] = {
         {QString(), QString(), ""},
         {u"beaucoup"_s, QString(), ""},

@@ -354,8 +354,8 @@ TEST(DescribeMovementDetails, TranslatesTheStoredFrenchWords)
     };
     const Case cases[] = {
         {"an Apport alone", u"Apport"_s, u"Apport"_s, u"إيداع"_s},
-        {"an Apport with a note", u"Apport : banque"_s, u"Apport : banque"_s, u"إيداع : banque"_s},
-        {"a Retrait with a note", u"Retrait : patron"_s, u"Retrait : patron"_s, u"سحب : patron"_s},
+        {"an Apport with a note", u"Apport : banque"_s, u"Apport : banque"_s, u"إيداع: banque"_s},
+        {"a Retrait with a note", u"Retrait : patron"_s, u"Retrait : patron"_s, u"سحب: patron"_s},
         {"a word that only begins like Apport", u"Apports divers"_s, u"Apports divers"_s,
          u"Apports divers"_s},
         {"the word without its separator", u"Retrait:x"_s, u"Retrait:x"_s, u"Retrait:x"_s},

@@ -8,10 +8,12 @@
 #include "core/shell/MessageBar.h"
 #include "core/shell/Router.h"
 #include "core/ui/CardList.h"
+#include "support/DrawnText.h"
 #include "support/Fixtures.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -342,5 +344,57 @@ TEST(ProductRow, SubtitleShowsOnlyTheSetParts)
                   "\u206690,50\u00a0DA\u2069  •  Stock minimum : \u206612\u2069  •  "
                   "Délais : \u20687 jours\u2069"));
 }
+
+// The products screen in the application's look, narrowed step by step.
+class ProductRowsTest : public testsupport::ThemedScreenTest
+{};
+
+TEST_P(ProductRowsTest, ADetailLineThatDoesNotFitIsShortenedAtItsEndNeverThroughAnAmount)
+{
+    catalogue::forgetImagesFolderForTesting();
+    const bool arabic = core::isArabic();
+    const qint64 drinks =
+        shop().addCategory(arabic ? QStringLiteral("مشروبات") : QStringLiteral("Boissons"));
+    const qint64 juice = shop().addProduct({.code = QStringLiteral("JUS-1L"),
+                                            .nom = QStringLiteral("Jus d'orange 1 L"),
+                                            .categorie = drinks,
+                                            .prixAchat = 650,
+                                            .prixVente = 750,
+                                            .stockMin = 12});
+    db().executeSql(QStringLiteral("UPDATE produits SET prix_vente2 = 720, prix_vente3 = 700, "
+                                   "delais = '7 jours' WHERE id = :id"),
+                    {{QStringLiteral("id"), juice}});
+    ProductsScreen screen;
+    screen.resize(1500, 720);
+    screen.show();
+    testsupport::waitForDatabase();
+    auto *list = screen.findChild<core::CardList *>(QStringLiteral("productList"));
+    ASSERT_NE(list, nullptr);
+    QWidget *rows = list->view()->viewport();
+    bool shortened = false;
+    for (int width = 1500; width >= 480; width -= 20) {
+        screen.resize(width, 720);
+        testsupport::settle();
+        SCOPED_TRACE(testing::Message() << width << " px");
+        // The rows' card stands inside the list's padding: no text may pass its edges, where it
+        // would be cut through whatever stands there.
+        const qreal start = list->padding().left();
+        const qreal end = rows->width() - list->padding().right();
+        for (const testsupport::DrawnText &drawn : testsupport::drawnTexts(*rows)) {
+            // Nor pass the room its line was given, where the painter cuts it.
+            const QRectF room =
+                drawn.clip.isEmpty() ? QRectF(start, 0, end - start, 1) : drawn.clip;
+            EXPECT_GE(drawn.rect.left(), std::max(start, room.left()) - 0.5)
+                << drawn.text.toStdString();
+            EXPECT_LE(drawn.rect.right(), std::min(end, room.right()) + 0.5)
+                << drawn.text.toStdString();
+            shortened = shortened || drawn.text.contains(QChar(0x2026));
+        }
+    }
+    EXPECT_TRUE(shortened) << "the narrowest rows end with an ellipsis";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ProductRowsTest, testsupport::bothLanguages(),
+                         testsupport::languageName);
 
 } // namespace

@@ -180,13 +180,14 @@ protected:
 TEST_P(ScreenShots, ListScreensWideAndNarrow)
 {
     const QString language = QString::fromLatin1(GetParam());
-    for (const QSize size : kSizes) {
-        const QString suffix = language + QLatin1Char('-') + widthName(size);
+    for (const int width : {1500, 1000, 700, 480}) {
+        const QSize size(width, 800);
+        const QString suffix = language + QLatin1Char('-') + QString::number(width);
         {
             catalogue::ProductsScreen screen;
             settleShown(screen, size);
             save(screen, QStringLiteral("products-") + suffix);
-            if (size.width() > 600) {
+            if (width == 1500) {
                 screen.findChild<QPushButton *>(QStringLiteral("alertChip"))->click();
                 QTest::qWait(20);
                 save(screen, QStringLiteral("products-%1-alerts").arg(language));

@@ -112,6 +112,21 @@ TEST_F(DateRangeDialogTest, OpensOnTheCalendarWithinTheLimits)
     EXPECT_TRUE(summary.contains(QStringLiteral("07/03/2024"))) << text(summary);
 }
 
+TEST_F(DateRangeDialogTest, ColoursFridayAndSaturdayAsTheWeekend)
+{
+    const auto dialog = open();
+    const auto *calendar = child<QCalendarWidget>(dialog.get(), "calendar");
+    const auto ink = [calendar](Qt::DayOfWeek day) {
+        return calendar->weekdayTextFormat(day).foreground().color().name();
+    };
+    const QString workday = ink(Qt::Monday);
+    EXPECT_NE(ink(Qt::Friday), workday);
+    EXPECT_EQ(ink(Qt::Saturday), ink(Qt::Friday));
+    for (const Qt::DayOfWeek day : {Qt::Sunday, Qt::Tuesday, Qt::Wednesday, Qt::Thursday}) {
+        EXPECT_EQ(ink(day), workday) << day;
+    }
+}
+
 TEST_F(DateRangeDialogTest, BringsAnInitialRangeOutsideTheLimitsInside)
 {
     const auto dialog = open(m_first, DateRange{QDate(2023, 5, 1), QDate(2024, 9, 1)}, m_last);

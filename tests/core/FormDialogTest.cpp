@@ -1,10 +1,12 @@
 #include "core/dialogs/FormDialog.h"
 #include "core/i18n/Language.h"
+#include "core/ui/FieldText.h"
 #include "core/ui/Theme.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -129,6 +131,20 @@ TEST_P(FormDialogTest, AFinishedSaveAnswersItsKeyAndCloses)
 std::string languageName(const testing::TestParamInfo<const char *> &param)
 {
     return param.param;
+}
+
+TEST_P(FormDialogTest, AnAddressOverTwoLinesStartsAtTheLanguagesSideLikeEveryField)
+{
+    QPlainTextEdit *address = core::twoLineField("addressEdit");
+    address->resize(400, address->height());
+    address->show();
+    core::setFieldText(address, QStringLiteral("Rue 5"));
+    testsupport::settle();
+    const int end = address->cursorRect().center().x();
+    const bool arabic = core::isArabic();
+    EXPECT_EQ(end > address->viewport()->width() / 2, arabic)
+        << "the end of a Latin address at " << end;
+    delete address;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FormDialogTest, testing::Values("fr", "ar"), languageName);

@@ -3,7 +3,9 @@
 #include "core/text/Format.h"
 #include "dashboard/LatestSalesPanel.h"
 #include "dashboard/StatCardsPanel.h"
+#include "support/DrawnText.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -126,6 +128,39 @@ TEST_P(DashboardScreenTest, CardsFlowInThreeTwoOrOneColumns)
         const double expected = (c.width - (c.columns - 1) * 12.0) / c.columns;
         EXPECT_NEAR(views[0]->width(), expected, 1.0);
     }
+}
+
+// The height of the body of a letter in the font a caption is painted in: the "x" of the French,
+// the "ه" of the Arabic.
+qreal letterBody(const testsupport::DrawnText &caption)
+{
+    const QString letter = caption.text.isRightToLeft() ? u"\u0647"_s : u"x"_s;
+    return QFontMetricsF(caption.font).tightBoundingRect(letter).height();
+}
+
+TEST(StatCardCaption, ReadsAsTallInArabicAsInFrench)
+{
+    testsupport::expectQtWarning(u"propagateSizeHints"_s);
+    qreal body[2] = {0, 0};
+    for (const int arabic : {0, 1}) {
+        testsupport::setLanguage(arabic ? u"ar"_s : u"fr"_s);
+        dashboard::StatCardsPanel panel;
+        panel.setCards(dashboard::statCards(u"admin"_s, {}));
+        panel.resize(1200, 400);
+        panel.show();
+        testsupport::settle();
+        auto *card = panel.findChild<QWidget *>(u"statCard_stat_clients"_s);
+        ASSERT_NE(card, nullptr);
+        const QString caption = core::tr("stat_clients");
+        for (const testsupport::DrawnText &run : testsupport::drawnTexts(*card)) {
+            if (caption.contains(run.text.trimmed()) && !run.text.trimmed().isEmpty()) {
+                body[arabic] = std::max(body[arabic], letterBody(run));
+            }
+        }
+    }
+    testsupport::setLanguage(u"fr"_s);
+    ASSERT_GT(body[0], 0);
+    EXPECT_GE(body[1], body[0] * 0.8) << "French " << body[0] << ", Arabic " << body[1];
 }
 
 TEST_P(DashboardScreenTest, TheLatestSalesOpenTheirDetailAndTheHistory)

@@ -3,6 +3,7 @@
 #include "purchasing/PurchaseVoucherScreen.h"
 #include "purchasing/PurchasingScreens.h"
 #include "support/VoucherHistoryTest.h"
+#include "support/Wording.h"
 
 #include <QToolButton>
 
@@ -19,6 +20,7 @@ protected:
     void SetUp() override
     {
         VoucherHistoryTest::SetUp();
+        m_remainingArabic = u"المتبقي (غير مسدَّد)";
         purchasing::registerScreens();
         m_huile = shop().addProduct({.code = u"H1"_s, .nom = u"Huile"_s, .unite = u"litre"_s});
         m_sucre = shop().addProduct({.code = u"S1"_s, .nom = u"Sucre"_s, .unite = u"kg"_s});
@@ -144,12 +146,12 @@ TEST_P(PurchaseHistoryTest, TheDetailShowsWhatRemainsOnlyWhenSomethingDoes)
               QString(core::tr("achat_produit") + u"|"_s + core::tr("prod_prix_achat") + u"|"_s +
                       core::tr("achat_quantite") + u"|"_s + core::tr("col_montant") +
                       u"|Huile|H1|120,00 DA|2,5 "_s + core::tr("unite_litre") + u"|300,00 DA|"_s +
-                      core::tr("achat_total") + u" : |300,00 DA"_s)
+                      core::tr("achat_total") + testsupport::colon() + u"|300,00 DA"_s)
                   .toStdString());
     open(u"/historique_achat_detail"_s, QVariant::fromValue(m_paidOver), 480);
     EXPECT_EQ(linesText().toStdString(),
               QString(u"Huile|2,5 "_s + core::tr("unite_litre") + u"  x  120,00 DA|300,00 DA|"_s +
-                      core::tr("achat_total") + u" : |300,00 DA"_s)
+                      core::tr("achat_total") + testsupport::colon() + u"|300,00 DA"_s)
                   .toStdString());
 
     open(u"/historique_achat_detail"_s, QVariant::fromValue(qint64{999}));

@@ -3,6 +3,7 @@
 #include "core/print/PrintServiceLookup.h"
 #include "support/Fixtures.h"
 #include "support/PrintReading.h"
+#include "support/Wording.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,9 +77,10 @@ TEST_P(PurchaseTicketTest, WhatWasPaidAndWhatRemainsOwedToTheSupplier)
             storedPurchase(c.payment, QStringLiteral("Grossiste Amine"));
         const core::TicketModel model = purchasing::purchaseTicketModel(detail);
         EXPECT_EQ(model.title, core::tr("menu_bon_achat"));
-        EXPECT_EQ(model.numberText, core::tr("col_num") + QStringLiteral(" : BA000007"));
-        EXPECT_EQ(model.partyText,
-                  core::tr("achat_fournisseur") + QStringLiteral(" : Grossiste Amine"));
+        EXPECT_EQ(model.numberText,
+                  core::tr("col_num") + testsupport::colon() + QStringLiteral("BA000007"));
+        EXPECT_EQ(model.partyText, core::tr("achat_fournisseur") + testsupport::colon() +
+                                       QStringLiteral("Grossiste Amine"));
         EXPECT_EQ(core::ticketTotal(model), 12000);
         QStringList expected = {core::tr("ticket_versement") + QStringLiteral(" = ") +
                                 core::formatTicketMoney(c.payment)};
@@ -97,7 +99,7 @@ TEST_P(PurchaseTicketTest, WhatWasPaidAndWhatRemainsOwedToTheSupplier)
 TEST_P(PurchaseTicketTest, APurchaseWhoseSupplierIsGoneStillPrintsTheLabel)
 {
     const core::TicketModel model = purchasing::purchaseTicketModel(storedPurchase(0, QString()));
-    EXPECT_EQ(model.partyText, core::tr("achat_fournisseur") + QStringLiteral(" : "));
+    EXPECT_EQ(model.partyText, core::tr("achat_fournisseur") + testsupport::colon());
 }
 
 // The ticket as the printer receives it, rendered to a picture in the shots folder.
@@ -113,7 +115,8 @@ TEST_P(PurchaseTicketTest, PrintsToThePrinterWithItsAmounts)
                                     storedPurchase(5000, QStringLiteral("Grossiste Amine")));
     ASSERT_TRUE(QFile::exists(printer.m_file));
     EXPECT_EQ(printer.m_jobName, core::tr("menu_bon_achat") + QLatin1Char(' ') +
-                                     core::tr("col_num") + QStringLiteral(" : BA000007"));
+                                     core::tr("col_num") + testsupport::colon() +
+                                     QStringLiteral("BA000007"));
     EXPECT_FALSE(testsupport::renderPdfPage(printer.m_file, 100, base).isEmpty());
     // Without blanks: the narrow column beside the total may break an amount over two lines.
     const QString text =

@@ -8,6 +8,7 @@
 #include "purchasing/SupplierOrderStore.h"
 #include "purchasing/SupplierOrderTicket.h"
 #include "support/PrintReading.h"
+#include "support/Wording.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -43,7 +44,7 @@ protected:
 
     QString countText(int n) const
     {
-        return linesText(n) + u"  \u2022  "_s + core::tr("cmd_total_estime") + u" : "_s;
+        return linesText(n) + u"  \u2022  "_s + core::tr("cmd_total_estime") + testsupport::colon();
     }
 
     QString ordersTabText() const { return m_screen->tabBar()->tabText(1); }
@@ -263,7 +264,7 @@ TEST_P(SupplierOrdersScreenTest, ReceivingOpensThePurchaseVoucherAndAPendingOrde
     EXPECT_EQ(core::cardLineText(pending.subtitle),
               u"\u206605/03/2025 09:00\u2069  \u2022  "_s + linesText(2));
     EXPECT_EQ(core::cardLineText(pending.trailing),
-              core::tr("cmd_total_estime") + u" : "_s + money("320,00"));
+              core::tr("cmd_total_estime") + testsupport::colon() + money("320,00"));
     ASSERT_EQ(pending.actions.size(), 3);
     EXPECT_EQ(pending.actions[1].label, core::tr("cmd_receptionner"));
     const core::RecordCard done = orderRow(received);
@@ -427,9 +428,10 @@ TEST_P(SupplierOrdersScreenTest, TheTicketNamesTheSupplierOnlyWhenTheOrderHasOne
         order.supplierName = supplier;
         const core::TicketModel model = purchasing::supplierOrderTicketModel(order);
         EXPECT_EQ(model.title, core::tr("menu_bon_commande"));
-        EXPECT_EQ(model.numberText, core::tr("col_num") + u" : BC000007"_s);
-        EXPECT_EQ(model.partyText,
-                  supplier.isEmpty() ? QString() : core::tr("achat_fournisseur") + u" : Atlas"_s);
+        EXPECT_EQ(model.numberText, core::tr("col_num") + testsupport::colon() + u"BC000007"_s);
+        EXPECT_EQ(model.partyText, supplier.isEmpty() ? QString()
+                                                      : core::tr("achat_fournisseur") +
+                                                            testsupport::colon() + u"Atlas"_s);
         EXPECT_EQ(model.totalLabel, core::tr("cmd_total_estime"));
         EXPECT_DOUBLE_EQ(core::ticketTotal(model), 320);
         EXPECT_TRUE(model.totalRows.empty());

@@ -69,7 +69,7 @@ TEST_P(SupplierStatementDialogTest, ShowsPurchasesInAndPaymentsOutWithTheBalance
     // The screen's figure is stale: the dialog reads the balance again.
     SupplierStatementDialog *dialog = openDialog(summary(m_grossiste, u"Grossiste"_s, 9999));
     EXPECT_EQ(dialog->windowTitle(), QString(core::tr("cli_historique") + u" - Grossiste"_s));
-    EXPECT_EQ(balanceShown(), salestest::creditLine(500));
+    EXPECT_EQ(balanceShown(), salestest::creditLine(500, "four_solde_du"));
     EXPECT_EQ(rows(), (QStringList{u"payment 200 -> 500"_s, u"purchase 1000 -> 700"_s}));
 
     const core::RecordCard payment = dialog->lineCard(0);
@@ -77,7 +77,7 @@ TEST_P(SupplierStatementDialogTest, ShowsPurchasesInAndPaymentsOutWithTheBalance
     EXPECT_EQ(payment.leading[0].colour, core::palette::kDanger);
     EXPECT_EQ(lineText(payment.title), QString(core::tr("vente_versement") + u"  \u2022  "_s +
                                                core::formatMoneyDisplay(200)));
-    EXPECT_EQ(lineText(payment.subtitle), u"02/03/2024 11:00  \u2022  chèque 12"_s);
+    EXPECT_EQ(lineText(payment.subtitle), u"02/03/2024 11:00  \u2022  \u2068chèque 12\u2069"_s);
     EXPECT_EQ(payment.actions.size(), 2);
     const core::RecordCard purchase = dialog->lineCard(1);
     EXPECT_EQ(purchase.leading[0].text, u"inbox"_s);
@@ -85,8 +85,8 @@ TEST_P(SupplierStatementDialogTest, ShowsPurchasesInAndPaymentsOutWithTheBalance
     EXPECT_EQ(lineText(purchase.title),
               QString(u"BA000001  \u2022  "_s + core::formatMoneyDisplay(1000)));
     EXPECT_EQ(lineText(purchase.subtitle),
-              QString(u"01/03/2024 10:00  \u2022  "_s + core::tr("vente_versement") + u" : "_s +
-                      core::formatMoneyDisplay(300)));
+              QString(u"01/03/2024 10:00  \u2022  "_s + core::tr("vente_versement") +
+                      testsupport::colon() + core::formatMoneyDisplay(300)));
     EXPECT_EQ(lineText(purchase.trailing), core::formatMoneyDisplay(700));
     EXPECT_EQ(purchase.trailing[0].colour, core::palette::kDanger) << "the shop owes it";
     EXPECT_TRUE(purchase.actions.isEmpty());
@@ -98,7 +98,7 @@ TEST_P(SupplierStatementDialogTest, ASupplierWithoutRowsIsSettledAndSaysSo)
     SupplierStatementDialog *dialog = openDialog(summary(nour, u"Nour"_s, 0));
     EXPECT_EQ(dialog->rows()->itemCount(), 0);
     EXPECT_STREQ(dialog->party().emptyKey, "four_historique_vide");
-    EXPECT_EQ(balanceShown(), salestest::creditLine(0));
+    EXPECT_EQ(balanceShown(), salestest::creditLine(0, "four_solde_du"));
     const auto colour =
         dialog->findChild<QLabel *>(u"balanceText"_s)->palette().color(QPalette::WindowText);
     EXPECT_EQ(colour, core::palette::kSuccess);
@@ -115,7 +115,7 @@ TEST_P(SupplierStatementDialogTest, APaymentTakesCashOutAndLowersWhatTheShopOwes
 
     typeAndSubmit(u"150"_s, u" facture 7 "_s);
     EXPECT_EQ(dialog->messageKey(), u"vers_ok_ajoute"_s);
-    EXPECT_EQ(balanceShown(), salestest::creditLine(350));
+    EXPECT_EQ(balanceShown(), salestest::creditLine(350, "four_solde_du"));
     EXPECT_EQ(rows().first(), u"payment 150 -> 350"_s);
 
     // Raising the older payment from 200 to 250 takes 50 more out of the till.
@@ -125,7 +125,7 @@ TEST_P(SupplierStatementDialogTest, APaymentTakesCashOutAndLowersWhatTheShopOwes
     dialog->startEditPayment(*older);
     typeAndSubmit(u"250"_s, u"chèque 12"_s);
     EXPECT_EQ(dialog->messageKey(), u"vers_ok_modifie"_s);
-    EXPECT_EQ(balanceShown(), salestest::creditLine(300));
+    EXPECT_EQ(balanceShown(), salestest::creditLine(300, "four_solde_du"));
 
     const QString kind = u"versement_fournisseur"_s;
     EXPECT_EQ(testsupport::ledgerEntries(db()),

@@ -87,7 +87,7 @@ TEST_P(SuppliersScreenTest, ShowsEachSupplierWithItsPurchasesAndWhatTheShopOwesI
                       purchases));
     EXPECT_EQ(lineText(grossiste.trailing), core::formatMoneyDisplay(1000));
     EXPECT_EQ(grossiste.trailing[0].colour, core::palette::kDanger);
-    EXPECT_EQ(grossiste.trailing[0].toolTip, core::tr("cli_credit"));
+    EXPECT_EQ(grossiste.trailing[0].toolTip, core::tr("four_solde_du"));
     ASSERT_EQ(grossiste.actions.size(), 3);
     EXPECT_EQ(grossiste.actions[0].label, core::tr("cli_historique"));
     EXPECT_EQ(grossiste.actions[0].colour, core::palette::kSuccess);

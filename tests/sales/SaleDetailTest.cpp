@@ -1,4 +1,5 @@
 #include "HistoryFixture.h"
+#include "support/Wording.h"
 
 #include "vouchers/VoucherDetailHeader.h"
 #include "vouchers/VoucherDetailLines.h"
@@ -98,7 +99,8 @@ TEST_P(SaleDetailTest, LinesShowUnitsInTheLanguageAndPurchasePricesToAdministrat
     const qint64 id = addSale(m_karim, 0);
     const QString litre = core::tr("unite_litre");
     const QString kg = core::tr("unite_kg");
-    const QString total = core::tr("achat_total") + u" : |1 700,00 DA"_s;
+    const QString colon = testsupport::colon();
+    const QString total = core::tr("achat_total") + colon + u"|1 700,00 DA"_s;
     struct Case
     {
         const char *name;
@@ -119,11 +121,11 @@ TEST_P(SaleDetailTest, LinesShowUnitsInTheLanguageAndPurchasePricesToAdministrat
              u"|Huile|P1|150,00 DA|2 "_s + litre + u"|300,00 DA|Tomates|T7|80,00 DA|2,5 "_s + kg +
              u"|200,00 DA|Semoule|S2|1 200,00 DA|1 sac|1 200,00 DA|"_s + total},
         {"an administrator's narrow lines note the purchase price", "admin", 480,
-         u"Huile|2 "_s + litre + u"  x  150,00 DA|"_s + core::tr("prod_prix_achat") +
-             u" : 60,00 DA|300,00 DA|Tomates|2,5 "_s + kg + u"  x  80,00 DA|"_s +
-             core::tr("prod_prix_achat") +
-             u" : 50,00 DA|200,00 DA|Semoule|1 sac  x  1 200,00 DA|"_s +
-             core::tr("prod_prix_achat") + u" : 1 000,00 DA|1 200,00 DA|"_s + total},
+         u"Huile|2 "_s + litre + u"  x  150,00 DA|"_s + core::tr("prod_prix_achat") + colon +
+             u"60,00 DA|300,00 DA|Tomates|2,5 "_s + kg + u"  x  80,00 DA|"_s +
+             core::tr("prod_prix_achat") + colon +
+             u"50,00 DA|200,00 DA|Semoule|1 sac  x  1 200,00 DA|"_s + core::tr("prod_prix_achat") +
+             colon + u"1 000,00 DA|1 200,00 DA|"_s + total},
         {"an agent's narrow lines do not", "agent", 480,
          u"Huile|2 "_s + litre + u"  x  150,00 DA|300,00 DA|Tomates|2,5 "_s + kg +
              u"  x  80,00 DA|200,00 DA|Semoule|1 sac  x  1 200,00 DA|1 200,00 DA|"_s + total},

@@ -1,5 +1,6 @@
 #include "SaleScreenFixture.h"
 
+#include "core/i18n/Language.h"
 #include "sales/SaleTab.h"
 
 #include <QLabel>
@@ -138,9 +139,23 @@ TEST_P(SaleTabsScreenTest, AFirstVisitShowsOneWalkInTabWithTheNextNumber)
     shop().addSale({.num = QStringLiteral("BV000041"), .lines = {}});
     openScreen();
     ASSERT_EQ(sales::saleTabCount(), 1);
-    EXPECT_EQ(chipLabels(), QStringList{QStringLiteral("1. ") + core::tr("vente_passage")});
+    EXPECT_EQ(chipLabels(),
+              QStringList{core::withLanguageDirection(QStringLiteral("1. ") +
+                                                      core::isolated(core::tr("vente_passage")))});
     EXPECT_EQ(tab().numberText, QStringLiteral("BV000002"));
     EXPECT_EQ(screen().headerCard()->numberField()->text(), QStringLiteral("BV000002"));
+}
+
+TEST_P(SaleTabsScreenTest, AChipReadsItsNumberThenTheClientsNameInItsOwnOrder)
+{
+    const QString name = QStringLiteral("محمد Benali");
+    const qint64 client = shop().addClient({.nom = name});
+    openScreen();
+    chooseClient(client);
+    const QString label = chipLabels().value(0);
+    // "2. محمد Benali" in French, not "Benali محمد .2".
+    EXPECT_TRUE(label.contains(core::isolated(name))) << label.toStdString();
+    EXPECT_EQ(label.isRightToLeft(), core::isArabic()) << label.toStdString();
 }
 
 TEST_P(SaleTabsScreenTest, AutomaticNumbersFollowTheTabsThatKeepThem)
@@ -164,7 +179,7 @@ TEST_P(SaleTabsScreenTest, AutomaticNumbersFollowTheTabsThatKeepThem)
     EXPECT_EQ(numbers(), (QStringList{QStringLiteral("A-17"), QStringLiteral("BV000001"),
                                       QStringLiteral("BV000002")}));
     EXPECT_EQ(chipLabels().size(), 3);
-    EXPECT_TRUE(chipLabels()[2].startsWith(QStringLiteral("3. ")));
+    EXPECT_TRUE(core::withoutDirectionMark(chipLabels()[2]).startsWith(QStringLiteral("3. ")));
 }
 
 TEST_P(SaleTabsScreenTest, ATabWithLinesAsksBeforeClosingAndAnEmptiedOneDoesNot)

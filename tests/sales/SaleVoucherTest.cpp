@@ -2,7 +2,9 @@
 
 #include "core/shell/Router.h"
 #include "sales/SaleTab.h"
+#include "support/Wording.h"
 
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace {
@@ -465,6 +467,22 @@ TEST_P(SaleVoucherTest, NarrowLinesStackWithTheQuantityStepper)
     testsupport::settle();
     EXPECT_TRUE(lines->isTable());
     EXPECT_EQ(lines->quantityField(0)->text(), QStringLiteral("2"));
+}
+
+TEST_P(SaleVoucherTest, TheClientLineReadsInTheInterfacesDirectionWithTheRankNameIsolated)
+{
+    const qint64 karim = addRankedClient(QStringLiteral("Karim"), 2, 2500);
+    openScreen();
+    chooseClient(karim);
+    QTextDocument line;
+    line.setHtml(screen().headerCard()->infoLabel()->text());
+    const QString text = line.toRawText();
+    // The rank "Demi-gros" is Latin: alone it would turn an Arabic line left to right.
+    EXPECT_TRUE(text.contains(core::isolated(QStringLiteral("Demi-gros")))) << text.toStdString();
+    EXPECT_EQ(text.isRightToLeft(), core::isArabic()) << text.toStdString();
+    EXPECT_TRUE(text.contains(core::tr("cli_credit") + testsupport::colon() +
+                              core::formatMoneyDisplay(2500)))
+        << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SaleVoucherTest, testsupport::bothLanguages(),

@@ -4,6 +4,7 @@
 #include "core/i18n/Language.h"
 #include "core/text/Format.h"
 #include "support/TempDatabase.h"
+#include "support/Wording.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,10 +22,10 @@ inline QString shownBalance(const accounts::AccountStatementDialog &dialog)
         dialog.findChild<QLabel *>(QStringLiteral("balanceText"))->text());
 }
 
-// The balance box as it reads for amount.
-inline QString creditLine(double amount)
+// The balance box as it reads for amount under the label of key.
+inline QString creditLine(double amount, const char *key = "cli_credit")
 {
-    return core::tr("cli_credit") + QStringLiteral(" : ") + core::formatMoneyDisplay(amount);
+    return core::tr(key) + testsupport::colon() + core::formatMoneyDisplay(amount);
 }
 
 // Each row as "<voucherWord>|payment amount -> balance after".

@@ -12,6 +12,7 @@
 #include "support/Fixtures.h"
 #include "support/LedgerEntries.h"
 #include "support/PrintReading.h"
+#include "support/Wording.h"
 #include "vouchers/VoucherDetailScreen.h"
 #include "vouchers/VoucherHistoryScreen.h"
 #include "vouchers/VoucherSavedDialog.h"
@@ -136,8 +137,8 @@ protected:
         QString subtitle = QString::fromLatin1(date) + QStringLiteral("  \u2022  ") +
                            word(u"{n} ligne(s)", u"عدد الأسطر: {n}", lines);
         if (remaining) {
-            subtitle += QStringLiteral("  \u2022  ") + word(u"Reste (crédit)", u"المتبقي (دَين)") +
-                        QStringLiteral(" : ") + money(remaining);
+            subtitle += QStringLiteral("  \u2022  ") + word(u"Reste (crédit)", m_remainingArabic) +
+                        colon() + money(remaining);
         }
         return QString::fromLatin1(num) + QStringLiteral("   ") + party + QStringLiteral(" | ") +
                subtitle + QStringLiteral(" | ") + money(total);
@@ -175,6 +176,10 @@ protected:
     {
         return QString::fromUtf8(digits) + QStringLiteral(" DA");
     }
+
+    // What a row leaves unpaid, in Arabic: a client's debt, or for a purchase what the shop still
+    // owes its supplier.
+    QStringView m_remainingArabic = u"المتبقي (دَين)";
 
     // The French or the Arabic words, "{n}" replaced by n.
     QString word(QStringView french, QStringView arabicText, int n = 0) const

@@ -53,6 +53,17 @@ QString dayText(QDate day)
     return formatDate(QDateTime(day, QTime(0, 0), Qt::UTC));
 }
 
+// The weekend of the shop's country is Friday and Saturday: those two days are coloured as the
+// calendar colours a weekend, and Sunday is an ordinary day.
+void markWeekend(QCalendarWidget *calendar)
+{
+    const QTextCharFormat weekend = calendar->weekdayTextFormat(Qt::Sunday);
+    const QTextCharFormat workday = calendar->weekdayTextFormat(Qt::Monday);
+    calendar->setWeekdayTextFormat(Qt::Friday, weekend);
+    calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
+    calendar->setWeekdayTextFormat(Qt::Sunday, workday);
+}
+
 // The calendar's columns are at least as wide as the widest glyph of its font, and the Arabic font
 // has glyphs of a hundred pixels and more: the columns would push the dialog to a thousand pixels.
 // They need only room for two digits or a short day name.
@@ -69,6 +80,19 @@ void fitDayColumns(QCalendarWidget *calendar)
     // Room enough for a finger or a mouse on every day.
     calendar->setMinimumSize(
         QSize(metrics.horizontalAdvance(QStringLiteral("8888")) * 7, metrics.height() * 12));
+}
+
+// The month grid of both pickers.
+QCalendarWidget *newCalendar(QWidget *parent)
+{
+    auto *calendar = new QCalendarWidget(parent);
+    fitDayColumns(calendar);
+    markWeekend(calendar);
+    calendar->setObjectName(QStringLiteral("calendar"));
+    // The calendar speaks the interface language: month and day names, first day of the week.
+    calendar->setLocale(QLocale());
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    return calendar;
 }
 
 void markError(QLineEdit *field, bool error)
@@ -125,11 +149,7 @@ std::optional<QDate> pickDate(QWidget *parent, QDate first, QDate initial, QDate
     dialog->setObjectName(QStringLiteral("datePickerDialog"));
     dialog->setModal(true);
     bindWindowTitle(dialog, "ctl_date_titre");
-    auto *calendar = new QCalendarWidget(dialog);
-    fitDayColumns(calendar);
-    calendar->setObjectName(QStringLiteral("calendar"));
-    calendar->setLocale(QLocale());
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    QCalendarWidget *calendar = newCalendar(dialog);
     calendar->setDateRange(first, std::max(first, last));
     calendar->setSelectedDate(std::clamp(initial, first, std::max(first, last)));
     auto *cancelButton = new QPushButton(dialog);
@@ -201,12 +221,7 @@ DateRangeDialog::DateRangeDialog(QWidget *parent, QDate first, const DateRange &
     }
     m_calendarButton->setChecked(true);
 
-    m_calendar = new QCalendarWidget(this);
-    fitDayColumns(m_calendar);
-    m_calendar->setObjectName(QStringLiteral("calendar"));
-    // The calendar speaks the interface language: month and day names, first day of the week.
-    m_calendar->setLocale(QLocale());
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar = newCalendar(this);
     m_calendar->setDateRange(m_first, m_last);
     m_calendar->setSelectedDate(m_range.end);
 

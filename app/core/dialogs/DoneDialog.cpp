@@ -1,6 +1,7 @@
 #include "core/dialogs/DoneDialog.h"
 
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/ui/Icons.h"
 
@@ -14,7 +15,7 @@ namespace core {
 
 QString doneSummary(const QString &number, const QString &detail)
 {
-    return core::tr("col_num") + QLatin1Char(' ') + number + QStringLiteral("  \u2022  ") + detail;
+    return core::joinedLine({core::tr("col_num") + QLatin1Char(' ') + number, detail});
 }
 
 DoneDialog::DoneDialog(const DoneDialogOptions &options, QWidget *parent)

@@ -319,6 +319,7 @@ QPlainTextEdit *twoLineField(const char *objectName)
     auto *edit = new QPlainTextEdit;
     edit->setObjectName(QString::fromLatin1(objectName));
     edit->setTabChangesFocus(true);
+    alignWithLanguage(edit);
     // Two lines of text, and the field's own padding.
     edit->setFixedHeight(QFontMetrics(edit->font()).lineSpacing() * 2 + 24);
     return edit;

@@ -194,6 +194,7 @@ extern const TranslationRow kTranslations[] = {
     {"vente_onglet_fermer_bouton", "Fermer le bon", "إغلاق الوصل"},
     {"vente_versement", "Versement", "الدفعة"},
     {"vente_reste", "Reste (crédit)", "المتبقي (دَين)"},
+    {"achat_reste", "Reste (crédit)", "المتبقي (غير مسدَّد)"},
     {"vente_merci", "Merci de votre visite", "شكرًا على زيارتكم"},
     {"vente_stock_insuffisant", "Stock insuffisant : {n} disponible(s) - le stock deviendra négatif", "مخزون غير كافٍ: المتوفر {n} - سيصبح المخزون سالبًا"},
     {"vente_err_prix", "Chaque prix de vente doit être un nombre positif.", "يجب أن يكون كل سعر بيع عددًا موجبًا."},
@@ -255,6 +256,7 @@ extern const TranslationRow kTranslations[] = {
     {"hist_vente_recherche", "Rechercher par numéro ou client...", "بحث بالرقم أو الزبون..."},
     {"hist_vente_aucun", "Aucun bon de vente pour cette période.", "لا يوجد أي وصل بيع في هذه الفترة."},
     {"hist_a_credit", "À crédit", "بالدَين"},
+    {"hist_achat_a_credit", "À crédit", "غير مسدَّد"},
     {"hist_vente_detail_titre", "Détail du bon de vente", "تفاصيل وصل البيع"},
 
     // Achats
@@ -292,7 +294,7 @@ extern const TranslationRow kTranslations[] = {
     {"cmd_tous_produits", "Tous les produits", "كل المنتجات"},
     {"cmd_formule", "Quantité proposée = stock minimum + ventes par jour x délai - stock - déjà en commande", "الكمية المقترحة = الحد الأدنى للمخزون + المبيعات في اليوم × مدة التسليم - المخزون - ما هو قيد الطلب"},
     {"cmd_rien_a_commander", "Aucun produit à commander avec ces filtres.", "لا يوجد أي منتج للطلب حسب هذه الاختيارات."},
-    {"cmd_ventes_jour", "Ventes / jour", "المبيعات / يوم"},
+    {"cmd_ventes_jour", "Ventes / jour", "المبيعات اليومية"},
     {"cmd_defaut", "par défaut", "افتراضي"},
     {"cmd_en_commande", "En commande", "قيد الطلب"},
     {"cmd_a_commander", "À commander", "الكمية المطلوبة"},
@@ -330,6 +332,7 @@ extern const TranslationRow kTranslations[] = {
     {"four_err_achats", "Suppression impossible : ce fournisseur a des achats enregistrés.", "تعذّر الحذف: لهذا المورّد مشتريات مسجلة."},
     {"four_err_credit", "Suppression impossible : le crédit de ce fournisseur n'est pas soldé.", "تعذّر الحذف: حساب هذا المورّد غير مسدَّد."},
     {"four_historique_vide", "Aucun bon d'achat ni versement.", "لا توجد وصولات شراء ولا دفعات."},
+    {"four_solde_du", "Crédit", "المستحق للمورّد"},
     {"four_ok_ajoute", "Fournisseur ajouté avec succès.", "تمت إضافة المورّد بنجاح."},
     {"four_ok_modifie", "Fournisseur modifié avec succès.", "تم تعديل المورّد بنجاح."},
     {"four_ok_supprime", "Fournisseur supprimé avec succès.", "تم حذف المورّد بنجاح."},

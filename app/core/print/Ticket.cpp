@@ -2,6 +2,7 @@
 
 #include "core/base/AppPaths.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/text/Format.h"
 
 #include <QDir>
@@ -40,7 +41,7 @@ TicketBlock numberCell(const QString &text, TicketTextStyle style, TicketAlign a
 // One information row: "label : " then the value, which wraps within the width left.
 TicketBlock infoRow(const std::pair<QString, QString> &entry)
 {
-    return ticketRow({ticketText(entry.first + QStringLiteral(" : "), kBold8),
+    return ticketRow({ticketText(entry.first + core::labelColon(), kBold8),
                       flexible(ticketText(entry.second, kRegular8))},
                      true);
 }

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 
 namespace core {
 namespace {
@@ -41,6 +43,16 @@ void alignWithLanguage(QLineEdit *field)
     onRetranslate(field, [field] {
         field->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
                             (isArabic() ? Qt::AlignRight : Qt::AlignLeft));
+    });
+}
+
+void alignWithLanguage(QPlainTextEdit *field)
+{
+    onRetranslate(field, [field] {
+        QTextOption option = field->document()->defaultTextOption();
+        option.setAlignment(Qt::AlignAbsolute | (isArabic() ? Qt::AlignRight : Qt::AlignLeft));
+        option.setTextDirection(isArabic() ? Qt::RightToLeft : Qt::LeftToRight);
+        field->document()->setDefaultTextOption(option);
     });
 }
 

@@ -15,6 +15,7 @@ void setFieldText(QPlainTextEdit *field, const QString &text);
 // Keeps the field's text at the start side of the interface's language (the right in Arabic),
 // whatever the direction of what is typed ("kg", a Latin name), and again after each switch.
 void alignWithLanguage(QLineEdit *field);
+void alignWithLanguage(QPlainTextEdit *field);
 
 // Empties a field, the cursor at its start.
 void clearField(QLineEdit *field);

@@ -278,29 +278,42 @@ int leadingGap(bool narrow)
 
 QString elideKeepingNumbers(const QString &text, const QFontMetrics &metrics, int width)
 {
-    const QString elided = metrics.elidedText(text, Qt::ElideRight, width);
-    if (elided == text) {
+    if (metrics.horizontalAdvance(text) <= width) {
         return text;
     }
     const QChar ellipsis(0x2026);
-    qsizetype kept = elided.endsWith(ellipsis) ? elided.size() - 1 : elided.size();
     // The runs that must not be cut: isolates, then numbers with their grouping and currency.
     static const QRegularExpression unit(
         QStringLiteral("[\\x{2066}-\\x{2068}][^\\x{2069}]*\\x{2069}?|"
                        "[-+]?\\d(?:[\\d.,\\x{00A0}\\x{202F}]*\\d)?(?:[\\x{00A0} ]DA\\b)?"));
+    QList<std::pair<qsizetype, qsizetype>> units;
     for (const QRegularExpressionMatch &match : unit.globalMatch(text)) {
-        if (match.capturedStart() >= kept) {
-            break;
+        units.append({match.capturedStart(), match.capturedEnd()});
+    }
+    const auto insideUnit = [&units](qsizetype cut) {
+        return std::any_of(units.begin(), units.end(),
+                           [cut](const auto &run) { return run.first < cut && cut < run.second; });
+    };
+    // The text before a cut, without the blanks and separators that would dangle before the
+    // ellipsis ("750,00 DA /…").
+    const auto shortened = [&text, ellipsis](qsizetype cut) -> QString {
+        while (cut > 0 && (text.at(cut - 1).isSpace() || text.at(cut - 1) == QLatin1Char('/') ||
+                           text.at(cut - 1) == QChar(0x2022))) {
+            --cut;
         }
-        if (match.capturedEnd() > kept) {
-            kept = match.capturedStart();
+        return text.left(cut) + ellipsis;
+    };
+    // Qt's own elision gives where to start; its measure of a text with isolates can be wider
+    // than it says, so each cut is measured again until one fits.
+    const QString elided = metrics.elidedText(text, Qt::ElideRight, width);
+    qsizetype cut =
+        std::min(text.size() - 1, elided.endsWith(ellipsis) ? elided.size() - 1 : elided.size());
+    for (; cut > 0; --cut) {
+        if (!insideUnit(cut) && metrics.horizontalAdvance(shortened(cut)) <= width) {
             break;
         }
     }
-    while (kept > 0 && text.at(kept - 1).isSpace()) {
-        --kept;
-    }
-    return text.left(kept) + ellipsis;
+    return shortened(std::max<qsizetype>(cut, 0));
 }
 
 CardPiece cardText(const QString &text, const QColor &colour, int weight, qreal pointSize)

@@ -13,6 +13,8 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace core {
 namespace {
 
@@ -306,6 +308,14 @@ int scaledTextSize(int size)
 qreal scaledTextSize(qreal size)
 {
     return size * textScale();
+}
+
+QFont sizedFont(QFont font, int pixels, QFont::Weight weight, TextSizing sizing)
+{
+    font.setPixelSize(
+        std::max(1, sizing == TextSizing::Language ? scaledTextSize(pixels) : pixels));
+    font.setWeight(weight);
+    return font;
 }
 
 void applyAppTheme()

@@ -3,6 +3,7 @@
 #include "core/ui/Breakpoints.h"
 #include "core/ui/Palette.h"
 
+#include <QFont>
 #include <QString>
 #include <QVariant>
 
@@ -28,6 +29,16 @@ qreal textScale();
 // A font size in pixels or points as named by a screen, for the current language.
 int scaledTextSize(int size);
 qreal scaledTextSize(qreal size);
+
+// How a text size named by a screen is applied: scaled for the language's letters (the words of
+// the interface), or as named (a product's name, figures: the same in both languages, as the style
+// sheet's sizes marked "Latin").
+enum class TextSizing { Language, AsNamed };
+// The font at a size in pixels named by a screen, for the current language. Every text sized
+// outside the style sheet (painted by a delegate or set on a widget) takes its font from here, so
+// that small Arabic text reads as tall as the French.
+QFont sizedFont(QFont font, int pixels, QFont::Weight weight = QFont::Normal,
+                TextSizing sizing = TextSizing::Language);
 
 // Polishes every live widget again when the application has a style sheet (after a change of
 // the application font, which polished widgets would not take otherwise).
