@@ -1,6 +1,7 @@
 #include "purchasing/PurchaseTicket.h"
 
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/print/TicketPrinting.h"
 #include "core/text/Format.h"
 #include "vouchers/VoucherTicket.h"
@@ -13,7 +14,7 @@ core::TicketModel purchaseTicketModel(const PurchaseDetail &detail)
     vouchers::VoucherTicketHead head{"menu_bon_achat",
                                      detail.num,
                                      detail.date,
-                                     core::tr("achat_fournisseur") + QStringLiteral(" : ") +
+                                     core::tr("achat_fournisseur") + core::labelColon() +
                                          detail.supplierName,
                                      {}};
     for (const PurchaseDetailLine &line : detail.lines) {
