@@ -32,7 +32,6 @@ namespace palette = core::palette;
 
 constexpr int kContentWidth = 640;
 constexpr int kOpeningHeight = 620;
-const auto kDot = QStringLiteral("  \u2022  ");
 
 // The statement read on the database thread: the party as it is now (none when gone) and its rows.
 struct StatementRead
@@ -390,14 +389,15 @@ core::RecordCard AccountStatementDialog::lineCard(int index)
     QStringList details{core::formatStoredDate(line.date)};
     if (line.isVoucher) {
         card.leading = {core::cardIcon(m_party.voucherIcon, palette::kPrimary)};
-        card.title = {core::cardText(line.label + kDot + amount, {}, QFont::DemiBold)};
+        card.title = {
+            core::cardText(line.label + core::kRowSeparator + amount, {}, QFont::DemiBold)};
         details << core::tr("vente_versement") + QStringLiteral(" : ") +
                        core::formatMoneyDisplay(line.paid);
         card.blankActions = 2;
     } else {
         card.leading = {core::cardIcon(m_party.paymentIcon, m_party.paymentColour)};
-        card.title = {
-            core::cardText(core::tr("vente_versement") + kDot + amount, {}, QFont::DemiBold)};
+        card.title = {core::cardText(core::tr("vente_versement") + core::kRowSeparator + amount, {},
+                                     QFont::DemiBold)};
         if (!line.label.isEmpty()) {
             details << line.label;
         }
@@ -407,7 +407,7 @@ core::RecordCard AccountStatementDialog::lineCard(int index)
         };
         card.selected = !narrow && m_edited && m_edited->id == line.id;
     }
-    card.subtitle = {core::cardText(details.join(kDot), palette::kMuted)};
+    card.subtitle = {core::cardText(details.join(core::kRowSeparator), palette::kMuted)};
     card.trailing = {narrow ? core::cardText(core::tr("cli_credit") + QStringLiteral(" : ") +
                                                  balanceText(line.balanceAfter),
                                              core::balanceColour(line.balanceAfter), QFont::Bold)

@@ -16,8 +16,6 @@ namespace {
 
 namespace palette = core::palette;
 
-const QString kSeparator = QStringLiteral("  \u2022  ");
-
 } // namespace
 
 VoucherHistoryScreen::VoucherHistoryScreen(const VoucherHistoryKind &kind, VoucherRowsRead read,
@@ -108,7 +106,7 @@ core::RecordCard VoucherHistoryScreen::voucherCard(int index)
         parts << core::tr("vente_reste") + QStringLiteral(" : ") +
                      core::formatMoneyDisplay(static_cast<double>(row.remainingCents) / 100.0);
     }
-    card.subtitle = {core::cardText(parts.join(kSeparator), palette::kMuted)};
+    card.subtitle = {core::cardText(parts.join(core::kRowSeparator), palette::kMuted)};
     card.trailing = {core::cardText(core::formatMoneyDisplay(row.total), {}, QFont::Bold)};
     card.actions = {
         {QStringLiteral("print"), palette::kInkSoft, core::tr("imprimer"),
