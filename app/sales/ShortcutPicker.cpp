@@ -8,6 +8,7 @@
 #include "catalogue/ShortcutSetupDialog.h"
 #include "core/db/DatabaseThread.h"
 #include "core/db/Worker.h"
+#include "core/dialogs/ClickOutside.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
@@ -291,9 +292,8 @@ void ShortcutTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     for (const QString &part : name) {
         line(part, nameFont, core::palette::kOnPrimary);
     }
-    line(core::formatMoneyDisplay(catalogue::levelPrice(
-             product->prixVente, product->prixVente2, product->prixVente3, m_picker->m_priceLevel)),
-         priceFont, core::palette::kPriceOnPicture);
+    line(core::formatMoneyDisplay(m_picker->tilePrice(*product)), priceFont,
+         core::palette::kPriceOnPicture);
     const double stock = catalogue::roundStock(product->stock);
     line(core::tr("prod_stock") + QStringLiteral(" : ") +
              core::isolateNumber(core::formatDecimal(stock)) + u' ' +
@@ -327,6 +327,7 @@ ShortcutPicker::ShortcutPicker(std::vector<SaleProduct> products, int priceLevel
 {
     setObjectName(QStringLiteral("shortcutPicker"));
     setModal(true);
+    core::closeOnClickOutside(this);
     core::bindWindowTitle(this, "racc_titre");
 
     const QWidget *window = parent ? core::layoutWindow(parent) : nullptr;
@@ -415,10 +416,8 @@ ShortcutPicker::ShortcutPicker(std::vector<SaleProduct> products, int priceLevel
         case Qt::DisplayRole:
             return product->nom;
         case Qt::AccessibleTextRole:
-            return QString(
-                product->nom + QStringLiteral(", ") +
-                core::formatMoney(catalogue::levelPrice(product->prixVente, product->prixVente2,
-                                                        product->prixVente3, m_priceLevel)));
+            return QString(product->nom + QStringLiteral(", ") +
+                           core::formatMoney(tilePrice(*product)));
         case kTileKeyRole:
             return QString(QStringLiteral("raccourci_") + QString::number(product->id));
         default:
@@ -733,6 +732,12 @@ std::vector<qint64> ShortcutPicker::shownProductIds() const
         ids.push_back(m_shortcuts[static_cast<std::size_t>(i)].idProduit);
     }
     return ids;
+}
+
+double ShortcutPicker::tilePrice(const SaleProduct &product) const
+{
+    return catalogue::levelPrice(product.prixVente, product.prixVente2, product.prixVente3,
+                                 m_priceLevel);
 }
 
 void ShortcutPicker::focusSearch()

@@ -192,6 +192,28 @@ TEST_P(ShortcutSetupDialogTest, AFailedSaveKeepsTheDialogItsTicksAndTheTable)
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("Café:x"), QStringLiteral("Eau:x"),
                                     QStringLiteral("Jus:x"), QStringLiteral("Thé:-")}));
     EXPECT_EQ(stored(), before);
+
+    // The reason stays on screen while the next save runs, until its answer.
+    dialog->saveButton()->click();
+    EXPECT_TRUE(dialog->isSaving());
+    EXPECT_EQ(dialog->errorKey(), QStringLiteral("users_err_db"));
+    EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("errorBanner"))->isVisible());
+    testsupport::waitForDatabase();
+    EXPECT_EQ(dialog->errorKey(), QStringLiteral("users_err_db"));
+}
+
+TEST_P(ShortcutSetupDialogTest, AClickOutsideClosesItWithoutSaving)
+{
+    ShortcutSetupDialog *dialog = open();
+    testsupport::waitForDatabase();
+    tick(QStringLiteral("Café"));
+    const QStringList before = stored();
+    // Through the window system, as a real click on the page under it.
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+    testsupport::settle();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(stored(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShortcutSetupDialogTest, testsupport::bothLanguages(),
