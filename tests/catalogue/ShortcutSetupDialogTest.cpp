@@ -16,13 +16,13 @@ using catalogue::ShortcutSetupDialog;
 
 namespace {
 
-class ShortcutSetupDialogTest : public testsupport::ScreenTest
+class ShortcutSetupDialogTest : public testsupport::ThemedScreenTest
 {
 protected:
     void SetUp() override
     {
-        core::applyAppTheme();
-        ScreenTest::SetUp();
+        // A pop-up, which the offscreen platform can neither raise nor grab (it says so).
+        ThemedScreenTest::SetUp();
         m_boissons = shop().addCategory(QStringLiteral("Boissons"));
         m_epicerie = shop().addCategory(QStringLiteral("Épicerie"));
         m_jus = product(QStringLiteral("JUS"), QStringLiteral("Jus"), m_boissons);
@@ -40,7 +40,7 @@ protected:
     {
         testsupport::waitForDatabase();
         m_dialog.reset();
-        ScreenTest::TearDown();
+        ThemedScreenTest::TearDown();
     }
 
     qint64 product(const QString &code, const QString &nom, qint64 categorie)

@@ -511,7 +511,9 @@ TEST_P(SaleVoucherTest, TheShortcutsButtonOpensThePickerAtTheClientsLevel)
                       Qt::LeftButton);
     testsupport::waitForDatabase();
     EXPECT_EQ(level, core::tr("rang_niveau_3"));
-    EXPECT_TRUE(screen().searchField()->hasFocus()) << "the search takes the focus back";
+    // The field that has the focus of the point of sale's window, active again or not.
+    EXPECT_EQ(screen().window()->focusWidget(), screen().searchField())
+        << "the search takes the focus back";
 }
 
 TEST_P(SaleVoucherTest, AStoredSaleWithAnUnreadableDateOrQuantityOpensOnTheTabsDateAndZero)

@@ -48,13 +48,13 @@ TEST(ShortcutGrid, ColumnsFromTheWidthAndTilesShareIt)
     }
 }
 
-class ShortcutPickerTest : public testsupport::ScreenTest
+class ShortcutPickerTest : public testsupport::ThemedScreenTest
 {
 protected:
     void SetUp() override
     {
-        core::applyAppTheme();
-        ScreenTest::SetUp();
+        // A pop-up, which the offscreen platform can neither raise nor grab (it says so).
+        ThemedScreenTest::SetUp();
         catalogue::forgetImagesFolderForTesting();
         m_boissons = shop().addCategory(QStringLiteral("Boissons"));
         m_epicerie = shop().addCategory(QStringLiteral("Épicerie"));
@@ -85,7 +85,7 @@ protected:
         testsupport::waitForDatabase();
         m_picker.reset();
         catalogue::shortcutSetupSeam().reset();
-        ScreenTest::TearDown();
+        ThemedScreenTest::TearDown();
     }
 
     qint64 shortcut(const testsupport::ProductRow &row, int ordre)
