@@ -1,6 +1,7 @@
 #include "accounts/AccountStatementDialog.h"
 
 #include "core/db/DatabaseThread.h"
+#include "core/dialogs/ClickOutside.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
@@ -94,6 +95,7 @@ AccountStatementDialog::AccountStatementDialog(StatementParty party, QWidget *pa
     Q_ASSERT(m_party.account && m_party.readBalance);
     setObjectName(QStringLiteral("accountStatementDialog"));
     setModal(true);
+    core::closeOnClickOutside(this);
     const QWidget *window = parent ? core::layoutWindow(parent) : nullptr;
     const int windowWidth = window ? window->width() : 0;
     setFixedWidth(windowWidth > 0 ? std::min(kContentWidth, windowWidth) : kContentWidth);

@@ -78,7 +78,7 @@ CashBookScreen::CashBookScreen(QWidget *parent)
         labelAdjust();
     });
     connect(adjust, &QPushButton::clicked, this, [this] { openAdjustCashDialog(); });
-    addBarAction(adjust);
+    addLeadingBarAction(adjust);
 
     addHeaderWidget(buildBalanceCard());
     m_period = new core::PeriodChips;

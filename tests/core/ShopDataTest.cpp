@@ -103,6 +103,12 @@ TEST(ShopDataTest, ASecondProgramOnTheSameShopIsToldAndLeaves)
     QProcess holder;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"VEL_TEST_HOLD_SHOP"_s, file);
+    // Run split into shards, this program's shard would not hold the holder: the holder runs
+    // whole, whatever shard this test is part of.
+    for (const QString &shard :
+         {u"GTEST_TOTAL_SHARDS"_s, u"GTEST_SHARD_INDEX"_s, u"GTEST_SHARD_STATUS_FILE"_s}) {
+        environment.remove(shard);
+    }
     holder.setProcessEnvironment(environment);
     holder.start(QCoreApplication::applicationFilePath(),
                  {u"--gtest_filter=ShopLockHolder.HoldsTheLockUntilKilled"_s});
