@@ -33,6 +33,12 @@ extern const TranslationRow kTranslations[] = {
      "VELMORAN est déjà ouvert sur les données de ce magasin. Fermez l'autre fenêtre avant d'en "
      "ouvrir une nouvelle.",
      "VELMORAN مفتوح بالفعل على بيانات هذا المتجر. أغلق النافذة الأخرى قبل فتح نافذة جديدة."},
+    {"base_verrou_impossible",
+     "VELMORAN ne peut pas réserver les données de ce magasin : le fichier de verrou ne peut pas "
+     "être écrit (disque plein ou dossier protégé). Libérez de la place ou vérifiez le dossier, "
+     "puis relancez le programme.",
+     "لا يستطيع VELMORAN حجز بيانات هذا المتجر: تعذّرت كتابة ملف القفل (القرص ممتلئ أو المجلد "
+     "محمي). حرّر بعض المساحة أو تحقّق من المجلد، ثم أعد تشغيل البرنامج."},
 
     // Connexion
     {"login_sous_titre", "Gestion commerciale - Connexion", "التسيير التجاري - تسجيل الدخول"},
