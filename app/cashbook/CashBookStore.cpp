@@ -5,6 +5,7 @@
 #include "core/shell/RouteTable.h"
 #include "core/text/Format.h"
 #include "core/text/ListFilter.h"
+#include "core/text/TextInput.h"
 
 namespace cashbook {
 namespace {
@@ -126,12 +127,12 @@ core::OperationResult addCashCharge(core::SqlRunner &db, const QString &amountTe
     if (!amount || core::moneySign(*amount) <= 0) {
         return core::OperationResult::of(false, "vers_err_montant");
     }
-    if (type == ChargeType::Charge && detailsText.trimmed().isEmpty()) {
+    const QString typedDetails = core::cleanLineText(detailsText);
+    if (type == ChargeType::Charge && typedDetails.isEmpty()) {
         return core::OperationResult::of(false, "bal_err_details");
     }
-    const QString details = type == ChargeType::Charge
-                                ? detailsText.trimmed()
-                                : core::joinNote(chargeLabel(type), detailsText);
+    const QString details =
+        type == ChargeType::Charge ? typedDetails : core::joinNote(chargeLabel(type), typedDetails);
     const double signedAmount = type == ChargeType::Apport ? *amount : -*amount;
     return core::answerDatabaseFailure("users_err_db", [&] {
         core::runInTransaction(db, [&](core::SqlRunner &tx) {
@@ -163,7 +164,7 @@ core::OperationResult adjustCash(core::SqlRunner &db, const QString &countedText
         if (difference == 0) {
             return core::OperationResult::of(true, "bal_ok_juste");
         }
-        const QString note = noteText.trimmed();
+        const QString note = core::cleanLineText(noteText);
         core::runInTransaction(
             db, [&](core::SqlRunner &tx) { tx.recordCashMovement(kAdjustment, note, difference); });
         return core::OperationResult::of(true, "bal_ok_ajuste");

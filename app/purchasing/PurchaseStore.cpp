@@ -3,6 +3,7 @@
 #include "catalogue/ProductStore.h"
 #include "core/db/StoreKit.h"
 #include "core/text/Format.h"
+#include "core/text/TextInput.h"
 #include "purchasing/SupplierOrderStore.h"
 
 #include <QStringList>
@@ -275,7 +276,7 @@ PurchaseOutcome savePurchase(core::SqlRunner &db, const PurchaseDraft &draft)
         outcome.result = core::OperationResult::of(false, key);
         return outcome;
     }
-    const QString num = draft.num.trimmed();
+    const QString num = core::cleanLineText(draft.num);
     outcome.result = core::answerDatabaseFailure("users_err_db", [&] {
         // Checked before the transaction and not again inside it.
         const auto used = db.queryScalar(

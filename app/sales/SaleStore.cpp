@@ -3,6 +3,7 @@
 #include "catalogue/ProductStore.h"
 #include "core/db/StoreKit.h"
 #include "core/text/Format.h"
+#include "core/text/TextInput.h"
 
 #include <cmath>
 
@@ -210,7 +211,7 @@ saveSale(core::SqlRunner &db, const QString &date, std::optional<qint64> id, qin
     if (const auto error = checkSaleValues(lines, number, versement)) {
         return {core::OperationResult{false, *error}, std::nullopt};
     }
-    const QString num = number.trimmed();
+    const QString num = core::cleanLineText(number);
     try {
         const auto taken =
             db.queryScalar(core::sqlText(kSaleNumberTakenSql),

@@ -2,6 +2,7 @@
 
 #include "catalogue/RankStore.h"
 #include "core/text/Format.h"
+#include "core/text/TextInput.h"
 
 #include <algorithm>
 
@@ -47,7 +48,7 @@ bool isOverStock(const SaleLineDraft &line)
 std::optional<QString> validateSale(const std::vector<SaleLineDraft> &lines, const QString &number,
                                     bool isWalkIn, const QString &payment)
 {
-    if (number.trimmed().isEmpty()) {
+    if (core::cleanLineText(number).isEmpty()) {
         return QStringLiteral("achat_err_num");
     }
     return vouchers::checkVoucherLines(lines, "vente_err_prix",

@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/i18n/Language.h"
 #include "core/text/Period.h"
+#include "core/text/TextInput.h"
 #include "support/TestSupport.h"
 
 #include <QLocale>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <string>
 
+using namespace Qt::StringLiterals;
 using core::DateRange;
 using core::Periode;
 
@@ -527,6 +529,34 @@ TEST(JoinNote, AddsOnlyANoteWithText)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
         EXPECT_EQ(bytes(core::joinNote(label, c.note)), c.expected);
+    }
+}
+
+TEST(TypedText, OneCleaningForOneLineAndSeveralLines)
+{
+    struct Case
+    {
+        const char *behaviour;
+        QString typed;
+        QString oneLine;
+        QString severalLines;
+    };
+    const Case cases[] = {
+        {"a direction override after a name", u"admin\u202E"_s, u"admin"_s, u"admin"_s},
+        {"isolates and embeddings", u"\u2066Oran\u2069 \u202Bcentre\u202C"_s, u"Oran centre"_s,
+         u"Oran centre"_s},
+        {"the direction marks stay", u"\u200Fنور\u200E"_s, u"\u200Fنور\u200E"_s,
+         u"\u200Fنور\u200E"_s},
+        {"a terminal escape and a NUL", u"fz \u0001\u001b[2J\u0000"_s, u"fz [2J"_s, u"fz [2J"_s},
+        {"line breaks, whatever the system typed", u" Rue 1\r\nOran\rcentre\n"_s,
+         u"Rue 1Orancentre"_s, u"Rue 1\nOran\ncentre"_s},
+        {"a tab is no line break", u"Rue\t1"_s, u"Rue1"_s, u"Rue1"_s},
+        {"nothing but hidden characters", u"\u202E\u0001 \u2066"_s, QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(bytes(core::cleanLineText(c.typed)), bytes(c.oneLine));
+        EXPECT_EQ(bytes(core::cleanMultiLineText(c.typed)), bytes(c.severalLines));
     }
 }
 
