@@ -34,7 +34,8 @@ template <typename Line> double voucherLinesTotal(const std::vector<Line> &lines
 double voucherPayment(bool followsTotal, const QString &typed, double total);
 
 // A line's error in a voucher's form, or none: an unreadable or negative price (priceKey), then an
-// unreadable quantity or one of 0 or less ("achat_err_quantite"). A price of 0 is accepted.
+// unreadable quantity or one of 0 or less ("achat_err_quantite"). A price of 0 is accepted. Signs
+// are read from the typed number itself, never from its rounding to cents: "-0,004" is refused.
 std::optional<QString> checkLineTexts(const VoucherLineTexts &line, const char *priceKey);
 // A typed payment's error, or none: empty counts as 0; unreadable or below 0 is
 // "vente_err_versement". A payment above the total is accepted.

@@ -267,6 +267,8 @@ TEST_P(SaleVoucherTest, BadPricesQuantitiesAndPaymentsAreRefusedAndNothingIsStor
         {"", "vente_err_prix", "achat_err_quantite", nullptr, 0},
         {"abc", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
         {"-1", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
+        {"-0,004", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
+        {"-0", nullptr, "achat_err_quantite", nullptr, 0},
         {"0", nullptr, "achat_err_quantite", nullptr, 0},
         {"NaN", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
         {"Infinity", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
