@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,30 @@ std::optional<QString> checkLineTexts(const VoucherLineTexts &line, const char *
 // A typed payment's error, or none: empty counts as 0; unreadable or below 0 is
 // "vente_err_versement". A payment above the total is accepted.
 std::optional<QString> checkPaymentText(const QString &payment);
+
+// The first value of a voucher's lines (price, cost where the line has one, quantity) or of its
+// payment that is not a finite number, as the key of its field, or none. The form refuses every
+// text that does not read as an amount (checkVoucherLines); such a value can only come from a fault
+// upstream, and the store refuses it before anything is read or written.
+template <typename Line>
+std::optional<QString> nonFiniteValueKey(const std::vector<Line> &lines, const char *priceKey,
+                                         double payment)
+{
+    for (const Line &line : lines) {
+        bool finitePrice = std::isfinite(line.price);
+        if constexpr (requires { line.cost; }) {
+            finitePrice = finitePrice && std::isfinite(line.cost);
+        }
+        if (!finitePrice) {
+            return QString::fromLatin1(priceKey);
+        }
+        if (!std::isfinite(line.quantity)) {
+            return QStringLiteral("achat_err_quantite");
+        }
+    }
+    return std::isfinite(payment) ? std::nullopt
+                                  : std::optional<QString>(QStringLiteral("vente_err_versement"));
+}
 
 // The quantity text plus 1, an unreadable one counting as 0.
 QString oneMore(const QString &quantity);
