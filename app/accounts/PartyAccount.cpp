@@ -133,7 +133,7 @@ core::OperationResult addAccountPayment(core::SqlRunner &db, const PartyAccount 
     if (const auto error = validatePaymentAmount(amountText)) {
         return core::OperationResult{false, *error};
     }
-    const double montant = *core::parseAmount(amountText);
+    const double montant = core::roundToCents(*core::parseAmount(amountText));
     return writePayment(db, "vers_ok_ajoute", [&](core::SqlRunner &tx) {
         tx.executeSql(partySql(party, kPaymentInsertSql),
                       {{QLatin1String(party.partyKey), partyId},
@@ -156,7 +156,7 @@ core::OperationResult updateAccountPayment(core::SqlRunner &db, const PartyAccou
     if (const auto error = validatePaymentAmount(amountText)) {
         return core::OperationResult{false, *error};
     }
-    const double montant = *core::parseAmount(amountText);
+    const double montant = core::roundToCents(*core::parseAmount(amountText));
     return writePayment(db, "vers_ok_modifie", [&](core::SqlRunner &tx) {
         const auto old = readAccountPayment(tx, party, paymentId);
         const core::SqlResult updated = tx.executeSql(partySql(party, kPaymentUpdateSql),

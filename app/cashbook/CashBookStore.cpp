@@ -28,12 +28,6 @@ QVariant optionalText(const std::optional<QString> &text)
     return text ? QVariant(*text) : QVariant();
 }
 
-// Amounts are compared and totalled to the cent, as they are shown.
-double roundedToCents(double amount)
-{
-    return static_cast<double>(core::toCents(amount)) / 100.0;
-}
-
 QString chargeLabel(ChargeType type)
 {
     return type == ChargeType::Apport ? QStringLiteral("Apport") : QStringLiteral("Retrait");
@@ -64,7 +58,7 @@ double cashBalance(core::SqlRunner &db, const std::optional<QString> &au)
 {
     const auto sum =
         db.queryScalar(core::sqlText(kBalanceSql), {{QStringLiteral("au"), optionalText(au)}});
-    return roundedToCents(core::readNumber(sum).value_or(0));
+    return core::roundToCents(core::readNumber(sum).value_or(0));
 }
 
 const QString &listCashMovementsStatement()
@@ -101,7 +95,7 @@ std::vector<CashMovement> listCashMovements(core::SqlRunner &db, const std::opti
     // row the newer one's balance less the newer one's amount.
     double running = cashBalance(db, au);
     for (CashMovement &m : movements) {
-        m.balanceAfter = roundedToCents(running);
+        m.balanceAfter = core::roundToCents(running);
         running -= m.montant;
     }
     return movements;
@@ -133,7 +127,8 @@ core::OperationResult addCashCharge(core::SqlRunner &db, const QString &amountTe
     }
     const QString details =
         type == ChargeType::Charge ? typedDetails : core::joinNote(chargeLabel(type), typedDetails);
-    const double signedAmount = type == ChargeType::Apport ? *amount : -*amount;
+    const double cents = core::roundToCents(*amount);
+    const double signedAmount = type == ChargeType::Apport ? cents : -cents;
     return core::answerDatabaseFailure("users_err_db", [&] {
         core::runInTransaction(db, [&](core::SqlRunner &tx) {
             tx.recordCashMovement(kCharge, details, signedAmount);
@@ -148,7 +143,7 @@ std::optional<double> countDifference(const QString &countedText, double balance
     if (!counted) {
         return std::nullopt;
     }
-    return roundedToCents(*counted - balance);
+    return core::roundToCents(*counted - balance);
 }
 
 core::OperationResult adjustCash(core::SqlRunner &db, const QString &countedText,
@@ -236,7 +231,8 @@ CashTotals cashTotals(const std::vector<CashMovement> &movements, const std::vec
             totals.cashOutflowTotal -= amount;
         }
     }
-    return {roundedToCents(totals.cashInflowTotal), roundedToCents(totals.cashOutflowTotal)};
+    return {core::roundToCents(totals.cashInflowTotal),
+            core::roundToCents(totals.cashOutflowTotal)};
 }
 
 } // namespace cashbook

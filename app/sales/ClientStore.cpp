@@ -134,7 +134,8 @@ core::SqlParams clientFormToMap(const ClientFormData &form)
         {QStringLiteral("adresse"), core::cleanMultiLineText(form.adresse)},
         {QStringLiteral("id_rang"), form.rankId ? QVariant(*form.rankId) : QVariant()},
         {QStringLiteral("solde_initial"),
-         noBalance ? 0.0 : core::parseAmount(form.initialBalanceText).value_or(0)},
+         noBalance ? 0.0
+                   : core::roundToCents(core::parseAmount(form.initialBalanceText).value_or(0))},
     };
 }
 

@@ -57,7 +57,8 @@ std::optional<QString> validateSale(const std::vector<SaleLineDraft> &lines, con
 
 std::optional<QString> validateSaleTab(const SaleTab &tab)
 {
-    const QString payment = tab.paymentAuto ? core::formatDecimal(tabTotal(tab)) : tab.paymentText;
+    const QString payment =
+        tab.paymentAuto ? vouchers::automaticPaymentText(tabTotal(tab)) : tab.paymentText;
     return validateSale(tab.lines, tab.numberText, tab.clientId == 0, payment);
 }
 

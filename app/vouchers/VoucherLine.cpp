@@ -12,7 +12,12 @@ double voucherLineAmount(const VoucherLineTexts &line)
 
 double voucherPayment(bool followsTotal, const QString &typed, double total)
 {
-    return followsTotal ? total : core::parseAmount(typed).value_or(0.0);
+    return core::roundToCents(followsTotal ? total : core::parseAmount(typed).value_or(0.0));
+}
+
+QString automaticPaymentText(double total)
+{
+    return core::formatDecimal(core::roundToCents(total));
 }
 
 std::optional<QString> checkLineTexts(const VoucherLineTexts &line, const char *priceKey)

@@ -30,9 +30,12 @@ template <typename Line> double voucherLinesTotal(const std::vector<Line> &lines
     return total;
 }
 
-// What a voucher's payment is: the total while it follows the total, else the typed amount
-// (unreadable or empty: 0).
+// What a voucher's payment is, as stored: the total while it follows the total, else the typed
+// amount (unreadable or empty: 0), rounded to cents either way. A total of lines such as
+// 3 x 33,30 is 99,899999... in binary and is paid as 99,90.
 double voucherPayment(bool followsTotal, const QString &typed, double total);
+// The payment field's text while it follows the total: the total rounded to cents ("99,9").
+QString automaticPaymentText(double total);
 
 // A line's error in a voucher's form, or none: an unreadable or negative price (priceKey), then an
 // unreadable quantity or one of 0 or less ("achat_err_quantite"). A price of 0 is accepted. Signs

@@ -81,6 +81,9 @@ TEST(ClientFormValidation, AnswersTheFirstErrorInOrder)
          [](ClientFormData &f) { f.initialBalanceText = text("Infinity"); }, "cli_err_solde"},
         {"an overflowing balance", [](ClientFormData &f) { f.initialBalanceText = text("1e999"); },
          "cli_err_solde"},
+        {"a balance where cents are no longer exact",
+         [](ClientFormData &f) { f.initialBalanceText = text("999 999 999 999 999"); },
+         "cli_err_solde"},
     };
     for (const FormCase &c : cases) {
         SCOPED_TRACE(c.behaviour);
@@ -105,6 +108,10 @@ TEST(ClientFormValidation, TheFormBecomesTrimmedParameters)
     EXPECT_EQ(params.value(QStringLiteral("adresse")), QVariant(text("Oran")));
     EXPECT_EQ(params.value(QStringLiteral("id_rang")).toLongLong(), 2);
     EXPECT_DOUBLE_EQ(params.value(QStringLiteral("solde_initial")).toDouble(), 1500.5);
+    form.initialBalanceText = text("-1 250,756");
+    EXPECT_EQ(sales::clientFormToMap(form).value(QStringLiteral("solde_initial")).toDouble(),
+              -1250.76)
+        << "an initial credit is stored to the cent";
 
     // Hidden characters are not stored; an address keeps its lines and loses the rest.
     form.nom = QStringLiteral("\u202EKarim\u0001 ");
@@ -353,13 +360,13 @@ TEST_F(ClientStoreTest, EveryPaymentChangeWritesItsLedgerRowInTheSameTransaction
          {row("Karim : acompte", 200), row("Karim", 1500.5)},
          1500.5,
          std::nullopt},
-        {"a note is stored without its hidden characters",
+        {"an amount is stored to the cent and a note without its hidden characters",
          [](core::SqlRunner &db, qint64 c, qint64) {
-             return sales::addClientPayment(db, c, text("12"), text(" fz \x01\x1b[2J "));
+             return sales::addClientPayment(db, c, text("12,346"), text(" fz \x01\x1b[2J "));
          },
          "vers_ok_ajoute",
-         {row("Karim : acompte", 200), row("Karim : fz [2J", 12)},
-         12,
+         {row("Karim : acompte", 200), row("Karim : fz [2J", 12.35)},
+         12.35,
          QStringLiteral("fz [2J")},
         {"changing a payment that is gone writes nothing",
          [](core::SqlRunner &db, qint64, qint64 p) {
