@@ -63,7 +63,7 @@ QLabel *boldLabel(const QString &objectName)
 
 QString balanceText(double balance)
 {
-    return core::formatMoneyDisplay(static_cast<double>(core::toCents(balance)) / 100);
+    return core::formatMoneyDisplay(core::roundToCents(balance));
 }
 
 core::CardPiece balancePiece(double balance)

@@ -14,6 +14,7 @@
 #include "sales/SaleTabBar.h"
 #include "sales/ShortcutPicker.h"
 #include "vouchers/ProductSearchField.h"
+#include "vouchers/VoucherLine.h"
 #include "vouchers/VoucherTotalsBar.h"
 
 #include <QBoxLayout>
@@ -287,7 +288,7 @@ void SaleVoucherScreen::showTotals()
     vouchers::VoucherTotalsBar *totals = totalsBar();
     totals->setTotal(total);
     totals->setPaymentShown(!m_state.isWalkInSale());
-    totals->setPaymentHint(tab.paymentAuto ? core::formatDecimal(total) : QString());
+    totals->setPaymentHint(tab.paymentAuto ? vouchers::automaticPaymentText(total) : QString());
     totals->setRemaining(total - paymentValue(tab));
     if (const auto position = currentPosition()) {
         m_tabBar->setChipTotal(*position, tab.lines.empty() ? std::nullopt : std::optional(total));

@@ -272,6 +272,8 @@ TEST_P(SaleVoucherTest, BadPricesQuantitiesAndPaymentsAreRefusedAndNothingIsStor
         {"", "vente_err_prix", "achat_err_quantite", nullptr, 0},
         {"abc", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
         {"-1", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
+        {"-0,004", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
+        {"-0", nullptr, "achat_err_quantite", nullptr, 0},
         {"0", nullptr, "achat_err_quantite", nullptr, 0},
         {"NaN", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
         {"Infinity", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
@@ -317,6 +319,39 @@ TEST_P(SaleVoucherTest, BadPricesQuantitiesAndPaymentsAreRefusedAndNothingIsStor
             EXPECT_TRUE(tab().lines.empty()) << "a new sale takes the saved one's place";
         }
     }
+}
+
+// 3 x 33,30 is 99,899999... in binary: the payment that follows it shows and stores 99,90, and the
+// ledger gets whole cents, for a walk-in sale as for a client's.
+TEST_P(SaleVoucherTest, ThePaymentThatFollowsTheTotalIsTheTotalToTheCent)
+{
+    addProduct(QStringLiteral("P"), QStringLiteral("Pâte"), 33.3);
+    const qint64 ali = shop().addClient({.nom = QStringLiteral("Ali")});
+    openScreen();
+    for (const qint64 client : {qint64(0), ali}) {
+        SCOPED_TRACE(client);
+        chooseClient(client);
+        for (int i = 0; i < 3; ++i) {
+            scan(QStringLiteral("P"));
+        }
+        if (client != 0) {
+            EXPECT_EQ(screen().totalsBar()->paymentField()->placeholderText(),
+                      QStringLiteral("99,9"));
+        }
+        save();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT versement FROM ventes ORDER BY id DESC LIMIT 1")),
+                  QStringLiteral("99.9"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT montant FROM balances ORDER BY id DESC LIMIT 1")),
+                  QStringLiteral("99.9"));
+    }
+    // A line worth less than half a cent brings no cent into the till.
+    chooseClient(0);
+    scan(QStringLiteral("P"));
+    retype(screen().linesPanel()->quantityField(0), QStringLiteral("1e-9"));
+    save();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT versement FROM ventes ORDER BY id DESC LIMIT 1")),
+              QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM balances")), QStringLiteral("2"));
 }
 
 TEST_P(SaleVoucherTest, TheFirstErrorInTheFormsOrderIsShownAndClearedByTheNextAction)

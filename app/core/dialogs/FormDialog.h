@@ -149,8 +149,9 @@ private:
 QLineEdit *textField(const char *objectName, int maxLength = 0);
 // The same line with an icon inside its start (a telephone for a telephone).
 QLineEdit *iconTextField(const char *objectName, int maxLength, const QString &icon);
-// Free text over several lines (an address), two of them in view; Tab moves on to the next field.
-QPlainTextEdit *twoLineField(const char *objectName);
+// Free text over several lines (an address), two of them in view, at most maxLength characters
+// however they come (a paste is cut to the room left); Tab moves on to the next field.
+QPlainTextEdit *twoLineField(const char *objectName, int maxLength);
 // A price: a decimal keyboard and the grey currency suffix "DA" inside the field's end, on the
 // side where the interface's direction ends.
 QLineEdit *priceField(const char *objectName);
@@ -169,7 +170,7 @@ struct ContactFields
 };
 // Adds them to fields, under their labels and filled with the party's texts: the name
 // ("nameEdit", labelled nameKey, nameIcon inside), the telephone ("telephoneEdit") and the address
-// ("addressEdit").
+// ("addressEdit", at most 500 characters).
 ContactFields addContactFields(QVBoxLayout *fields, const char *nameKey, const QString &nameIcon,
                                const QString &name, const QString &phone, const QString &address);
 

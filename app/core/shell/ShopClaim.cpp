@@ -9,12 +9,16 @@ namespace core {
 
 bool claimShop(const QString &databaseFile)
 {
-    if (lockShop(databaseFile) != ShopLock::InUse) {
+    const ShopLock lock = databaseFile.isEmpty() ? ShopLock::Failed : lockShop(databaseFile);
+    if (lock == ShopLock::Taken) {
         return true;
     }
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("VELMORAN"), core::tr("base_deja_ouverte"),
+    const bool inUse = lock == ShopLock::InUse;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("VELMORAN"),
+                    core::tr(inUse ? "base_deja_ouverte" : "base_verrou_impossible"),
                     QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("shopInUseMessage"));
+    box.setObjectName(inUse ? QStringLiteral("shopInUseMessage")
+                            : QStringLiteral("shopLockFailedMessage"));
     box.exec();
     return false;
 }
