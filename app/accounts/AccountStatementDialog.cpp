@@ -8,6 +8,7 @@
 #include "core/ui/BalanceColour.h"
 #include "core/ui/BusyIndicator.h"
 #include "core/ui/CardList.h"
+#include "core/ui/DialogScrim.h"
 #include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
 #include "core/ui/NarrowLayout.h"
@@ -94,6 +95,7 @@ AccountStatementDialog::AccountStatementDialog(StatementParty party, QWidget *pa
 {
     Q_ASSERT(m_party.account && m_party.readBalance);
     setObjectName(QStringLiteral("accountStatementDialog"));
+    core::presentOverWindow(this);
     setModal(true);
     core::closeOnClickOutside(this);
     const QWidget *window = parent ? core::layoutWindow(parent) : nullptr;

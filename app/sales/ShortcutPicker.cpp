@@ -12,6 +12,7 @@
 #include "core/text/ListFilter.h"
 #include "core/ui/BusyIndicator.h"
 #include "core/ui/CountModel.h"
+#include "core/ui/DialogScrim.h"
 #include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
 #include "core/ui/NarrowLayout.h"
@@ -54,6 +55,7 @@ ShortcutPicker::ShortcutPicker(std::vector<SaleProduct> products, int priceLevel
       m_onAdd(std::move(onAdd)), m_quantityOf(std::move(quantityOf))
 {
     setObjectName(QStringLiteral("shortcutPicker"));
+    core::presentOverWindow(this);
     setModal(true);
     core::closeOnClickOutside(this);
     core::bindWindowTitle(this, "racc_titre");

@@ -5,6 +5,7 @@
 #include "core/shell/MessageBar.h"
 
 #include "support/PdfText.h"
+#include "support/PrintReading.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -12,6 +13,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -326,6 +328,56 @@ TEST(TicketTest, ColumnsFollowTheTicketsDirectionWithTheirWidths)
         // The totals' value column is on the ticket's ending side.
         const PdfPhrase label = phrase(text, QStringLiteral("Versement"));
         EXPECT_EQ(rowOf(text, label).first() == QStringLiteral("50,00"), c.rtl);
+    }
+}
+
+// A printed ticket can be searched and copied: every word reads back from the PDF as it was
+// written, joined Arabic letters and the "fi" of a French word included.
+TEST(TicketTest, ThePrintedWordsReadBackAsTheyWereWritten)
+{
+    struct Case
+    {
+        const char *behaviour;
+        bool rtl;
+        QString title;
+        QString party;
+        QString product;
+        QString footer;
+    };
+    const Case cases[] = {
+        {"French, with the fi ligature", false, QStringLiteral("Bon de vente"),
+         QStringLiteral("Client : Rafik Benali"), QStringLiteral("Café filtre vérifié"),
+         QStringLiteral("Merci de votre fidélité")},
+        {"Arabic, letters joined", true, QStringLiteral("وصل البيع"),
+         QStringLiteral("الزبون : محمد بن علي"), QStringLiteral("حليب مبستر Lait UHT 1L"),
+         QStringLiteral("شكرا على زيارتكم")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        TicketModel model = sampleTicket(0, c.rtl);
+        model.title = c.title;
+        model.partyText = c.party;
+        model.lines = {{c.product, 2, 1500}};
+        model.footer = c.footer;
+        QTemporaryDir folder;
+        QFile pdf(folder.filePath(QStringLiteral("ticket.pdf")));
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write(core::buildVoucherTicket(model, std::nullopt).pdf());
+        pdf.close();
+        QString plain = testsupport::pdfText(pdf.fileName());
+        // pdftotext marks the direction of each run and places a colon between runs of both
+        // directions as it sees fit; the words are what matters.
+        plain.removeIf([](QChar mark) {
+            return mark.category() == QChar::Other_Format || mark == QLatin1Char(':');
+        });
+        const QStringList read = plain.split(QRegularExpression(QStringLiteral("\\s+")));
+        for (const QString &written : {c.title, c.party, c.product, c.footer}) {
+            for (const QString &word :
+                 QString(written).remove(QLatin1Char(':')).split(u' ', Qt::SkipEmptyParts)) {
+                EXPECT_TRUE(read.contains(word))
+                    << word.toStdString() << " not in " << read.join(u'|').toStdString();
+            }
+        }
     }
 }
 

@@ -407,7 +407,15 @@ TEST_P(ShortcutPickerTest, Shots)
         QTest::qWait(30);
         testsupport::waitForWorkers();
         QTest::qWait(30);
-        save(*m_picker, QStringLiteral("picker-%1-%2").arg(language, width));
+        EXPECT_TRUE(testsupport::saveDialogShot(
+            *m_picker, folder, QStringLiteral("picker-%1-%2").arg(language, width)));
+        // The set-up opens over the picker.
+        catalogue::ShortcutSetupDialog setup(m_picker.get());
+        setup.show();
+        testsupport::waitForDatabase();
+        QTest::qWait(30);
+        EXPECT_TRUE(testsupport::saveDialogShot(
+            setup, folder, QStringLiteral("setup-%1-%2").arg(language, width)));
     }
     search()->setText(QStringLiteral("zzz"));
     save(*m_picker, QStringLiteral("picker-%1-no-result").arg(language));

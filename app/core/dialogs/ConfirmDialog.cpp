@@ -39,7 +39,7 @@ QString buildMessage(const ConfirmRequest &request)
 ConfirmDialog::ConfirmDialog(const ConfirmRequest &request, QWidget *parent)
     : QDialog(parent), m_request(request)
 {
-    dimWindowWhileShown(this);
+    presentOverWindow(this);
     setObjectName(QStringLiteral("confirmDialog"));
     // A click outside answers no.
     closeOnClickOutside(this);
@@ -110,12 +110,8 @@ bool ConfirmDialog::ask()
 void ConfirmDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Fits its message; presentOverWindow centres it again at its new size.
     adjustSize();
-    // Centred over the window it was opened from.
-    if (const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr) {
-        const QPoint centre = owner->mapToGlobal(owner->rect().center());
-        move(centre - rect().center());
-    }
 }
 
 PromptSeam<bool, ConfirmRequest> &confirmationSeam()

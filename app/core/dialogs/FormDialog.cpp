@@ -171,7 +171,7 @@ private:
 FormDialog::FormDialog(bool edit, QWidget *parent) : QDialog(parent), m_edit(edit)
 {
     setObjectName(QStringLiteral("formDialog"));
-    dimWindowWhileShown(this);
+    presentOverWindow(this);
     setModal(true);
     setProperty("look", QStringLiteral("form"));
     setProperty("edit", edit);

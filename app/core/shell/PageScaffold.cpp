@@ -373,6 +373,12 @@ void PageScaffold::changeEvent(QEvent *event)
     if (event->type() == QEvent::LayoutDirectionChange) {
         placeFloatingButton();
     }
+    // A page placed into a window takes that window's form before it is shown: the window lays
+    // out its new page before the page sees itself shown, and a side menu still standing beside a
+    // page of a narrow window would widen the window by the menu's width.
+    if (event->type() == QEvent::ParentChange) {
+        updateLayoutForWidth();
+    }
 }
 
 bool PageScaffold::eventFilter(QObject *watched, QEvent *event)
