@@ -11,8 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QMessageBox>
+#include <QPalette>
 #include <QProcess>
+#include <QStyle>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -99,8 +102,33 @@ TEST(ShopLockHolder, HoldsTheLockUntilKilled)
     QThread::sleep(60);
 }
 
+// A refused claim gives the application the program's look and a language before its message, as
+// at a real start; the tests after these get the bare application back.
+class KeepsApplicationLook
+{
+public:
+    ~KeepsApplicationLook()
+    {
+        testsupport::setLanguage(u"fr"_s);
+        qApp->setStyleSheet(m_sheet);
+        qApp->setProperty("velAppTheme", m_themed);
+        QApplication::setPalette(m_palette);
+        QApplication::setFont(m_font);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        QApplication::setStyle(m_style);
+    }
+
+private:
+    QString m_sheet = qApp->styleSheet();
+    QVariant m_themed = qApp->property("velAppTheme");
+    QPalette m_palette = QApplication::palette();
+    QFont m_font = QApplication::font();
+    QString m_style = QApplication::style()->name();
+};
+
 TEST(ShopDataTest, ASecondProgramOnTheSameShopIsToldAndLeaves)
 {
+    const KeepsApplicationLook keep;
     QTemporaryDir home;
     const QString file = home.filePath(u"database.db"_s);
     QProcess holder;
@@ -211,6 +239,7 @@ TEST(ShopDataTest, ALockThatNamesNoRunningCopyIsTakenOver)
 
 TEST(ShopDataTest, ALockThatCannotBeWrittenIsToldAndTheShopIsNotOpened)
 {
+    const KeepsApplicationLook keep;
     struct Case
     {
         const char *behaviour;
@@ -241,6 +270,7 @@ TEST(ShopDataTest, ALockThatCannotBeWrittenIsToldAndTheShopIsNotOpened)
 // chosen on that shop, whatever the language of the moment.
 TEST(ShopDataTest, TheSecondCopysMessageSpeaksTheLastLanguageChosenOnTheShop)
 {
+    const KeepsApplicationLook keep;
     QTemporaryDir home;
     ASSERT_TRUE(QDir(home.path()).mkpath(u"arabe"_s) && QDir(home.path()).mkpath(u"francais"_s));
     const QString arabicShop = home.filePath(u"arabe/database.db"_s);
