@@ -17,8 +17,6 @@ namespace {
 
 namespace palette = core::palette;
 
-const QString kSeparator = QStringLiteral("  \u2022  ");
-
 } // namespace
 
 VoucherHistoryScreen::VoucherHistoryScreen(const VoucherHistoryKind &kind, VoucherRowsRead read,
@@ -113,12 +111,12 @@ core::RecordCard VoucherHistoryScreen::voucherCard(int index)
         // A narrow row's subtitle has no room left for the amount, which its ellipsis would
         // swallow: the amount goes beside the total, on the line the narrow row gives the total.
         if (core::isNarrow(this)) {
-            card.trailing << core::cardText(kSeparator + remaining, palette::kMuted);
+            card.trailing << core::cardText(core::kRowSeparator + remaining, palette::kMuted);
         } else {
             parts << remaining;
         }
     }
-    card.subtitle = {core::cardText(parts.join(kSeparator), palette::kMuted)};
+    card.subtitle = {core::cardText(parts.join(core::kRowSeparator), palette::kMuted)};
     card.actions = {
         {QStringLiteral("print"), palette::kInkSoft, core::tr("imprimer"),
          [this, id] { printVoucher(id); }},

@@ -440,6 +440,24 @@ TEST(TicketTest, EveryLineOfTheHeaderIsCentred)
     EXPECT_LT(second.box.top(), phrase(text, model.title).box.top());
 }
 
+TEST(TicketTest, TheHeaderPrintsAtMostEightLinesHoweverItsTextWraps)
+{
+    const TicketModel model = sampleTicket(1);
+    const auto titleTop = [&](const QString &header) {
+        const core::LaidOutTicket ticket = core::layoutTicket(
+            core::TicketDocument(core::loadTicketTheme(), model.title), core::fitPrinterFormat({}),
+            Qt::LeftToRight, core::ticketColumn(core::buildVoucherContent(model, header)));
+        return phrase(readPdfText(ticket.pdf()), model.title).box.top();
+    };
+    const double eightLines = titleTop(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"));
+    // One line of the file, as long as a header file may be, wraps over the width of the roll.
+    EXPECT_NEAR(titleTop(QStringLiteral("Nour Market ").repeated(340)), eightLines, 1);
+    EXPECT_NEAR(titleTop(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8 ") +
+                         QStringLiteral("Nour Market ").repeated(4)),
+                eightLines, 1);
+    EXPECT_LT(titleTop(QStringLiteral("1\n2\n3\n4\n5\n6\n7")), eightLines - 5);
+}
+
 TEST(TicketTest, PrinterPagesAreFittedToTheRoll)
 {
     struct Case

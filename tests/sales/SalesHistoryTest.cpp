@@ -30,7 +30,8 @@ protected:
         m_huile = addProduct(u"P1"_s, u"Huile"_s, 100);
         m_karim = shop().addClient({.nom = u"Karim"_s});
         m_nadia = shop().addClient({.nom = u"Nadia"_s});
-        sell(u"BV000001"_s, u"2025-03-07 08:00:00"_s, 0, {250}, 250);
+        // A walk-in sale is paid whole, whatever payment it holds: nothing of it is on credit.
+        sell(u"BV000001"_s, u"2025-03-07 08:00:00"_s, 0, {250}, 0);
         sell(u"BV000002"_s, u"2025-03-07 09:00:00"_s, m_karim, {300, 200}, 200);
         // Stored at the same second as the one before, and paid above its total.
         sell(u"BV000003"_s, u"2025-03-07 09:00:00"_s, m_karim, {100}, 150);

@@ -1,5 +1,6 @@
 #include "core/dialogs/ConfirmDialog.h"
 
+#include "core/dialogs/ClickOutside.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/ui/DialogScrim.h"
@@ -40,9 +41,8 @@ ConfirmDialog::ConfirmDialog(const ConfirmRequest &request, QWidget *parent)
 {
     presentOverWindow(this);
     setObjectName(QStringLiteral("confirmDialog"));
-    // A pop-up closes at a click outside it, which answers no; the click does nothing else.
-    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_NoMouseReplay);
+    // A click outside answers no.
+    closeOnClickOutside(this);
     setProperty("look", QStringLiteral("confirm"));
     setAttribute(Qt::WA_StyledBackground);
     bindWindowTitle(this, request.titleKey.toUtf8().constData());

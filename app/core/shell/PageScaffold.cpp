@@ -293,6 +293,11 @@ void PageScaffold::addBarAction(QWidget *action)
     m_actions->addWidget(action);
 }
 
+void PageScaffold::addLeadingBarAction(QWidget *action)
+{
+    m_actions->insertWidget(0, action);
+}
+
 void PageScaffold::addRefreshButton(std::function<void()> refresh)
 {
     auto *button = new QToolButton;

@@ -43,10 +43,31 @@ void rememberLanguageChoices(const QString &databaseFile)
     }
 }
 
+// A message shown before anything of the program is: it takes the program's look and the
+// language last chosen on the shop first.
+void tellBeforeStart(const QString &databaseFile, const char *key, const QString &objectName)
+{
+    applyAppTheme();
+    {
+        // Shown in that language, not chosen in it: nothing is kept of it.
+        const QSignalBlocker quiet(&languageNotifier());
+        languageNotifier().setLanguage(lastShopLanguage(databaseFile));
+    }
+    applyLanguage();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("VELMORAN"), core::tr(key),
+                    QMessageBox::Ok);
+    box.setObjectName(objectName);
+    box.setProperty("look", QStringLiteral("confirm"));
+    box.exec();
+}
+
 } // namespace
 
 QString lastShopLanguage(const QString &databaseFile)
 {
+    if (databaseFile.isEmpty()) {
+        return QStringLiteral("fr");
+    }
     QFile file(languageFile(databaseFile));
     if (file.open(QIODevice::ReadOnly) && file.read(8).trimmed() == "ar") {
         return QStringLiteral("ar");
@@ -56,24 +77,12 @@ QString lastShopLanguage(const QString &databaseFile)
 
 void tellShopInUse(const QString &databaseFile)
 {
-    // Nothing of the program is shown yet: the message takes its look and language first.
-    applyAppTheme();
-    {
-        // Shown in that language, not chosen in it: nothing is kept of it.
-        const QSignalBlocker quiet(&languageNotifier());
-        languageNotifier().setLanguage(lastShopLanguage(databaseFile));
-    }
-    applyLanguage();
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("VELMORAN"), core::tr("base_deja_ouverte"),
-                    QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("shopInUseMessage"));
-    box.setProperty("look", QStringLiteral("confirm"));
-    box.exec();
+    tellBeforeStart(databaseFile, "base_deja_ouverte", QStringLiteral("shopInUseMessage"));
 }
 
 bool claimShop(const QString &databaseFile)
 {
-    switch (lockShop(databaseFile)) {
+    switch (databaseFile.isEmpty() ? ShopLock::Failed : lockShop(databaseFile)) {
     case ShopLock::Taken:
         rememberLanguageChoices(databaseFile);
         return true;
@@ -81,9 +90,11 @@ bool claimShop(const QString &databaseFile)
         tellShopInUse(databaseFile);
         return false;
     case ShopLock::Failed:
-        return true;
+        break;
     }
-    return true;
+    tellBeforeStart(databaseFile, "base_verrou_impossible",
+                    QStringLiteral("shopLockFailedMessage"));
+    return false;
 }
 
 } // namespace core
