@@ -68,13 +68,13 @@ protected:
         const qint64 supplier = shop().addSupplier({.nom = u"Sarl El Baraka Distribution"_s});
         m_purchase =
             shop().addPurchase({.num = u"BA000001"_s,
-                                .date = u"2025-03-05 10:00:00"_s,
+                                .date = u"2025-03-07 08:00:00"_s,
                                 .fournisseur = supplier,
                                 .versement = 20000,
                                 .lines = {{.produit = lait, .quantite = 48, .prixAchat = 650}}});
         m_sale = shop().addSale(
             {.num = u"BV000001"_s,
-             .date = u"2025-03-06 11:00:00"_s,
+             .date = u"2025-03-07 09:00:00"_s,
              .client = client,
              .versement = 1000,
              .lines = {{.produit = lait, .quantite = 3, .prixAchat = 650, .prixVente = 750}}});

@@ -1319,6 +1319,28 @@ TEST_F(WidgetsTest, ASavingFormCannotBeCancelledAndShowsItsError)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
+// A narrow window gives its fields more room around their text; the stepper stays a dense field
+// 64 wide with its buttons beside it, never under it, in either direction.
+TEST_F(WidgetsTest, TheStepperKeepsItsButtonsBesideItsFieldInANarrowWindow)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        TestWindow window(480);
+        window.get()->setProperty("narrowInputs", true);
+        window.get()->setLayoutDirection(direction);
+        auto *stepper = window.add(new core::QuantityStepper);
+        window.show();
+        const QWidget *field = stepper->field();
+        const auto *minus = stepper->findChild<QWidget *>(QStringLiteral("minusButton"));
+        const auto *plus = stepper->findChild<QWidget *>(QStringLiteral("plusButton"));
+        ASSERT_TRUE(minus && plus);
+        EXPECT_EQ(field->width(), 64);
+        EXPECT_FALSE(field->geometry().intersects(minus->geometry()));
+        EXPECT_FALSE(field->geometry().intersects(plus->geometry()));
+        EXPECT_TRUE(stepper->rect().contains(field->geometry()));
+    }
+}
+
 // ---- language switch ---------------------------------------------------------------------------
 
 TEST_F(WidgetsTest, EveryWidgetFollowsALanguageSwitchInPlace)
