@@ -25,8 +25,6 @@ namespace {
 
 namespace palette = core::palette;
 
-const QString kSeparator = QStringLiteral("  \u2022  ");
-
 bool isDeletable(const CashMovement &m)
 {
     return m.mouvement == QLatin1String("charge") || m.mouvement == QLatin1String("ajustement");
@@ -73,7 +71,7 @@ CashBookScreen::CashBookScreen(QWidget *parent)
         labelAdjust();
     });
     connect(adjust, &QPushButton::clicked, this, [this] { openAdjustCashDialog(); });
-    addBarAction(adjust);
+    addLeadingBarAction(adjust);
 
     addHeaderWidget(buildBalanceCard());
     m_period = new core::PeriodChips;
@@ -144,7 +142,7 @@ QWidget *CashBookScreen::buildTotalsLine()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto *inLabel = new QLabel;
-    auto *separator = new QLabel(kSeparator);
+    auto *separator = new QLabel(core::kRowSeparator.toString());
     auto *outLabel = new QLabel;
     m_inflowAmount = amountLabel(QStringLiteral("inflowTotal"), "amount", "success");
     m_outflowAmount = amountLabel(QStringLiteral("outflowTotal"), "amount", "danger");
@@ -229,7 +227,7 @@ core::RecordCard CashBookScreen::movementCard(int index)
     }
     parts << core::tr("bal_solde_apres") + QStringLiteral(" : ") +
                  core::formatMoneyDisplay(m.balanceAfter);
-    card.subtitle = {core::cardText(parts.join(kSeparator), palette::kMuted)};
+    card.subtitle = {core::cardText(parts.join(core::kRowSeparator), palette::kMuted)};
     card.trailing = {core::cardText(core::formatSignedMoneyDisplay(amount), colour, QFont::Bold)};
     if (isDeletable(m)) {
         card.actions = {core::deleteAction([this, m] { confirmAndDeleteMovement(m); })};

@@ -150,7 +150,8 @@ core::OperationResult adjustCash(core::SqlRunner &db, const QString &countedText
                                  const QString &noteText)
 {
     const std::optional<double> counted = core::parseAmount(countedText);
-    if (!counted || core::moneySign(*counted) < 0) {
+    // Below zero is refused before rounding: "-0,004" is no count ("-0" is 0).
+    if (!counted || *counted < 0) {
         return core::OperationResult::of(false, "bal_err_compte");
     }
     return core::answerDatabaseFailure("users_err_db", [&] {

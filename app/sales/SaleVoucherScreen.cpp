@@ -272,7 +272,11 @@ void SaleVoucherScreen::showHeader()
     const SaleTab &tab = currentTab();
     vouchers::VoucherHeaderCard *header = headerCard();
     header->setNumber(tab.numberText);
-    header->setDate(tab.dateAuto ? core::now() : tab.date);
+    if (tab.dateAuto) {
+        header->followClock();
+    } else {
+        header->setDate(tab.date);
+    }
     header->setParties(m_state.clients, tab.clientId);
     header->setInfoHtml(clientInfoHtml(m_state.selectedClient(), m_state.clientPriceLevel()));
 }

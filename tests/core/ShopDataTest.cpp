@@ -4,6 +4,7 @@
 #include "core/i18n/Language.h"
 #include "core/shell/ShopClaim.h"
 #include "support/TempDatabase.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -105,6 +106,12 @@ TEST(ShopDataTest, ASecondProgramOnTheSameShopIsToldAndLeaves)
     QProcess holder;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"VEL_TEST_HOLD_SHOP"_s, file);
+    // Run split into shards, this program's shard would not hold the holder: the holder runs
+    // whole, whatever shard this test is part of.
+    for (const QString &shard :
+         {u"GTEST_TOTAL_SHARDS"_s, u"GTEST_SHARD_INDEX"_s, u"GTEST_SHARD_STATUS_FILE"_s}) {
+        environment.remove(shard);
+    }
     holder.setProcessEnvironment(environment);
     holder.start(QCoreApplication::applicationFilePath(),
                  {u"--gtest_filter=ShopLockHolder.HoldsTheLockUntilKilled"_s});
@@ -228,6 +235,58 @@ TEST(ShopDataTest, ALockThatCannotBeWrittenIsToldAndTheShopIsNotOpened)
         EXPECT_FALSE(QFileInfo::exists(home.filePath(u"database.db"_s)))
             << "the program touched the database";
     }
+}
+
+// The second copy's message is the program's own: its title, its look and the language last
+// chosen on that shop, whatever the language of the moment.
+TEST(ShopDataTest, TheSecondCopysMessageSpeaksTheLastLanguageChosenOnTheShop)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(u"arabe"_s) && QDir(home.path()).mkpath(u"francais"_s));
+    const QString arabicShop = home.filePath(u"arabe/database.db"_s);
+    const QString frenchShop = home.filePath(u"francais/database.db"_s);
+    EXPECT_EQ(core::lastShopLanguage(arabicShop), u"fr"_s) << "French until a language is chosen";
+
+    ASSERT_TRUE(core::claimShop(arabicShop));
+    testsupport::setLanguage(u"ar"_s);
+    EXPECT_EQ(core::lastShopLanguage(arabicShop), u"ar"_s);
+    // Another shop claimed: the choices are kept for it from now on.
+    ASSERT_TRUE(core::claimShop(frenchShop));
+    testsupport::setLanguage(u"fr"_s);
+    EXPECT_EQ(core::lastShopLanguage(frenchShop), u"fr"_s);
+    EXPECT_EQ(core::lastShopLanguage(arabicShop), u"ar"_s);
+    core::releaseShop();
+
+    struct Case
+    {
+        const QString &shop;
+        const char *language;
+        Qt::LayoutDirection direction;
+    };
+    for (const Case &c :
+         {Case{arabicShop, "ar", Qt::RightToLeft}, Case{frenchShop, "fr", Qt::LeftToRight}}) {
+        SCOPED_TRACE(c.language);
+        QString text;
+        QString title;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QString look;
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                text = box->text();
+                title = box->windowTitle();
+                direction = box->layoutDirection();
+                look = box->property("look").toString();
+                box->accept();
+            }
+        });
+        core::tellShopInUse(c.shop);
+        EXPECT_EQ(text, core::trIn(QString::fromLatin1(c.language), u"base_deja_ouverte"_s));
+        EXPECT_EQ(title, u"VELMORAN"_s);
+        EXPECT_EQ(direction, c.direction);
+        EXPECT_EQ(look, u"confirm"_s);
+        EXPECT_FALSE(qApp->styleSheet().isEmpty()) << "the program's style sheet";
+    }
+    testsupport::setLanguage(u"fr"_s);
 }
 
 } // namespace

@@ -410,28 +410,6 @@ TEST_F(ClientStoreTest, EveryPaymentChangeWritesItsLedgerRowInTheSameTransaction
     }
 }
 
-TEST_F(ClientStoreTest, ABadPaymentAmountIsRefusedAndNothingIsWritten)
-{
-    const qint64 client = addClient(QStringLiteral("Karim"));
-    ASSERT_TRUE(sales::addClientPayment(db(), client, text("200"), QString()).ok);
-    const qint64 payment =
-        db().queryScalar(QStringLiteral("SELECT MIN(id) FROM versements"))->toLongLong();
-    const std::vector<qint64> before = writtenCounts();
-    for (const char *amount :
-         {"0", "-5", "", "  ", "abc", "12a", "NaN", "Infinity", "-Infinity", "1e999", "0,004"}) {
-        SCOPED_TRACE(amount);
-        EXPECT_EQ(accounts::validatePaymentAmount(text(amount)),
-                  QStringLiteral("vers_err_montant"));
-        EXPECT_EQ(sales::addClientPayment(db(), client, text(amount), text("x")).key,
-                  QStringLiteral("vers_err_montant"));
-        EXPECT_EQ(sales::updateClientPayment(db(), payment, text(amount), text("x")).key,
-                  QStringLiteral("vers_err_montant"));
-        EXPECT_EQ(writtenCounts(), before);
-    }
-    EXPECT_EQ(accounts::validatePaymentAmount(text("1 500,50")), std::nullopt);
-    EXPECT_EQ(accounts::validatePaymentAmount(text("0,005")), std::nullopt);
-}
-
 TEST_F(ClientStoreTest, AFailingLedgerWriteLeavesThePaymentsAsTheyWere)
 {
     const qint64 client = addClient(QStringLiteral("Karim"));

@@ -145,6 +145,12 @@ TEST_F(SaleStoreTest, EveryChangeWritesWhatWasPaidAsOneLedgerRowAndZeroWritesNon
             EXPECT_EQ(edited.key, QStringLiteral("vente_ok_modifie"));
             EXPECT_EQ(editedId, id);
         }
+        // The sale holds the payment its ledger rows add up to.
+        EXPECT_EQ(db().queryScalar(sql("SELECT versement FROM ventes WHERE id = :id"),
+                                   {{QStringLiteral("id"), id}})
+                      .value_or(QString())
+                      .toDouble(),
+                  c.editedPayment.value_or(c.firstPayment));
         if (c.deleted) {
             EXPECT_EQ(sales::deleteSale(db(), id).key, QStringLiteral("vente_ok_supprime"));
         } else {

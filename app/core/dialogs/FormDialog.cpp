@@ -171,7 +171,7 @@ private:
 FormDialog::FormDialog(bool edit, QWidget *parent) : QDialog(parent), m_edit(edit)
 {
     setObjectName(QStringLiteral("formDialog"));
-    dimWindowWhileShown(this);
+    presentOverWindow(this);
     setModal(true);
     setProperty("look", QStringLiteral("form"));
     setProperty("edit", edit);
@@ -299,10 +299,29 @@ void FormDialog::showErrorKey(const QString &key)
     m_errorKey = key;
     m_error->setText(key.isEmpty() ? QString() : core::tr(key));
     m_error->setVisible(!key.isEmpty());
-    if (!key.isEmpty()) {
+    if (key.isEmpty()) {
+        return;
+    }
+    if (m_body->indexOf(m_error) >= 0) {
         // The banner heads the fields.
         m_scroll->verticalScrollBar()->setValue(0);
+    } else {
+        m_scroll->ensureWidgetVisible(m_error);
     }
+}
+
+void FormDialog::showErrorAfterFields()
+{
+    m_body->removeWidget(m_error);
+    m_fields->addWidget(m_error);
+    m_error->setProperty("look", QVariant());
+    m_error->setProperty("tone", QStringLiteral("danger"));
+}
+
+void FormDialog::setSaveIcon(const QString &icon)
+{
+    m_saveIcon = icon;
+    showSaveText();
 }
 
 void FormDialog::setSaving(bool saving)
@@ -323,6 +342,9 @@ void FormDialog::setSaving(bool saving)
 void FormDialog::showSaveText()
 {
     m_save->setText(m_saving ? QString() : core::tr(m_edit ? "enregistrer_modifs" : "enregistrer"));
+    if (!m_saveIcon.isEmpty()) {
+        m_save->setIcon(m_saving ? QIcon() : materialIcon(m_saveIcon, bandInk(m_edit), 18));
+    }
 }
 
 void FormDialog::finish(const QString &answer)
@@ -333,13 +355,15 @@ void FormDialog::finish(const QString &answer)
     accept();
 }
 
-void FormDialog::saveOnDatabase(std::function<OperationResult(SqlRunner &)> save)
+void FormDialog::saveOnDatabase(std::function<OperationResult(SqlRunner &)> save, ErrorOnSave error)
 {
     if (m_saving) {
         return;
     }
     setSaving(true);
-    showErrorKey(QString());
+    if (error == ErrorOnSave::Clear) {
+        showErrorKey(QString());
+    }
     runOnDatabase<OperationResult>(
         this, std::move(save),
         [this](OperationResult result) {

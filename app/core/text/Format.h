@@ -24,6 +24,9 @@ QString formatMoneyDisplay(std::optional<double> amount);
 // cents, with "+" in front when it is above zero (inside the isolate, so that the sign stays on
 // the number's left in Arabic), its own "-" when below.
 QString formatSignedMoneyDisplay(double amount);
+// What stands between the parts of one line of a row or a summary ("12/03/2024  •  3 ligne(s)"):
+// a bullet with two blanks on each side.
+inline constexpr QStringView kRowSeparator = u"  \u2022  ";
 // The text between U+2066 and U+2069, so that it is laid out as one left-to-right unit inside
 // Arabic text; "" stays "".
 QString isolateNumber(const QString &text);
