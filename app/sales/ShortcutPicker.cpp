@@ -5,12 +5,14 @@
 #include "catalogue/RankStore.h"
 #include "catalogue/ShortcutSetupDialog.h"
 #include "core/db/DatabaseThread.h"
+#include "core/dialogs/ClickOutside.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/shell/LoadPages.h"
 #include "core/text/Format.h"
 #include "core/text/ListFilter.h"
 #include "core/ui/CountModel.h"
+#include "core/ui/DialogScrim.h"
 #include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
 #include "core/ui/NarrowLayout.h"
@@ -52,7 +54,9 @@ ShortcutPicker::ShortcutPicker(std::vector<SaleProduct> products, int priceLevel
       m_onAdd(std::move(onAdd)), m_quantityOf(std::move(quantityOf))
 {
     setObjectName(QStringLiteral("shortcutPicker"));
+    core::presentOverWindow(this);
     setModal(true);
+    core::closeOnClickOutside(this);
     core::bindWindowTitle(this, "racc_titre");
 
     const QWidget *window = parent ? core::layoutWindow(parent) : nullptr;
@@ -127,10 +131,8 @@ ShortcutPicker::ShortcutPicker(std::vector<SaleProduct> products, int priceLevel
         case Qt::DisplayRole:
             return product->nom;
         case Qt::AccessibleTextRole:
-            return QString(
-                product->nom + QStringLiteral(", ") +
-                core::formatMoney(catalogue::levelPrice(product->prixVente, product->prixVente2,
-                                                        product->prixVente3, m_priceLevel)));
+            return QString(product->nom + QStringLiteral(", ") +
+                           core::formatMoney(tilePrice(*product)));
         case kTileKeyRole:
             return QString(QStringLiteral("raccourci_") + QString::number(product->id));
         default:
@@ -444,6 +446,12 @@ std::vector<qint64> ShortcutPicker::shownProductIds() const
         ids.push_back(m_shortcuts[static_cast<std::size_t>(i)].idProduit);
     }
     return ids;
+}
+
+double ShortcutPicker::tilePrice(const SaleProduct &product) const
+{
+    return catalogue::levelPrice(product.prixVente, product.prixVente2, product.prixVente3,
+                                 m_priceLevel);
 }
 
 void ShortcutPicker::focusSearch()

@@ -84,6 +84,8 @@ private:
     void showTiles(std::vector<int> shortcuts);
     void layOutHeader(bool narrow);
     void focusSearch();
+    // The price a tile shows and says: the product's at the sale's level.
+    double tilePrice(const SaleProduct &product) const;
 
     std::vector<SaleProduct> m_products;
     int m_priceLevel = 1;

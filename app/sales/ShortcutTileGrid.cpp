@@ -251,9 +251,8 @@ void ShortcutTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     for (const QString &part : name) {
         line(part, nameFont, core::palette::kOnPrimary);
     }
-    line(core::formatMoneyDisplay(catalogue::levelPrice(
-             product->prixVente, product->prixVente2, product->prixVente3, m_picker->m_priceLevel)),
-         priceFont, core::palette::kPriceOnPicture);
+    line(core::formatMoneyDisplay(m_picker->tilePrice(*product)), priceFont,
+         core::palette::kPriceOnPicture);
     const double stock = catalogue::roundStock(product->stock);
     line(core::tr("prod_stock") + QStringLiteral(" : ") +
              core::isolateNumber(core::formatDecimal(stock)) + u' ' +

@@ -3,6 +3,7 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
+#include "core/ui/DialogScrim.h"
 #include "core/ui/Icons.h"
 
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@ DoneDialog::DoneDialog(const DoneDialogOptions &options, QWidget *parent)
       m_closable(options.closable)
 {
     setObjectName(options.objectName);
+    presentOverWindow(this);
     setProperty("look", QStringLiteral("confirm"));
     setModal(true);
     const QByteArray titleKey = options.titleKey.toUtf8();
