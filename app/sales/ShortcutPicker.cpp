@@ -8,9 +8,9 @@
 #include "core/dialogs/ClickOutside.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
+#include "core/shell/LoadPages.h"
 #include "core/text/Format.h"
 #include "core/text/ListFilter.h"
-#include "core/ui/BusyIndicator.h"
 #include "core/ui/CountModel.h"
 #include "core/ui/DialogScrim.h"
 #include "core/ui/FieldText.h"
@@ -40,9 +40,8 @@ constexpr int kDialogMaxWidth = 1000;
 constexpr int kDialogMaxHeight = 700;
 constexpr int kTileKeyRole = Qt::UserRole + 1;
 
+// The pages under the load's: no shortcut at all, or the tabs and their tiles.
 enum Page {
-    LoadingPage,
-    ErrorPage,
     EmptyPage,
     GridPage,
 };
@@ -98,22 +97,8 @@ ShortcutPicker::ShortcutPicker(std::vector<SaleProduct> products, int priceLevel
     });
     column->addWidget(m_search);
 
-    m_pages = new QStackedWidget;
-    auto *loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new core::BusyIndicator, 0, Qt::AlignCenter);
-    m_pages->insertWidget(LoadingPage, loading);
-
-    m_errorText = new QLabel;
-    m_errorText->setObjectName(QStringLiteral("loadError"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_errorText->setTextFormat(Qt::PlainText);
-    core::onRetranslate(m_errorText, [this] {
-        m_errorText->setText(core::tr("erreur_db") + m_loadError.value_or(QString()));
-    });
-    m_pages->insertWidget(ErrorPage, m_errorText);
-    m_pages->insertWidget(EmptyPage, buildEmptyPage());
+    m_shortcutPages = new QStackedWidget;
+    m_shortcutPages->insertWidget(EmptyPage, buildEmptyPage());
 
     auto *gridPage = new QWidget;
     auto *gridColumn = new QVBoxLayout(gridPage);
@@ -173,7 +158,10 @@ ShortcutPicker::ShortcutPicker(std::vector<SaleProduct> products, int priceLevel
     m_gridOrNone->addWidget(m_grid);
     m_gridOrNone->addWidget(noResult);
     gridColumn->addWidget(m_gridOrNone, 1);
-    m_pages->insertWidget(GridPage, gridPage);
+    m_shortcutPages->insertWidget(GridPage, gridPage);
+    m_pages = new core::LoadPages(m_shortcutPages);
+    // The picker's failure keeps the name it has always been found by.
+    m_pages->errorText()->setObjectName(QStringLiteral("loadError"));
     column->addWidget(m_pages, 1);
 
     core::onNarrowChanged(this, [this](bool narrow) { layOutHeader(narrow); });
@@ -285,7 +273,6 @@ void ShortcutPicker::reloadShortcuts()
         [this](const QString &message) {
             m_loadError = message;
             m_loading = false;
-            m_errorText->setText(core::tr("erreur_db") + message);
             showContent();
         });
 }
@@ -355,19 +342,15 @@ void ShortcutPicker::rebuildTabs()
 
 void ShortcutPicker::showContent()
 {
-    if (m_loading) {
-        m_pages->setCurrentIndex(LoadingPage);
-        return;
-    }
-    if (m_loadError) {
-        m_pages->setCurrentIndex(ErrorPage);
+    m_pages->showLoad(m_loading, m_loadError);
+    if (m_loading || m_loadError) {
         return;
     }
     if (m_shortcuts.empty()) {
-        m_pages->setCurrentIndex(EmptyPage);
+        m_shortcutPages->setCurrentIndex(EmptyPage);
         return;
     }
-    m_pages->setCurrentIndex(GridPage);
+    m_shortcutPages->setCurrentIndex(GridPage);
     const bool searching = !m_search->text().trimmed().isEmpty();
     m_tabs->setVisible(!searching);
     if (searching) {
@@ -455,7 +438,8 @@ void ShortcutPicker::openShortcutSetup()
 std::vector<qint64> ShortcutPicker::shownProductIds() const
 {
     std::vector<qint64> ids;
-    if (m_pages->currentIndex() != GridPage || m_gridOrNone->currentIndex() != 0) {
+    if (m_loading || m_loadError || m_shortcutPages->currentIndex() != GridPage ||
+        m_gridOrNone->currentIndex() != 0) {
         return ids;
     }
     for (const int i : m_tiles) {

@@ -22,7 +22,8 @@ class QBoxLayout;
 
 namespace core {
 class CountModel;
-}
+class LoadPages;
+} // namespace core
 
 namespace sales {
 
@@ -107,8 +108,8 @@ private:
     QPushButton *m_addButton = nullptr;
     QToolButton *m_addIconButton = nullptr;
     QLineEdit *m_search = nullptr;
-    QStackedWidget *m_pages = nullptr;
-    QLabel *m_errorText = nullptr;
+    core::LoadPages *m_pages = nullptr;
+    QStackedWidget *m_shortcutPages = nullptr;
     QTabBar *m_tabs = nullptr;
     QStackedWidget *m_gridOrNone = nullptr;
     ShortcutTileGrid *m_grid = nullptr;

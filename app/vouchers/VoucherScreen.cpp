@@ -5,8 +5,8 @@
 #include "core/dialogs/DateRangeDialog.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
+#include "core/shell/LoadPages.h"
 #include "core/text/Format.h"
-#include "core/ui/BusyIndicator.h"
 #include "core/ui/Palette.h"
 #include "vouchers/ProductSearchField.h"
 #include "vouchers/VoucherTotalsBar.h"
@@ -15,14 +15,11 @@
 #include <QFont>
 #include <QLabel>
 #include <QScrollArea>
-#include <QStackedWidget>
 
 namespace vouchers {
 namespace {
 
 namespace palette = core::palette;
-
-enum Page { LoadingPage, TextPage, ContentPage };
 
 } // namespace
 
@@ -52,27 +49,20 @@ VoucherScreen::VoucherScreen(const VoucherLook &look, QWidget *parent)
     : core::PageScaffold(QLatin1String(look.pageKey), parent),
       m_missingKey(QLatin1String(look.missingKey))
 {
-    m_pages = new QStackedWidget(this);
-    m_pages->setObjectName(QStringLiteral("voucherPages"));
-    auto *loading = new QWidget(m_pages);
-    auto *loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new core::BusyIndicator(loading), 0, Qt::AlignCenter);
-    m_pageText = new QLabel(m_pages);
-    m_pageText->setObjectName(QStringLiteral("pageText"));
-    m_pageText->setProperty("look", QStringLiteral("placeholder"));
-    m_pageText->setAlignment(Qt::AlignCenter);
-    m_pageText->setWordWrap(true);
-    // It can show the database's own error text, which is never read as markup.
-    m_pageText->setTextFormat(Qt::PlainText);
-    m_pages->addWidget(loading);
-    m_pages->addWidget(m_pageText);
     buildContent(look);
+    m_pages = new core::LoadPages(m_content, {}, this);
+    m_pages->setObjectName(QStringLiteral("voucherPages"));
     setBody(m_pages);
+}
+
+QLabel *VoucherScreen::pageText() const
+{
+    return m_pages->errorText();
 }
 
 void VoucherScreen::buildContent(const VoucherLook &look)
 {
-    m_content = new QWidget(m_pages);
+    m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("voucherContent"));
     m_contentColumn = new QVBoxLayout(m_content);
     m_contentColumn->setContentsMargins(0, 0, 0, 0);
@@ -109,7 +99,6 @@ void VoucherScreen::buildContent(const VoucherLook &look)
     m_totals = new VoucherTotalsBar("vente_versement", "vente_reste", m_content);
     m_totals->setSaveKey(look.edit ? "enregistrer_modifs" : "enregistrer");
     m_contentColumn->addWidget(m_totals);
-    m_pages->addWidget(m_content);
 
     connect(m_header, &VoucherHeaderCard::numberEdited, this, &VoucherScreen::numberTyped);
     connect(m_header, &VoucherHeaderCard::dateRequested, this, &VoucherScreen::dateRequested);
@@ -158,16 +147,10 @@ void VoucherScreen::showSaving()
 void VoucherScreen::showPage()
 {
     const VoucherPageState &state = pageState();
-    if (state.loading) {
-        m_pages->setCurrentIndex(LoadingPage);
-    } else if (state.loadError) {
-        m_pageText->setText(core::tr("erreur_db") + *state.loadError);
-        m_pages->setCurrentIndex(TextPage);
-    } else if (state.voucherMissing) {
-        m_pageText->setText(core::tr(m_missingKey));
-        m_pages->setCurrentIndex(TextPage);
+    if (state.voucherMissing && !state.loading && !state.loadError) {
+        m_pages->showText(m_missingKey);
     } else {
-        m_pages->setCurrentIndex(ContentPage);
+        m_pages->showLoad(state.loading, state.loadError);
     }
 }
 

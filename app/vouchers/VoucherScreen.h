@@ -21,8 +21,11 @@
 
 class QHBoxLayout;
 class QLabel;
-class QStackedWidget;
 class QVBoxLayout;
+
+namespace core {
+class LoadPages;
+}
 
 namespace vouchers {
 
@@ -73,7 +76,8 @@ public:
     VoucherLinesPanel *linesPanel() const { return m_lines; }
     VoucherTotalsBar *totalsBar() const { return m_totals; }
     QLabel *messageBanner() const { return m_banner; }
-    QLabel *pageText() const { return m_pageText; }
+    // The text of a failed load or of a voucher gone.
+    QLabel *pageText() const;
 
 protected:
     VoucherScreen(const VoucherLook &look, QWidget *parent);
@@ -191,8 +195,7 @@ private:
     void buildContent(const VoucherLook &look);
 
     QString m_missingKey;
-    QStackedWidget *m_pages = nullptr;
-    QLabel *m_pageText = nullptr;
+    core::LoadPages *m_pages = nullptr;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_contentColumn = nullptr;
     QVBoxLayout *m_partsColumn = nullptr;

@@ -3,6 +3,7 @@
 #include "core/dialogs/FormDialog.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/LanguageSwitch.h"
+#include "core/shell/LoadPages.h"
 #include "core/shell/MessageBar.h"
 #include "core/text/Format.h"
 #include "core/text/ListFilter.h"
@@ -38,6 +39,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -1478,3 +1480,38 @@ TEST_F(SuggestionListTest, StandsUnderTheFieldsStartInArabic)
 }
 
 } // namespace
+
+// ---- LoadPages ---------------------------------------------------------------------------------
+
+// The failure page says a failed load with the driver's text, or the screen's own text (a voucher
+// gone), and says it again in the language chosen afterwards.
+TEST_F(WidgetsTest, LoadPagesSayTheFailureOrTheirOwnTextInTheLanguageShown)
+{
+    const struct
+    {
+        const char *behaviour;
+        std::function<void(core::LoadPages &)> show;
+        std::function<QString()> expected;
+    } cases[] = {
+        {"a failed load",
+         [](core::LoadPages &pages) { pages.showLoad(false, QStringLiteral("disk I/O error")); },
+         [] { return core::tr("erreur_db") + QStringLiteral("disk I/O error"); }},
+        {"a text of the screen's own",
+         [](core::LoadPages &pages) { pages.showText(QStringLiteral("vente_introuvable")); },
+         [] { return core::tr("vente_introuvable"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        testsupport::setLanguage(QStringLiteral("fr"));
+        core::LoadPages pages(new QLabel);
+        c.show(pages);
+        EXPECT_EQ(pages.currentIndex(), 1);
+        const QString french = pages.errorText()->text();
+        EXPECT_EQ(french, c.expected());
+        testsupport::setLanguage(QStringLiteral("ar"));
+        EXPECT_EQ(pages.errorText()->text(), c.expected());
+        EXPECT_NE(pages.errorText()->text(), french);
+        pages.showLoad(false, std::nullopt);
+        EXPECT_EQ(pages.currentIndex(), 2);
+    }
+}

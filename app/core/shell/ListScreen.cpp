@@ -43,11 +43,7 @@ ListScreen::ListScreen(const QString &routeKey, QWidget *parent) : PageScaffold(
     // F5 works on every page, the error page included.
     addAction(m_list->refreshAction());
 
-    auto *retry = new QPushButton;
-    retry->setObjectName(QStringLiteral("retryButton"));
-    retry->setProperty("look", QStringLiteral("primary"));
-    retry->setIcon(materialIcon(QStringLiteral("refresh"), palette::kOnPrimary));
-    bindText(retry, "reessayer");
+    QPushButton *retry = retryButton();
     connect(retry, &QPushButton::clicked, this, &ListScreen::reload);
 
     m_pages = new LoadPages(m_list, {retry});
