@@ -37,7 +37,7 @@ namespace {
 // file that is not a picture, "cmd_deja_recue" for an order that a purchase would receive twice,
 // "vente_ligne_retiree" for a sale line whose product was deleted, and the database's and the
 // printer's own failures in plain words.
-constexpr std::size_t kInterfaceKeyCount = 352;
+constexpr std::size_t kInterfaceKeyCount = 354;
 
 std::vector<core::TranslationRow> allRows()
 {

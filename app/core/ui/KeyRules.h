@@ -1,5 +1,6 @@
 #pragma once
 
+class QEvent;
 class QWidget;
 
 namespace core {
@@ -12,6 +13,9 @@ namespace core {
 // accessible tree, the pop-up dialogs (confirmations) included, which Qt's own tree leaves out as
 // it does menus. Installing them again changes nothing.
 void installKeyRules();
+
+// The event is a press of Enter or of the keypad's Enter.
+bool isEnterPress(const QEvent *event);
 
 // A row of checkable buttons of which one is always chosen (an exclusive button group), read out
 // as what it is: a group named by nameKey of radio buttons, each checked or not.
