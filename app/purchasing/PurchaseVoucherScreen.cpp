@@ -88,8 +88,9 @@ void PurchaseVoucherScreen::initPurchaseEditor()
         [this](PurchaseVoucherData loaded) {
             applyLoadedPurchaseData(m_state, std::move(loaded));
             showVoucher();
+            // A stored purchase opened for editing waits for the user's choice.
             if (!m_state.isEdit()) {
-                searchField()->setFocus();
+                focusScanField();
             }
         },
         [this](const QString &error) { loadFailed(error); });

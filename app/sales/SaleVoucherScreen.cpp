@@ -195,9 +195,6 @@ void SaleVoucherScreen::applyLoadedSaleData(SaleVoucherData loaded,
     m_state.loading = false;
     showPage();
     showTab();
-    if (firstLoad && !m_state.isEdit()) {
-        searchField()->setFocus();
-    }
 }
 
 void SaleVoucherScreen::fillFromStoredSale(const SaleDetail &sale)
@@ -233,6 +230,11 @@ void SaleVoucherScreen::showTab()
     showTotals();
     setMessage(m_state.messageKey, m_state.messageDetail);
     showSaving();
+    // A sale shown afresh (the screen opened, a tab opened, chosen or closed, a sale saved) is
+    // scanned into at once; a stored sale opened for editing waits for the user's choice.
+    if (!m_state.isEdit()) {
+        focusScanField();
+    }
 }
 
 std::optional<int> SaleVoucherScreen::currentPosition() const
@@ -265,6 +267,8 @@ void SaleVoucherScreen::showTabBar()
     }
     m_tabBar->setChips(chips);
     m_tabBar->setAddEnabled(!m_state.saving);
+    // The new chips stand before the header in the Tab order, where they show.
+    orderVoucherTabStops();
 }
 
 void SaleVoucherScreen::showHeader()
@@ -514,7 +518,7 @@ void SaleVoucherScreen::openShortcutPicker()
         this, m_state.catalogue->products, m_state.clientPriceLevel(),
         [this](const SaleProduct &product) { addProductToSale(product, false); },
         [this](qint64 productId) { return quantityInTab(productId); });
-    searchField()->setFocus();
+    focusScanField();
 }
 
 double SaleVoucherScreen::quantityInTab(qint64 productId) const

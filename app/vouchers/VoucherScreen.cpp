@@ -7,6 +7,7 @@
 #include "core/i18n/Retranslate.h"
 #include "core/shell/LoadPages.h"
 #include "core/text/Format.h"
+#include "core/ui/KeyRules.h"
 #include "core/ui/Palette.h"
 #include "vouchers/ProductSearchField.h"
 #include "vouchers/VoucherTotalsBar.h"
@@ -72,6 +73,8 @@ void VoucherScreen::buildContent(const VoucherLook &look)
     scroll->setObjectName(QStringLiteral("voucherScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes through the voucher's fields, never to the frame around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *inner = new QWidget(scroll);
     inner->setObjectName(QStringLiteral("voucherInner"));
     m_partsColumn = new QVBoxLayout(inner);
@@ -121,6 +124,7 @@ void VoucherScreen::buildContent(const VoucherLook &look)
             });
     connect(m_lines, &VoucherLinesPanel::quantityStepped, this, [this] { setMessage({}); });
     connect(m_lines, &VoucherLinesPanel::removeRequested, this, &VoucherScreen::removeLine);
+    connect(m_lines, &VoucherLinesPanel::rowsChanged, this, &VoucherScreen::orderVoucherTabStops);
     connect(m_totals, &VoucherTotalsBar::paymentEdited, this, &VoucherScreen::paymentTyped);
     connect(m_totals, &VoucherTotalsBar::saveRequested, this, &VoucherScreen::saveRequested);
 }
@@ -131,6 +135,7 @@ void VoucherScreen::startVoucher()
         [this](const QString &text, int limit) { return searchProducts(text, limit); },
         [this](int product) { return optionCard(product); });
     m_lines->setLines([this] { return lineCount(); }, [this](int row) { return lineView(row); });
+    orderVoucherTabStops();
     core::onRetranslate(this, [this] {
         showPage();
         if (!pageState().loading) {
@@ -187,6 +192,8 @@ void VoucherScreen::removeLine(int row)
     eraseLine(row);
     m_lines->removeRow(row);
     showTotals();
+    // The line's remove button went with it.
+    focusScanField();
 }
 
 void VoucherScreen::lineAdded(std::optional<int> row, bool refocus)
@@ -199,7 +206,31 @@ void VoucherScreen::lineAdded(std::optional<int> row, bool refocus)
     showTotals();
     m_search->clearSearch();
     if (refocus) {
-        m_search->setFocus();
+        focusScanField();
+    }
+}
+
+void VoucherScreen::focusScanField()
+{
+    const VoucherPageState &state = pageState();
+    if (state.loading || state.saving || state.loadError || state.voucherMissing) {
+        return;
+    }
+    m_search->setFocus(Qt::OtherFocusReason);
+}
+
+void VoucherScreen::orderVoucherTabStops()
+{
+    core::orderTabStops(m_content);
+}
+
+void VoucherScreen::finishAfterSave(const std::function<void(const QString &answer)> &finish,
+                                    const QString &answer)
+{
+    QPointer<VoucherScreen> alive(this);
+    finish(answer);
+    if (alive) {
+        focusScanField();
     }
 }
 

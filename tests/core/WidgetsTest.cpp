@@ -106,6 +106,16 @@ protected:
     }
 };
 
+// Gives the dialog's button the focus and presses key on whatever has the focus then, as the
+// keyboard does.
+void pressEnterOn(QDialog &dialog, const char *button, Qt::Key key = Qt::Key_Return)
+{
+    testsupport::settle();
+    dialog.findChild<QPushButton *>(QLatin1String(button))->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), dialog.findChild<QPushButton *>(QLatin1String(button)));
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
 // ---- matchesQuery ------------------------------------------------------------------------------
 
 struct QueryCase
@@ -569,6 +579,18 @@ TEST_F(CardListTest, RowsSpeakToScreenReadersAndAnswerTheKeyboard)
     ASSERT_EQ(reader->childCount(), 3);
     EXPECT_EQ(reader->child(1)->text(QAccessible::Name), QStringLiteral("Client 1 VIP"));
     EXPECT_EQ(reader->child(1)->text(QAccessible::Description), text("Ligne 1 \u2022 1 DA"));
+    EXPECT_EQ(reader->child(1)->role(), QAccessible::ListItem);
+    EXPECT_EQ(reader->indexOfChild(reader->child(1)), 1);
+    EXPECT_EQ(reader->child(1)->parent(), reader);
+
+    // Each row's actions are accessible actions of the row, run as their buttons run them.
+    QAccessibleActionInterface *actions = reader->child(1)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(), (QStringList{core::tr("modifier"), core::tr("supprimer")}));
+    actions->doAction(core::tr("supprimer"));
+    testsupport::settle();
+    EXPECT_EQ(m_taps, QStringList{QStringLiteral("1:del")});
+    m_taps.clear();
 
     view->setFocus(Qt::TabFocusReason);
     testsupport::settle();
@@ -1140,6 +1162,18 @@ TEST_F(WidgetsTest, OnlyTheRedButtonAnswersYes)
          QDialog::Rejected},
         {"Enter answers no", [](core::ConfirmDialog &d) { QTest::keyClick(&d, Qt::Key_Return); },
          QDialog::Rejected},
+        {"Enter as it opens answers no",
+         [](core::ConfirmDialog &) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         },
+         QDialog::Rejected},
+        {"Enter on the focused Annuler answers no",
+         [](core::ConfirmDialog &d) { pressEnterOn(d, "cancelButton"); }, QDialog::Rejected},
+        {"Enter on the focused red button answers yes",
+         [](core::ConfirmDialog &d) { pressEnterOn(d, "confirmButton"); }, QDialog::Accepted},
+        {"Space on the focused red button answers yes",
+         [](core::ConfirmDialog &d) { pressEnterOn(d, "confirmButton", Qt::Key_Space); },
+         QDialog::Accepted},
         {"closing answers no", [](core::ConfirmDialog &d) { d.close(); }, QDialog::Rejected},
         {"a click outside answers no",
          [outside](core::ConfirmDialog &) {
@@ -1194,6 +1228,13 @@ TEST_F(WidgetsTest, ADoneDialogClosesAsItsOptionsSay)
         };
     };
     const auto escape = [](QDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); };
+    const auto enterOn = [](const char *name) {
+        return [name](QDialog &d) { pressEnterOn(d, name); };
+    };
+    const auto enterAsItOpens = [](QDialog &) {
+        testsupport::settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
     const struct
     {
         const char *behaviour;
@@ -1206,6 +1247,11 @@ TEST_F(WidgetsTest, ADoneDialogClosesAsItsOptionsSay)
         {"the next step", false, click("nextButton"), false, Choice::Next},
         {"Esc does nothing where every way out leads somewhere", false, escape, true, Choice::None},
         {"Esc goes on to the next step where it may close", true, escape, false, Choice::Next},
+        {"Enter on the focused print button prints", false, enterOn("printButton"), false,
+         Choice::Print},
+        {"Enter on the focused next button goes on", false, enterOn("nextButton"), false,
+         Choice::Next},
+        {"Enter as it opens goes on to the next step", false, enterAsItOpens, false, Choice::Next},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.behaviour);

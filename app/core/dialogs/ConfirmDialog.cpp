@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace core {
@@ -69,7 +70,13 @@ ConfirmDialog::ConfirmDialog(const ConfirmRequest &request, QWidget *parent)
     m_message->setTextFormat(Qt::RichText);
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    onRetranslate(m_message, [this] { m_message->setText(buildMessage(m_request)); });
+    onRetranslate(m_message, [this] {
+        m_message->setText(buildMessage(m_request));
+        // A screen reader says the question with the dialog's title when it opens.
+        QTextDocument plain;
+        plain.setHtml(m_message->text());
+        setAccessibleDescription(plain.toPlainText());
+    });
     layout->addWidget(m_message);
 
     auto *cancel = new QPushButton(this);
@@ -83,9 +90,8 @@ ConfirmDialog::ConfirmDialog(const ConfirmRequest &request, QWidget *parent)
         confirm->setIcon(materialIcon(QStringLiteral("delete"), palette::kOnPrimary, 18));
     }
     bindText(confirm, request.confirmKey.toUtf8().constData());
-    // Enter must not delete: the safe answer is the default one.
+    // Enter deletes only on the red button itself: elsewhere it gives the safe answer.
     cancel->setDefault(true);
-    confirm->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
 

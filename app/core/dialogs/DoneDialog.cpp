@@ -42,13 +42,14 @@ DoneDialog::DoneDialog(const DoneDialogOptions &options, QWidget *parent)
     summary->setObjectName(QStringLiteral("doneSummary"));
     summary->setAlignment(Qt::AlignCenter);
     setDirectedText(summary, options.summary);
+    // A screen reader says what was stored with the dialog's title when it opens.
+    setAccessibleDescription(options.summary);
 
     auto *print = new QPushButton(materialIcon(QStringLiteral("print"), palette::kPrimary, 20),
                                   QString(), this);
     print->setObjectName(QStringLiteral("printButton"));
     print->setProperty("look",
                        options.printOutlined ? QStringLiteral("outlined") : QStringLiteral("text"));
-    print->setAutoDefault(false);
     bindText(print, "imprimer");
     auto *next = new QPushButton(this);
     next->setObjectName(options.nextName);

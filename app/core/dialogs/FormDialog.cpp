@@ -208,7 +208,6 @@ FormDialog::FormDialog(bool edit, QWidget *parent) : QDialog(parent), m_edit(edi
     m_cancel = new QPushButton(this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setProperty("look", QStringLiteral("text"));
-    m_cancel->setAutoDefault(false);
     bindText(m_cancel, "annuler");
     m_save = new QPushButton(this);
     m_save->setObjectName(QStringLiteral("saveButton"));

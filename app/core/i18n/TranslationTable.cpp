@@ -355,6 +355,7 @@ extern const TranslationRow kTranslations[] = {
     {"bal_confirmer_suppr", "Voulez-vous vraiment supprimer le mouvement ", "هل تريد حقًا حذف الحركة "},
     {"bal_apport", "Apport", "إيداع"},
     {"bal_retrait", "Retrait", "سحب"},
+    {"bal_type_mouvement", "Type de mouvement", "نوع الحركة"},
     {"bal_ajuster", "Ajuster la caisse", "تسوية الصندوق"},
     {"bal_ajuster_aide", "Comptez l'argent de la caisse : l'écart avec le solde est enregistré (la première fois : fond de caisse).", "عُدّ نقود الصندوق: يُسجَّل الفرق مع الرصيد (في المرة الأولى: الرصيد الافتتاحي للصندوق)."},
     {"bal_compte", "Montant compté dans la caisse (DA)", "المبلغ المعدود في الصندوق (DA)"},

@@ -2,6 +2,7 @@
 
 #include "core/i18n/Language.h"
 #include "core/ui/Icons.h"
+#include "core/ui/KeyRules.h"
 
 #include <QApplication>
 #include <QDir>
@@ -323,6 +324,7 @@ void applyAppTheme()
     QApplication::setPalette(colours);
     qApp->setStyleSheet(appStyleSheet());
     qApp->setProperty(kThemedProperty, true);
+    installKeyRules();
 }
 
 void repolishApplication()
