@@ -1,6 +1,7 @@
 #include "accounts/AccountStatementDialog.h"
 
 #include "core/db/DatabaseThread.h"
+#include "core/dialogs/ClickOutside.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
@@ -8,6 +9,7 @@
 #include "core/ui/BalanceColour.h"
 #include "core/ui/BusyIndicator.h"
 #include "core/ui/CardList.h"
+#include "core/ui/DialogScrim.h"
 #include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
 #include "core/ui/NarrowLayout.h"
@@ -63,7 +65,7 @@ QLabel *boldLabel(const QString &objectName)
 
 QString balanceText(double balance)
 {
-    return core::formatMoneyDisplay(static_cast<double>(core::toCents(balance)) / 100);
+    return core::formatMoneyDisplay(core::roundToCents(balance));
 }
 
 core::CardPiece balancePiece(double balance, const char *balanceKey)
@@ -94,7 +96,9 @@ AccountStatementDialog::AccountStatementDialog(StatementParty party, QWidget *pa
 {
     Q_ASSERT(m_party.account && m_party.readBalance);
     setObjectName(QStringLiteral("accountStatementDialog"));
+    core::presentOverWindow(this);
     setModal(true);
+    core::closeOnClickOutside(this);
     const QWidget *window = parent ? core::layoutWindow(parent) : nullptr;
     const int windowWidth = window ? window->width() : 0;
     setFixedWidth(windowWidth > 0 ? std::min(kContentWidth, windowWidth) : kContentWidth);

@@ -1,6 +1,8 @@
 #include "cashbook/AddChargeDialog.h"
 
 #include "core/i18n/Retranslate.h"
+#include "core/ui/FieldText.h"
+#include "core/ui/KeyRules.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -36,11 +38,15 @@ AddChargeDialog::AddChargeDialog(QWidget *parent) : core::FormDialog(false, pare
     setFormWidth(400);
 
     // One choice of three, always one selected.
-    auto *segments = new QHBoxLayout;
+    auto *types = new QWidget;
+    types->setObjectName(QStringLiteral("chargeTypes"));
+    core::markChoiceGroup(types, "bal_type_mouvement");
+    auto *segments = new QHBoxLayout(types);
+    segments->setContentsMargins(0, 0, 0, 0);
     segments->setSpacing(0);
     m_types = new QButtonGroup(this);
     for (const TypeChoice &choice : kTypeChoices) {
-        auto *button = new QPushButton;
+        auto *button = new QPushButton(types);
         button->setObjectName(QString::fromLatin1(choice.objectName));
         button->setCheckable(true);
         button->setAutoDefault(false);
@@ -52,14 +58,18 @@ AddChargeDialog::AddChargeDialog(QWidget *parent) : core::FormDialog(false, pare
     }
     connect(m_types, &QButtonGroup::idClicked, this,
             [this](int id) { setChargeType(static_cast<ChargeType>(id)); });
-    fieldsLayout()->addLayout(segments);
+    fieldsLayout()->addWidget(types);
 
     m_details = core::textField("detailsEdit", 255);
+    // Enter saves from the amount, the last field, once everything is typed.
+    core::keepEnterInField(m_details);
     QWidget *details = core::labelledField("bal_charge_details", m_details);
     m_detailsLabel = details->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
     fieldsLayout()->addWidget(details);
     m_amount = core::priceField("amountEdit");
     fieldsLayout()->addWidget(core::labelledField("vers_montant", m_amount));
+    showErrorAfterFields();
+    setSaveIcon(QStringLiteral("save"));
 
     connect(this, &core::FormDialog::saveRequested, this, &AddChargeDialog::submitAddCharge);
 }

@@ -26,13 +26,6 @@ namespace {
 
 namespace palette = core::palette;
 
-// Amounts are judged and shown to the cent, so that a remainder of a thousandth is neither red
-// nor "-0,00 DA".
-double cents(double amount)
-{
-    return static_cast<double>(core::toCents(amount)) / 100.0;
-}
-
 bool isDeletable(const CashMovement &m)
 {
     return m.mouvement == QLatin1String("charge") || m.mouvement == QLatin1String("ajustement");
@@ -79,7 +72,7 @@ CashBookScreen::CashBookScreen(QWidget *parent)
         labelAdjust();
     });
     connect(adjust, &QPushButton::clicked, this, [this] { openAdjustCashDialog(); });
-    addBarAction(adjust);
+    addLeadingBarAction(adjust);
 
     addHeaderWidget(buildBalanceCard());
     m_period = new core::PeriodChips;
@@ -220,13 +213,15 @@ core::RecordCard CashBookScreen::movementCard(int index)
     }
     const CashMovement &m =
         m_state.movements[static_cast<std::size_t>(m_state.shown[static_cast<std::size_t>(index)])];
-    const double amount = cents(m.montant);
+    const double amount = core::roundToCents(m.montant);
     const bool in = core::moneySign(amount) > 0;
     const QColor colour = in ? palette::kSuccess : palette::kDanger;
     card.leading = {core::cardIconBadge(movementIcon(m.mouvement), colour,
                                         in ? palette::kSuccessTint : palette::kDangerPale)};
-    if (m.mouvement == QLatin1String("charge") && chargeTypeOf(m.details) != ChargeType::Charge) {
-        // Money put into or taken out of the till is no expense: the row is named by its kind.
+    if (core::isArabic() && m.mouvement == QLatin1String("charge") &&
+        chargeTypeOf(m.details) != ChargeType::Charge) {
+        // Money put into or taken out of the till is no expense: the Arabic row is named by its
+        // kind alone, where the French one keeps the charge's word before it.
         card.title = {core::cardText(describeMovementDetails(m.details), {}, QFont::DemiBold)};
     } else {
         card.title = {
@@ -271,7 +266,7 @@ void CashBookScreen::confirmAndDeleteMovement(const CashMovement &movement)
 {
     const qint64 id = movement.id;
     const QString name = describeMovementDetails(movement.details) + QStringLiteral(" (") +
-                         core::formatMoneyDisplay(std::abs(cents(movement.montant))) +
+                         core::formatMoneyDisplay(std::abs(core::roundToCents(movement.montant))) +
                          QLatin1Char(')');
     confirmAndDelete(
         "bal_confirmer_suppr", name,

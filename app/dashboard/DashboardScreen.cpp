@@ -5,10 +5,10 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/session/Session.h"
+#include "core/shell/LoadPages.h"
 #include "core/shell/RouteTable.h"
 #include "core/shell/Router.h"
 #include "core/text/Format.h"
-#include "core/ui/BusyIndicator.h"
 #include "core/ui/Icons.h"
 #include "core/ui/Palette.h"
 #include "dashboard/LatestSalesPanel.h"
@@ -20,53 +20,13 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 
 namespace dashboard {
 
 namespace palette = core::palette;
 
-// Why the figures could not be read: the database's message with its own text, and "Réessayer".
-class DashboardErrorView final : public QWidget
-{
-public:
-    explicit DashboardErrorView(std::function<void()> onRetry, QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("dashboardErrorView"));
-        m_message = new QLabel;
-        m_message->setObjectName(QStringLiteral("loadErrorText"));
-        m_message->setTextFormat(Qt::PlainText);
-        m_message->setWordWrap(true);
-        m_message->setAlignment(Qt::AlignCenter);
-        auto *retry = new QPushButton;
-        retry->setObjectName(QStringLiteral("retryButton"));
-        retry->setProperty("look", QStringLiteral("primary"));
-        retry->setIcon(core::materialIcon(QStringLiteral("refresh"), palette::kOnPrimary));
-        core::bindText(retry, "reessayer");
-        connect(retry, &QPushButton::clicked, this, std::move(onRetry));
-
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(24, 24, 24, 24);
-        column->setSpacing(12);
-        column->addStretch();
-        column->addWidget(core::iconLabel(QStringLiteral("cloud_off"), palette::kDangerEdge, 48), 0,
-                          Qt::AlignHCenter);
-        column->addWidget(m_message);
-        column->addWidget(retry, 0, Qt::AlignHCenter);
-        column->addStretch();
-    }
-
-    void setMessage(const QString &message) { m_message->setText(message); }
-
-private:
-    QLabel *m_message = nullptr;
-};
-
 namespace {
-
-enum Page { LoadingPage = 0, ErrorPage = 1, ContentPage = 2 };
 
 constexpr int kSideBySideWidth = 768;
 constexpr int kSectionGap = 20;
@@ -132,21 +92,14 @@ DashboardScreen::DashboardScreen(QWidget *parent)
     connect(f5, &QAction::triggered, this, &DashboardScreen::reloadDashboard);
     addAction(f5);
 
-    auto *loading = new QWidget;
-    auto *loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new core::BusyIndicator, 0, Qt::AlignCenter);
-    m_errorView = new DashboardErrorView([this] { reloadDashboard(); });
-
-    m_pages = new QStackedWidget;
-    m_pages->insertWidget(LoadingPage, loading);
-    m_pages->insertWidget(ErrorPage, m_errorView);
-    m_pages->insertWidget(ContentPage, buildContent());
+    // Why the figures could not be read: the database's message with its own text under a light
+    // red cloud, and "Réessayer".
+    QPushButton *retry = core::retryButton();
+    connect(retry, &QPushButton::clicked, this, &DashboardScreen::reloadDashboard);
+    m_pages = new core::LoadPages(buildContent(), {retry});
+    m_pages->errorPage()->setObjectName(QStringLiteral("dashboardErrorView"));
+    m_pages->putAboveError(core::iconLabel(QStringLiteral("cloud_off"), palette::kDangerEdge, 48));
     setBody(m_pages);
-    core::onRetranslate(m_errorView, [this] {
-        if (m_error) {
-            m_errorView->setMessage(core::tr("erreur_db") + *m_error);
-        }
-    });
     reloadDashboard();
 }
 
@@ -209,7 +162,7 @@ void DashboardScreen::reloadDashboard()
 {
     m_loading = true;
     m_error.reset();
-    m_pages->setCurrentIndex(LoadingPage);
+    m_pages->showLoad(true, std::nullopt);
     const int generation = ++m_generation;
     core::runOnDatabase<DashboardStats>(
         this, [](core::SqlRunner &db) { return loadDashboard(db); },
@@ -235,15 +188,14 @@ void DashboardScreen::showLoaded(DashboardStats stats)
     if (m_sales) {
         m_sales->setSales(m_stats->latestSales);
     }
-    m_pages->setCurrentIndex(ContentPage);
+    m_pages->showLoad(false, std::nullopt);
 }
 
 void DashboardScreen::showFailure(const QString &error)
 {
     m_loading = false;
     m_error = error;
-    m_errorView->setMessage(core::tr("erreur_db") + error);
-    m_pages->setCurrentIndex(ErrorPage);
+    m_pages->showLoad(false, m_error);
 }
 
 } // namespace dashboard

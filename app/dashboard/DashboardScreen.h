@@ -7,11 +7,13 @@
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
+
+namespace core {
+class LoadPages;
+}
 
 namespace dashboard {
 
-class DashboardErrorView;
 class LatestSalesPanel;
 class StatCardsPanel;
 
@@ -43,8 +45,7 @@ private:
     void showLoaded(DashboardStats stats);
     void showFailure(const QString &error);
 
-    QStackedWidget *m_pages = nullptr;
-    DashboardErrorView *m_errorView = nullptr;
+    core::LoadPages *m_pages = nullptr;
     QLabel *m_welcome = nullptr;
     StatCardsPanel *m_cards = nullptr;
     LatestSalesPanel *m_sales = nullptr;

@@ -11,6 +11,7 @@
 #include "core/ui/Palette.h"
 #include "purchasing/PurchaseTicket.h"
 #include "vouchers/ProductSearchField.h"
+#include "vouchers/VoucherLine.h"
 #include "vouchers/VoucherTotalsBar.h"
 
 #include <QBoxLayout>
@@ -88,8 +89,9 @@ void PurchaseVoucherScreen::initPurchaseEditor()
         [this](PurchaseVoucherData loaded) {
             applyLoadedPurchaseData(m_state, std::move(loaded));
             showVoucher();
+            // A stored purchase opened for editing waits for the user's choice.
             if (!m_state.isEdit()) {
-                searchField()->setFocus();
+                focusScanField();
             }
         },
         [this](const QString &error) { loadFailed(error); });
@@ -125,7 +127,7 @@ void PurchaseVoucherScreen::showTotals()
     vouchers::VoucherTotalsBar *totals = totalsBar();
     totals->setLineCount(lineCount());
     totals->setTotal(total);
-    totals->setPaymentHint(m_state.paymentAuto ? core::formatDecimal(total) : QString());
+    totals->setPaymentHint(m_state.paymentAuto ? vouchers::automaticPaymentText(total) : QString());
     totals->setRemaining(total - purchasePaymentValue(m_state));
 }
 

@@ -337,7 +337,7 @@ public:
         editor->setProperty(kEditedProduct, c ? c->id : 0);
         editor->setProperty("look", QStringLiteral("cellEditor"));
         editor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        editor->setAccessibleName(core::tr("cmd_a_commander"));
+        core::bindAccessibleName(editor, "cmd_a_commander");
         editor->setAccessibleDescription(c ? c->nom : QString());
         // Every key goes into the state at once: the amount and the total follow the typing.
         const QPersistentModelIndex row(index);

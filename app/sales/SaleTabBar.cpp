@@ -119,6 +119,8 @@ SaleTabBar::SaleTabBar(QWidget *parent) : QFrame(parent)
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Tab goes through the chips, never to the band around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     m_row = new QWidget(scroll);
     m_row->setObjectName(QStringLiteral("saleTabRow"));
     m_chipsLayout = new QHBoxLayout(m_row);
@@ -129,7 +131,7 @@ SaleTabBar::SaleTabBar(QWidget *parent) : QFrame(parent)
     m_add->setProperty("look", QStringLiteral("filledIcon"));
     m_add->setIcon(core::materialIcon(QStringLiteral("add"), palette::kOnPrimary, 20));
     core::bindToolTip(m_add, "vente_onglet_ajouter");
-    m_add->setAccessibleName(core::tr("vente_onglet_ajouter"));
+    core::bindAccessibleName(m_add, "vente_onglet_ajouter");
     m_chipsLayout->addWidget(m_add);
     m_chipsLayout->addStretch(1);
     scroll->setWidget(m_row);
@@ -145,6 +147,7 @@ void SaleTabBar::setChips(const std::vector<Chip> &chips)
 {
     // The old chips go after the event that asked for the change (a chip's own click).
     for (QWidget *chip : m_chips) {
+        m_chipsLayout->removeWidget(chip);
         chip->hide();
         chip->deleteLater();
     }

@@ -15,6 +15,7 @@
 #include "sales/SaleTabBar.h"
 #include "sales/ShortcutPicker.h"
 #include "vouchers/ProductSearchField.h"
+#include "vouchers/VoucherLine.h"
 #include "vouchers/VoucherTotalsBar.h"
 
 #include <QBoxLayout>
@@ -197,9 +198,6 @@ void SaleVoucherScreen::applyLoadedSaleData(SaleVoucherData loaded,
     m_state.loading = false;
     showPage();
     showTab();
-    if (firstLoad && !m_state.isEdit()) {
-        searchField()->setFocus();
-    }
 }
 
 void SaleVoucherScreen::fillFromStoredSale(const SaleDetail &sale)
@@ -235,6 +233,11 @@ void SaleVoucherScreen::showTab()
     showTotals();
     setMessage(m_state.messageKey, m_state.messageDetail);
     showSaving();
+    // A sale shown afresh (the screen opened, a tab opened, chosen or closed, a sale saved) is
+    // scanned into at once; a stored sale opened for editing waits for the user's choice.
+    if (!m_state.isEdit()) {
+        focusScanField();
+    }
 }
 
 std::optional<int> SaleVoucherScreen::currentPosition() const
@@ -267,6 +270,8 @@ void SaleVoucherScreen::showTabBar()
     }
     m_tabBar->setChips(chips);
     m_tabBar->setAddEnabled(!m_state.saving);
+    // The new chips stand before the header in the Tab order, where they show.
+    orderVoucherTabStops();
 }
 
 void SaleVoucherScreen::showHeader()
@@ -274,7 +279,11 @@ void SaleVoucherScreen::showHeader()
     const SaleTab &tab = currentTab();
     vouchers::VoucherHeaderCard *header = headerCard();
     header->setNumber(tab.numberText);
-    header->setDate(tab.dateAuto ? core::now() : tab.date);
+    if (tab.dateAuto) {
+        header->followClock();
+    } else {
+        header->setDate(tab.date);
+    }
     header->setParties(m_state.clients, tab.clientId);
     header->setInfoHtml(clientInfoHtml(m_state.selectedClient(), m_state.clientPriceLevel()));
 }
@@ -286,7 +295,7 @@ void SaleVoucherScreen::showTotals()
     vouchers::VoucherTotalsBar *totals = totalsBar();
     totals->setTotal(total);
     totals->setPaymentShown(!m_state.isWalkInSale());
-    totals->setPaymentHint(tab.paymentAuto ? core::formatDecimal(total) : QString());
+    totals->setPaymentHint(tab.paymentAuto ? vouchers::automaticPaymentText(total) : QString());
     totals->setRemaining(total - paymentValue(tab));
     if (const auto position = currentPosition()) {
         m_tabBar->setChipTotal(*position, tab.lines.empty() ? std::nullopt : std::optional(total));
@@ -512,7 +521,7 @@ void SaleVoucherScreen::openShortcutPicker()
         this, m_state.catalogue->products, m_state.clientPriceLevel(),
         [this](const SaleProduct &product) { addProductToSale(product, false); },
         [this](qint64 productId) { return quantityInTab(productId); });
-    searchField()->setFocus();
+    focusScanField();
 }
 
 double SaleVoucherScreen::quantityInTab(qint64 productId) const

@@ -2,6 +2,7 @@
 
 #include "catalogue/RankStore.h"
 #include "core/text/Format.h"
+#include "core/text/TextInput.h"
 
 #include <algorithm>
 
@@ -47,7 +48,7 @@ bool isOverStock(const SaleLineDraft &line)
 std::optional<QString> validateSale(const std::vector<SaleLineDraft> &lines, const QString &number,
                                     bool isWalkIn, const QString &payment)
 {
-    if (number.trimmed().isEmpty()) {
+    if (core::cleanLineText(number).isEmpty()) {
         return QStringLiteral("achat_err_num");
     }
     return vouchers::checkVoucherLines(lines, "vente_err_prix",
@@ -56,7 +57,8 @@ std::optional<QString> validateSale(const std::vector<SaleLineDraft> &lines, con
 
 std::optional<QString> validateSaleTab(const SaleTab &tab)
 {
-    const QString payment = tab.paymentAuto ? core::formatDecimal(tabTotal(tab)) : tab.paymentText;
+    const QString payment =
+        tab.paymentAuto ? vouchers::automaticPaymentText(tabTotal(tab)) : tab.paymentText;
     return validateSale(tab.lines, tab.numberText, tab.clientId == 0, payment);
 }
 

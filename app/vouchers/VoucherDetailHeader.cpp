@@ -41,8 +41,9 @@ QWidget *pairWidget(const DetailPair &pair)
     value->setProperty("look", QStringLiteral("pairValue"));
     value->setProperty("bold", pair.bold);
     value->setProperty("tone", pair.tone);
-    value->setAccessibleName(label->text());
     core::setDirectedText(value, pair.value);
+    // Read out as one: the caption, then the value it names.
+    value->setAccessibleName(label->text() + QStringLiteral(" : ") + pair.value);
     column->addWidget(label);
     column->addWidget(value);
     return widget;

@@ -1,5 +1,6 @@
 #include "vouchers/VoucherHeaderCard.h"
 
+#include "core/base/Clock.h"
 #include "core/dialogs/FormDialog.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace vouchers {
@@ -36,12 +38,11 @@ VoucherHeaderCard::VoucherHeaderCard(const VoucherPartyLook &party, QWidget *par
     m_date->setProperty("look", QStringLiteral("outlined"));
     m_date->setIcon(core::materialIcon(QStringLiteral("calendar_today"), palette::kPrimary, 18));
     core::bindToolTip(m_date, "col_date");
-    m_date->setAccessibleDescription(core::tr("col_date"));
     m_parties = new QComboBox(this);
     m_parties->setObjectName(QLatin1String(party.boxName));
     m_parties->setMinimumContentsLength(12);
     m_parties->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_parties->setAccessibleName(core::tr(party.labelKey));
+    core::bindAccessibleName(m_parties, party.labelKey);
     m_partyBox = core::labelledField(party.labelKey, m_parties);
     m_partyBox->setParent(this);
     m_addParty = new QToolButton(this);
@@ -49,7 +50,7 @@ VoucherHeaderCard::VoucherHeaderCard(const VoucherPartyLook &party, QWidget *par
     m_addParty->setProperty("look", QStringLiteral("tonal"));
     m_addParty->setIcon(core::materialIcon(QLatin1String(party.addIcon), palette::kPrimary, 22));
     core::bindToolTip(m_addParty, party.addKey);
-    m_addParty->setAccessibleName(core::tr(party.addKey));
+    core::bindAccessibleName(m_addParty, party.addKey);
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("partyInfoLabel"));
     m_info->setProperty("look", QStringLiteral("help"));
@@ -64,8 +65,6 @@ VoucherHeaderCard::VoucherHeaderCard(const VoucherPartyLook &party, QWidget *par
     connect(m_parties, &QComboBox::activated, this,
             [this](int index) { Q_EMIT partyChosen(m_parties->itemData(index).toLongLong()); });
     core::onRetranslate(this, [this] {
-        m_parties->setAccessibleName(core::tr(m_look.labelKey));
-        m_addParty->setAccessibleName(core::tr(m_look.addKey));
         if (m_look.firstKey && m_parties->count() > 0) {
             m_parties->setItemText(0, core::tr(m_look.firstKey));
         }
@@ -119,7 +118,25 @@ void VoucherHeaderCard::setNumber(const QString &number)
 
 void VoucherHeaderCard::setDate(const QDateTime &date)
 {
+    if (m_clock) {
+        m_clock->stop();
+    }
     m_date->setText(core::formatDateTimeDisplay(date));
+    // Read out with its caption, which the button itself does not show.
+    m_date->setAccessibleName(core::tr("col_date") + QStringLiteral(" : ") + m_date->text());
+}
+
+void VoucherHeaderCard::followClock()
+{
+    if (!m_clock) {
+        m_clock = new QTimer(this);
+        // Often enough that the minute shown turns with the clock's.
+        m_clock->setInterval(1000);
+        connect(m_clock, &QTimer::timeout, this,
+                [this] { m_date->setText(core::formatDateTimeDisplay(core::now())); });
+    }
+    m_date->setText(core::formatDateTimeDisplay(core::now()));
+    m_clock->start();
 }
 
 bool VoucherHeaderCard::startParties(int count, std::optional<qint64> selected)

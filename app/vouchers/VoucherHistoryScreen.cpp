@@ -7,6 +7,7 @@
 #include "core/text/Format.h"
 #include "core/ui/CardList.h"
 #include "core/ui/Icons.h"
+#include "core/ui/NarrowLayout.h"
 #include "core/ui/PeriodChips.h"
 #include "vouchers/VoucherSummaryLine.h"
 
@@ -103,13 +104,20 @@ core::RecordCard VoucherHistoryScreen::voucherCard(int index)
         core::isolateNumber(core::formatStoredDate(row.date)),
         core::tr("achat_nb_lignes")
             .replace(QStringLiteral("{n}"), core::isolateNumber(QString::number(row.lineCount)))};
+    card.trailing = {core::cardText(core::formatMoneyDisplay(row.total), {}, QFont::Bold)};
     if (row.remainingCents > 0) {
-        parts << core::labelled(
+        const QString remaining = core::labelled(
             m_kind.remainingKey,
             core::formatMoneyDisplay(static_cast<double>(row.remainingCents) / 100.0));
+        // A narrow row's subtitle has no room left for the amount, which its ellipsis would
+        // swallow: the amount goes beside the total, on the line the narrow row gives the total.
+        if (core::isNarrow(this)) {
+            card.trailing << core::cardText(core::partSeparator() + remaining, palette::kMuted);
+        } else {
+            parts << remaining;
+        }
     }
     card.subtitle = {core::cardText(core::joinedLine(parts), palette::kMuted)};
-    card.trailing = {core::cardText(core::formatMoneyDisplay(row.total), {}, QFont::Bold)};
     card.actions = {
         {QStringLiteral("print"), palette::kInkSoft, core::tr("imprimer"),
          [this, id] { printVoucher(id); }},

@@ -77,7 +77,6 @@ public:
             core::setLanguageDirection(label);
         }
         m_price = core::priceField("priceEdit");
-        m_price->setAccessibleName(core::tr(panel->m_priceKey));
         m_amount = fixedLabel(this, kAmountWidth, Qt::AlignTrailing);
         m_amount->setObjectName(QStringLiteral("lineAmount"));
         m_amount->setProperty("look", QStringLiteral("lineAmount"));
@@ -91,7 +90,6 @@ public:
         m_remove->setIcon(core::materialIcon(QStringLiteral("close"), palette::kDanger, 22));
         m_remove->setAutoRaise(true);
         core::bindToolTip(m_remove, "supprimer");
-        m_remove->setAccessibleName(core::tr("supprimer"));
 
         auto *nameBlock = new QVBoxLayout;
         nameBlock->setSpacing(0);
@@ -103,7 +101,6 @@ public:
             m_quantity->setObjectName(QStringLiteral("quantityEdit"));
             m_quantity->setFixedWidth(kQuantityWidth);
             m_quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-            m_quantity->setAccessibleName(core::tr("achat_quantite"));
             m_price->setFixedWidth(kPriceWidth);
             auto *row = new QHBoxLayout(this);
             row->setContentsMargins(0, 4, 0, 4);
@@ -120,7 +117,6 @@ public:
             m_stepper = new core::QuantityStepper(this);
             m_stepper->setLabelKey(QStringLiteral("ticket_quantite"));
             m_quantity = m_stepper->field();
-            m_quantity->setAccessibleName(core::tr("ticket_quantite"));
             auto *first = new QHBoxLayout;
             first->setSpacing(8);
             first->addWidget(m_number);
@@ -160,12 +156,18 @@ public:
                 [this] { Q_EMIT m_panel->removeRequested(index()); });
     }
 
+    // The line's number, and its controls named after it in the current language ("Prix de
+    // vente 2", "Quantité 2", "Supprimer 2"): a screen reader tells the lines apart.
     void setNumber(int number)
     {
-        m_number->setText(QString::number(number));
-        const QString label =
-            core::tr(m_panel->m_priceKey) + QLatin1Char(' ') + QString::number(number);
-        m_price->setAccessibleName(label);
+        const QString shown = QString::number(number);
+        m_number->setText(shown);
+        const auto named = [&shown](const char *key) -> QString {
+            return core::tr(key) + QLatin1Char(' ') + shown;
+        };
+        m_price->setAccessibleName(named(m_panel->m_priceKey));
+        m_quantity->setAccessibleName(named(m_stepper ? "ticket_quantite" : "achat_quantite"));
+        m_remove->setAccessibleName(named("supprimer"));
     }
 
     void showTexts(const VoucherLineView &view)
@@ -281,6 +283,7 @@ void VoucherLinesPanel::reset()
         m_rowsLayout->addWidget(m_rows.back());
     }
     showEmptyText();
+    Q_EMIT rowsChanged();
 }
 
 void VoucherLinesPanel::appendRow()
@@ -288,6 +291,7 @@ void VoucherLinesPanel::appendRow()
     m_rows.push_back(makeRow(rowCount()));
     m_rowsLayout->addWidget(m_rows.back());
     showEmptyText();
+    Q_EMIT rowsChanged();
 }
 
 void VoucherLinesPanel::removeRow(int row)
@@ -301,6 +305,7 @@ void VoucherLinesPanel::removeRow(int row)
         m_rows[static_cast<std::size_t>(i)]->setNumber(i + 1);
     }
     showEmptyText();
+    Q_EMIT rowsChanged();
 }
 
 void VoucherLinesPanel::refreshRow(int row)

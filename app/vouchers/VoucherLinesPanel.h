@@ -75,6 +75,8 @@ Q_SIGNALS:
     // The stepper's minus or plus changed the quantity (after quantityEdited).
     void quantityStepped(int row);
     void removeRequested(int row);
+    // Rows were made or dropped (their fields are new to the Tab order).
+    void rowsChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

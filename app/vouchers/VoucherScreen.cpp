@@ -6,8 +6,9 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
+#include "core/shell/LoadPages.h"
 #include "core/text/Format.h"
-#include "core/ui/BusyIndicator.h"
+#include "core/ui/KeyRules.h"
 #include "core/ui/Palette.h"
 #include "vouchers/ProductSearchField.h"
 #include "vouchers/VoucherTotalsBar.h"
@@ -16,14 +17,11 @@
 #include <QFont>
 #include <QLabel>
 #include <QScrollArea>
-#include <QStackedWidget>
 
 namespace vouchers {
 namespace {
 
 namespace palette = core::palette;
-
-enum Page { LoadingPage, TextPage, ContentPage };
 
 } // namespace
 
@@ -53,27 +51,20 @@ VoucherScreen::VoucherScreen(const VoucherLook &look, QWidget *parent)
     : core::PageScaffold(QLatin1String(look.pageKey), parent),
       m_missingKey(QLatin1String(look.missingKey))
 {
-    m_pages = new QStackedWidget(this);
-    m_pages->setObjectName(QStringLiteral("voucherPages"));
-    auto *loading = new QWidget(m_pages);
-    auto *loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new core::BusyIndicator(loading), 0, Qt::AlignCenter);
-    m_pageText = new QLabel(m_pages);
-    m_pageText->setObjectName(QStringLiteral("pageText"));
-    m_pageText->setProperty("look", QStringLiteral("placeholder"));
-    m_pageText->setAlignment(Qt::AlignCenter);
-    m_pageText->setWordWrap(true);
-    // It can show the database's own error text, which is never read as markup.
-    m_pageText->setTextFormat(Qt::PlainText);
-    m_pages->addWidget(loading);
-    m_pages->addWidget(m_pageText);
     buildContent(look);
+    m_pages = new core::LoadPages(m_content, {}, this);
+    m_pages->setObjectName(QStringLiteral("voucherPages"));
     setBody(m_pages);
+}
+
+QLabel *VoucherScreen::pageText() const
+{
+    return m_pages->errorText();
 }
 
 void VoucherScreen::buildContent(const VoucherLook &look)
 {
-    m_content = new QWidget(m_pages);
+    m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("voucherContent"));
     m_contentColumn = new QVBoxLayout(m_content);
     m_contentColumn->setContentsMargins(0, 0, 0, 0);
@@ -83,6 +74,8 @@ void VoucherScreen::buildContent(const VoucherLook &look)
     scroll->setObjectName(QStringLiteral("voucherScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes through the voucher's fields, never to the frame around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *inner = new QWidget(scroll);
     inner->setObjectName(QStringLiteral("voucherInner"));
     m_partsColumn = new QVBoxLayout(inner);
@@ -110,7 +103,6 @@ void VoucherScreen::buildContent(const VoucherLook &look)
     m_totals = new VoucherTotalsBar("vente_versement", look.remainingKey, m_content);
     m_totals->setSaveKey(look.edit ? "enregistrer_modifs" : "enregistrer");
     m_contentColumn->addWidget(m_totals);
-    m_pages->addWidget(m_content);
 
     connect(m_header, &VoucherHeaderCard::numberEdited, this, &VoucherScreen::numberTyped);
     connect(m_header, &VoucherHeaderCard::dateRequested, this, &VoucherScreen::dateRequested);
@@ -133,6 +125,7 @@ void VoucherScreen::buildContent(const VoucherLook &look)
             });
     connect(m_lines, &VoucherLinesPanel::quantityStepped, this, [this] { setMessage({}); });
     connect(m_lines, &VoucherLinesPanel::removeRequested, this, &VoucherScreen::removeLine);
+    connect(m_lines, &VoucherLinesPanel::rowsChanged, this, &VoucherScreen::orderVoucherTabStops);
     connect(m_totals, &VoucherTotalsBar::paymentEdited, this, &VoucherScreen::paymentTyped);
     connect(m_totals, &VoucherTotalsBar::saveRequested, this, &VoucherScreen::saveRequested);
 }
@@ -143,6 +136,7 @@ void VoucherScreen::startVoucher()
         [this](const QString &text, int limit) { return searchProducts(text, limit); },
         [this](int product) { return optionCard(product); });
     m_lines->setLines([this] { return lineCount(); }, [this](int row) { return lineView(row); });
+    orderVoucherTabStops();
     core::onRetranslate(this, [this] {
         showPage();
         if (!pageState().loading) {
@@ -159,16 +153,10 @@ void VoucherScreen::showSaving()
 void VoucherScreen::showPage()
 {
     const VoucherPageState &state = pageState();
-    if (state.loading) {
-        m_pages->setCurrentIndex(LoadingPage);
-    } else if (state.loadError) {
-        m_pageText->setText(core::tr("erreur_db") + *state.loadError);
-        m_pages->setCurrentIndex(TextPage);
-    } else if (state.voucherMissing) {
-        m_pageText->setText(core::tr(m_missingKey));
-        m_pages->setCurrentIndex(TextPage);
+    if (state.voucherMissing && !state.loading && !state.loadError) {
+        m_pages->showText(m_missingKey);
     } else {
-        m_pages->setCurrentIndex(ContentPage);
+        m_pages->showLoad(state.loading, state.loadError);
     }
 }
 
@@ -205,6 +193,8 @@ void VoucherScreen::removeLine(int row)
     eraseLine(row);
     m_lines->removeRow(row);
     showTotals();
+    // The line's remove button went with it.
+    focusScanField();
 }
 
 void VoucherScreen::lineAdded(std::optional<int> row, bool refocus)
@@ -217,7 +207,31 @@ void VoucherScreen::lineAdded(std::optional<int> row, bool refocus)
     showTotals();
     m_search->clearSearch();
     if (refocus) {
-        m_search->setFocus();
+        focusScanField();
+    }
+}
+
+void VoucherScreen::focusScanField()
+{
+    const VoucherPageState &state = pageState();
+    if (state.loading || state.saving || state.loadError || state.voucherMissing) {
+        return;
+    }
+    m_search->setFocus(Qt::OtherFocusReason);
+}
+
+void VoucherScreen::orderVoucherTabStops()
+{
+    core::orderTabStops(m_content);
+}
+
+void VoucherScreen::finishAfterSave(const std::function<void(const QString &answer)> &finish,
+                                    const QString &answer)
+{
+    QPointer<VoucherScreen> alive(this);
+    finish(answer);
+    if (alive) {
+        focusScanField();
     }
 }
 

@@ -21,8 +21,11 @@
 
 class QHBoxLayout;
 class QLabel;
-class QStackedWidget;
 class QVBoxLayout;
+
+namespace core {
+class LoadPages;
+}
 
 namespace vouchers {
 
@@ -74,7 +77,8 @@ public:
     VoucherLinesPanel *linesPanel() const { return m_lines; }
     VoucherTotalsBar *totalsBar() const { return m_totals; }
     QLabel *messageBanner() const { return m_banner; }
-    QLabel *pageText() const { return m_pageText; }
+    // The text of a failed load or of a voucher gone.
+    QLabel *pageText() const;
 
 protected:
     VoucherScreen(const VoucherLook &look, QWidget *parent);
@@ -122,6 +126,14 @@ protected:
     // After a product was added: row is the line that took one more, none for a new last line;
     // the search is emptied and, with refocus, takes the focus.
     void lineAdded(std::optional<int> row, bool refocus);
+    // The scan field takes the keyboard focus when the voucher is ready to scan (loaded, shown,
+    // not saving), so that a scanner's code and Enter always land in it: called whenever the
+    // voucher is shown afresh and after whatever took the focus away (a dialog, a removed line).
+    void focusScanField();
+    // The voucher's controls in the Tab order of their reading order (the band of open sales,
+    // the header, the search and what is beside it, each line's fields, the payment, save):
+    // called again whenever the voucher made new controls.
+    void orderVoucherTabStops();
 
     // The save button's first step: nothing while saving or loading; a form error in the banner;
     // else saving goes on and the message goes. Answers whether the save goes on.
@@ -146,7 +158,7 @@ protected:
             return;
         }
         if (answer != kAnswerPrint) {
-            finish(answer);
+            finishAfterSave(finish, answer);
             return;
         }
         core::runOnDatabase(
@@ -157,12 +169,12 @@ protected:
                     print(this, *stored);
                 }
                 if (shown) {
-                    finish(answer);
+                    finishAfterSave(finish, answer);
                 }
             },
             [this, finish, answer](const QString &error) {
                 core::reportPrintFailure(this, error);
-                finish(answer);
+                finishAfterSave(finish, answer);
             });
     }
 
@@ -176,7 +188,11 @@ protected:
         }
         QPointer<VoucherScreen> alive(this);
         const std::optional<QString> answer = form(this);
-        if (!answer || !alive) {
+        if (!alive) {
+            return;
+        }
+        focusScanField();
+        if (!answer) {
             return;
         }
         core::runOnDatabase(this, std::move(list), std::move(apply), [this](const QString &error) {
@@ -190,10 +206,13 @@ protected:
 
 private:
     void buildContent(const VoucherLook &look);
+    // The voucher's own step after the saved dialog, then the scan field for the next voucher
+    // (the screen may be gone: the step can leave it).
+    void finishAfterSave(const std::function<void(const QString &answer)> &finish,
+                         const QString &answer);
 
     QString m_missingKey;
-    QStackedWidget *m_pages = nullptr;
-    QLabel *m_pageText = nullptr;
+    core::LoadPages *m_pages = nullptr;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_contentColumn = nullptr;
     QVBoxLayout *m_partsColumn = nullptr;

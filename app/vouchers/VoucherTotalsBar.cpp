@@ -51,7 +51,7 @@ VoucherTotalsBar::VoucherTotalsBar(const char *paymentKey, const char *remaining
     m_total->setObjectName(QStringLiteral("totalLabel"));
     m_total->setProperty("look", QStringLiteral("totalAmount"));
     m_payment = core::priceField("paymentEdit");
-    m_payment->setAccessibleName(core::tr(paymentKey));
+    core::bindAccessibleName(m_payment, paymentKey);
     m_paymentBox = core::labelledField(paymentKey, m_payment);
     m_paymentBox->setParent(this);
     m_remainingCaption = captionLabel(this, remainingKey);

@@ -135,7 +135,7 @@ std::string languageName(const testing::TestParamInfo<const char *> &param)
 
 TEST_P(FormDialogTest, AnAddressOverTwoLinesStartsAtTheLanguagesSideLikeEveryField)
 {
-    QPlainTextEdit *address = core::twoLineField("addressEdit");
+    QPlainTextEdit *address = core::twoLineField("addressEdit", 200);
     address->resize(400, address->height());
     address->show();
     core::setFieldText(address, QStringLiteral("Rue 5"));

@@ -3,6 +3,7 @@
 #include "core/dialogs/FormDialog.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/LanguageSwitch.h"
+#include "core/shell/LoadPages.h"
 #include "core/shell/MessageBar.h"
 #include "core/text/Format.h"
 #include "core/text/ListFilter.h"
@@ -38,6 +39,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -103,6 +105,16 @@ protected:
         testsupport::settle();
     }
 };
+
+// Gives the dialog's button the focus and presses key on whatever has the focus then, as the
+// keyboard does.
+void pressEnterOn(QDialog &dialog, const char *button, Qt::Key key = Qt::Key_Return)
+{
+    testsupport::settle();
+    dialog.findChild<QPushButton *>(QLatin1String(button))->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), dialog.findChild<QPushButton *>(QLatin1String(button)));
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
 
 // ---- matchesQuery ------------------------------------------------------------------------------
 
@@ -567,6 +579,18 @@ TEST_F(CardListTest, RowsSpeakToScreenReadersAndAnswerTheKeyboard)
     ASSERT_EQ(reader->childCount(), 3);
     EXPECT_EQ(reader->child(1)->text(QAccessible::Name), QStringLiteral("Client 1 VIP"));
     EXPECT_EQ(reader->child(1)->text(QAccessible::Description), text("Ligne 1 \u2022 1 DA"));
+    EXPECT_EQ(reader->child(1)->role(), QAccessible::ListItem);
+    EXPECT_EQ(reader->indexOfChild(reader->child(1)), 1);
+    EXPECT_EQ(reader->child(1)->parent(), reader);
+
+    // Each row's actions are accessible actions of the row, run as their buttons run them.
+    QAccessibleActionInterface *actions = reader->child(1)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(), (QStringList{core::tr("modifier"), core::tr("supprimer")}));
+    actions->doAction(core::tr("supprimer"));
+    testsupport::settle();
+    EXPECT_EQ(m_taps, QStringList{QStringLiteral("1:del")});
+    m_taps.clear();
 
     view->setFocus(Qt::TabFocusReason);
     testsupport::settle();
@@ -866,14 +890,18 @@ TEST_F(WidgetsTest, ARowMenuOpensInsideItsWindow)
     }
 }
 
-TEST_F(WidgetsTest, AShownDialogDimsItsWindow)
+// A dialog stands over the window it was opened from: centred inside it, the window dimmed; a
+// dialog opened from a dialog dims that dialog in turn.
+TEST_F(WidgetsTest, AShownDialogDimsItsWindowAndStandsInsideIt)
 {
     QWidget window;
+    window.move(200, 100);
     window.resize(800, 600);
     window.show();
     {
         QDialog dialog(&window);
-        core::dimWindowWhileShown(&dialog);
+        core::presentOverWindow(&dialog);
+        dialog.resize(400, 300);
         dialog.show();
         QCoreApplication::processEvents();
         auto *scrim = window.findChild<QWidget *>(QStringLiteral("dialogScrim"));
@@ -882,6 +910,19 @@ TEST_F(WidgetsTest, AShownDialogDimsItsWindow)
         EXPECT_EQ(scrim->geometry(), window.rect());
         // The page under it is darker than the page itself.
         EXPECT_LT(qGray(window.grab().toImage().pixel(5, 5)), 230);
+        EXPECT_EQ(dialog.mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)),
+                  QPoint(200, 150));
+
+        QDialog inner(&dialog);
+        core::presentOverWindow(&inner);
+        inner.resize(200, 100);
+        inner.show();
+        QCoreApplication::processEvents();
+        EXPECT_NE(dialog.findChild<QWidget *>(QStringLiteral("dialogScrim")), nullptr);
+        EXPECT_EQ(inner.mapToGlobal(QPoint(0, 0)) - dialog.mapToGlobal(QPoint(0, 0)),
+                  QPoint(100, 100));
+        inner.hide();
+
         dialog.hide();
         QCoreApplication::processEvents();
         EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("dialogScrim")), nullptr);
@@ -1121,6 +1162,18 @@ TEST_F(WidgetsTest, OnlyTheRedButtonAnswersYes)
          QDialog::Rejected},
         {"Enter answers no", [](core::ConfirmDialog &d) { QTest::keyClick(&d, Qt::Key_Return); },
          QDialog::Rejected},
+        {"Enter as it opens answers no",
+         [](core::ConfirmDialog &) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         },
+         QDialog::Rejected},
+        {"Enter on the focused Annuler answers no",
+         [](core::ConfirmDialog &d) { pressEnterOn(d, "cancelButton"); }, QDialog::Rejected},
+        {"Enter on the focused red button answers yes",
+         [](core::ConfirmDialog &d) { pressEnterOn(d, "confirmButton"); }, QDialog::Accepted},
+        {"Space on the focused red button answers yes",
+         [](core::ConfirmDialog &d) { pressEnterOn(d, "confirmButton", Qt::Key_Space); },
+         QDialog::Accepted},
         {"closing answers no", [](core::ConfirmDialog &d) { d.close(); }, QDialog::Rejected},
         {"a click outside answers no",
          [outside](core::ConfirmDialog &) {
@@ -1175,6 +1228,13 @@ TEST_F(WidgetsTest, ADoneDialogClosesAsItsOptionsSay)
         };
     };
     const auto escape = [](QDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); };
+    const auto enterOn = [](const char *name) {
+        return [name](QDialog &d) { pressEnterOn(d, name); };
+    };
+    const auto enterAsItOpens = [](QDialog &) {
+        testsupport::settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
     const struct
     {
         const char *behaviour;
@@ -1187,6 +1247,11 @@ TEST_F(WidgetsTest, ADoneDialogClosesAsItsOptionsSay)
         {"the next step", false, click("nextButton"), false, Choice::Next},
         {"Esc does nothing where every way out leads somewhere", false, escape, true, Choice::None},
         {"Esc goes on to the next step where it may close", true, escape, false, Choice::Next},
+        {"Enter on the focused print button prints", false, enterOn("printButton"), false,
+         Choice::Print},
+        {"Enter on the focused next button goes on", false, enterOn("nextButton"), false,
+         Choice::Next},
+        {"Enter as it opens goes on to the next step", false, enterAsItOpens, false, Choice::Next},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.behaviour);
@@ -1300,6 +1365,28 @@ TEST_F(WidgetsTest, ASavingFormCannotBeCancelledAndShowsItsError)
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// A narrow window gives its fields more room around their text; the stepper stays a dense field
+// 64 wide with its buttons beside it, never under it, in either direction.
+TEST_F(WidgetsTest, TheStepperKeepsItsButtonsBesideItsFieldInANarrowWindow)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        TestWindow window(480);
+        window.get()->setProperty("narrowInputs", true);
+        window.get()->setLayoutDirection(direction);
+        auto *stepper = window.add(new core::QuantityStepper);
+        window.show();
+        const QWidget *field = stepper->field();
+        const auto *minus = stepper->findChild<QWidget *>(QStringLiteral("minusButton"));
+        const auto *plus = stepper->findChild<QWidget *>(QStringLiteral("plusButton"));
+        ASSERT_TRUE(minus && plus);
+        EXPECT_EQ(field->width(), 64);
+        EXPECT_FALSE(field->geometry().intersects(minus->geometry()));
+        EXPECT_FALSE(field->geometry().intersects(plus->geometry()));
+        EXPECT_TRUE(stepper->rect().contains(field->geometry()));
+    }
 }
 
 // ---- language switch ---------------------------------------------------------------------------
@@ -1439,3 +1526,38 @@ TEST_F(SuggestionListTest, StandsUnderTheFieldsStartInArabic)
 }
 
 } // namespace
+
+// ---- LoadPages ---------------------------------------------------------------------------------
+
+// The failure page says a failed load with the driver's text, or the screen's own text (a voucher
+// gone), and says it again in the language chosen afterwards.
+TEST_F(WidgetsTest, LoadPagesSayTheFailureOrTheirOwnTextInTheLanguageShown)
+{
+    const struct
+    {
+        const char *behaviour;
+        std::function<void(core::LoadPages &)> show;
+        std::function<QString()> expected;
+    } cases[] = {
+        {"a failed load",
+         [](core::LoadPages &pages) { pages.showLoad(false, QStringLiteral("disk I/O error")); },
+         [] { return core::tr("erreur_db") + QStringLiteral("disk I/O error"); }},
+        {"a text of the screen's own",
+         [](core::LoadPages &pages) { pages.showText(QStringLiteral("vente_introuvable")); },
+         [] { return core::tr("vente_introuvable"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        testsupport::setLanguage(QStringLiteral("fr"));
+        core::LoadPages pages(new QLabel);
+        c.show(pages);
+        EXPECT_EQ(pages.currentIndex(), 1);
+        const QString french = pages.errorText()->text();
+        EXPECT_EQ(french, c.expected());
+        testsupport::setLanguage(QStringLiteral("ar"));
+        EXPECT_EQ(pages.errorText()->text(), c.expected());
+        EXPECT_NE(pages.errorText()->text(), french);
+        pages.showLoad(false, std::nullopt);
+        EXPECT_EQ(pages.currentIndex(), 2);
+    }
+}

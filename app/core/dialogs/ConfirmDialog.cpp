@@ -1,5 +1,6 @@
 #include "core/dialogs/ConfirmDialog.h"
 
+#include "core/dialogs/ClickOutside.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/ui/DialogScrim.h"
@@ -9,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace core {
@@ -38,11 +40,10 @@ QString buildMessage(const ConfirmRequest &request)
 ConfirmDialog::ConfirmDialog(const ConfirmRequest &request, QWidget *parent)
     : QDialog(parent), m_request(request)
 {
-    dimWindowWhileShown(this);
+    presentOverWindow(this);
     setObjectName(QStringLiteral("confirmDialog"));
-    // A pop-up closes at a click outside it, which answers no; the click does nothing else.
-    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_NoMouseReplay);
+    // A click outside answers no.
+    closeOnClickOutside(this);
     setProperty("look", QStringLiteral("confirm"));
     setAttribute(Qt::WA_StyledBackground);
     bindWindowTitle(this, request.titleKey.toUtf8().constData());
@@ -69,7 +70,13 @@ ConfirmDialog::ConfirmDialog(const ConfirmRequest &request, QWidget *parent)
     m_message->setTextFormat(Qt::RichText);
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    onRetranslate(m_message, [this] { m_message->setText(buildMessage(m_request)); });
+    onRetranslate(m_message, [this] {
+        m_message->setText(buildMessage(m_request));
+        // A screen reader says the question with the dialog's title when it opens.
+        QTextDocument plain;
+        plain.setHtml(m_message->text());
+        setAccessibleDescription(plain.toPlainText());
+    });
     layout->addWidget(m_message);
 
     auto *cancel = new QPushButton(this);
@@ -83,9 +90,8 @@ ConfirmDialog::ConfirmDialog(const ConfirmRequest &request, QWidget *parent)
         confirm->setIcon(materialIcon(QStringLiteral("delete"), palette::kOnPrimary, 18));
     }
     bindText(confirm, request.confirmKey.toUtf8().constData());
-    // Enter must not delete: the safe answer is the default one.
+    // Enter deletes only on the red button itself: elsewhere it gives the safe answer.
     cancel->setDefault(true);
-    confirm->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -110,12 +116,8 @@ bool ConfirmDialog::ask()
 void ConfirmDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Fits its message; presentOverWindow centres it again at its new size.
     adjustSize();
-    // Centred over the window it was opened from.
-    if (const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr) {
-        const QPoint centre = owner->mapToGlobal(owner->rect().center());
-        move(centre - rect().center());
-    }
 }
 
 PromptSeam<bool, ConfirmRequest> &confirmationSeam()

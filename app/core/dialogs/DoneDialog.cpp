@@ -3,6 +3,8 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
+#include "core/text/Format.h"
+#include "core/ui/DialogScrim.h"
 #include "core/ui/Icons.h"
 
 #include <QHBoxLayout>
@@ -24,6 +26,7 @@ DoneDialog::DoneDialog(const DoneDialogOptions &options, QWidget *parent)
       m_closable(options.closable)
 {
     setObjectName(options.objectName);
+    presentOverWindow(this);
     setProperty("look", QStringLiteral("confirm"));
     setModal(true);
     const QByteArray titleKey = options.titleKey.toUtf8();
@@ -40,13 +43,14 @@ DoneDialog::DoneDialog(const DoneDialogOptions &options, QWidget *parent)
     summary->setObjectName(QStringLiteral("doneSummary"));
     summary->setAlignment(Qt::AlignCenter);
     setDirectedText(summary, options.summary);
+    // A screen reader says what was stored with the dialog's title when it opens.
+    setAccessibleDescription(options.summary);
 
     auto *print = new QPushButton(materialIcon(QStringLiteral("print"), palette::kPrimary, 20),
                                   QString(), this);
     print->setObjectName(QStringLiteral("printButton"));
     print->setProperty("look",
                        options.printOutlined ? QStringLiteral("outlined") : QStringLiteral("text"));
-    print->setAutoDefault(false);
     bindText(print, "imprimer");
     auto *next = new QPushButton(this);
     next->setObjectName(options.nextName);

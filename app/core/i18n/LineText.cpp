@@ -1,12 +1,13 @@
 #include "core/i18n/LineText.h"
 
 #include "core/i18n/Language.h"
+#include "core/text/Format.h"
 
 namespace core {
 
 QString partSeparator()
 {
-    return QStringLiteral("  \u2022  ");
+    return kRowSeparator.toString();
 }
 
 QString joinedLine(const QStringList &parts)

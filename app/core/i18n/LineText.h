@@ -5,7 +5,7 @@
 
 namespace core {
 
-// The blank-dot-blank that separates the parts of one line of details.
+// The blank-dot-blank that separates the parts of one line of details (kRowSeparator).
 QString partSeparator();
 // The parts of one line joined by the separator. A part the user typed comes isolated
 // (isolated()), so that it keeps its own order without pulling the line with it; the line is shown

@@ -29,6 +29,9 @@ constexpr char kTextKey[] = "velTextKey";
 constexpr char kPlaceholderKey[] = "velPlaceholderKey";
 constexpr char kToolTipKey[] = "velToolTipKey";
 constexpr char kTitleKey[] = "velTitleKey";
+constexpr char kAccessibleNameKey[] = "velAccessibleNameKey";
+// The name a placeholder gave the field, so that the next language's placeholder replaces it.
+constexpr char kPlaceholderName[] = "velPlaceholderName";
 constexpr char kLanguageDirection[] = "velLanguageDirection";
 
 bool followsLanguageDirection(const QObject *object)
@@ -83,7 +86,18 @@ void applyBound(QWidget *widget)
     }
     const QVariant placeholder = widget->property(kPlaceholderKey);
     if (placeholder.isValid()) {
-        applyPlaceholder(widget, core::tr(placeholder.toString()));
+        const QString shown = core::tr(placeholder.toString());
+        applyPlaceholder(widget, shown);
+        // A field that shows only its placeholder is read out by it.
+        const QString name = widget->accessibleName();
+        if (name.isEmpty() || name == widget->property(kPlaceholderName).toString()) {
+            widget->setAccessibleName(shown);
+            widget->setProperty(kPlaceholderName, shown);
+        }
+    }
+    const QVariant accessibleName = widget->property(kAccessibleNameKey);
+    if (accessibleName.isValid()) {
+        widget->setAccessibleName(core::tr(accessibleName.toString()));
     }
     const QVariant toolTip = widget->property(kToolTipKey);
     if (toolTip.isValid()) {
@@ -213,6 +227,13 @@ void bindToolTip(QWidget *widget, const char *key)
     }
 }
 
+void bindAccessibleName(QWidget *widget, const char *key)
+{
+    if (checkKey("bindAccessibleName", widget, key)) {
+        bind(widget, kAccessibleNameKey, key);
+    }
+}
+
 void bindWindowTitle(QWidget *widget, const char *key)
 {
     if (checkKey("bindWindowTitle", widget, key)) {
@@ -282,6 +303,7 @@ QStringList staleTexts(const QString &previousLanguage)
     const QWidgetList widgets = QApplication::allWidgets();
     for (const QWidget *widget : widgets) {
         check(widget, widget->toolTip());
+        check(widget, widget->accessibleName());
         if (widget->isWindow()) {
             check(widget, widget->windowTitle());
         }

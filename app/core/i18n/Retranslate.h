@@ -21,6 +21,9 @@ void bindText(QAction *action, const char *key);
 void bindPlaceholder(QWidget *field, const char *key); // QLineEdit, QPlainTextEdit, QTextEdit,
                                                        // QComboBox
 void bindToolTip(QWidget *widget, const char *key);
+// The name a screen reader says for the control. A field with a bound placeholder and no name of
+// its own is named by its placeholder.
+void bindAccessibleName(QWidget *widget, const char *key);
 void bindWindowTitle(QWidget *widget, const char *key);
 
 // For texts built from keys and values (tab titles, combo items, table headers, "{n} ligne(s)"):

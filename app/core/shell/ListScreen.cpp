@@ -7,6 +7,7 @@
 #include "core/shell/MessageBar.h"
 #include "core/ui/CardList.h"
 #include "core/ui/Icons.h"
+#include "core/ui/KeyRules.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -43,11 +44,7 @@ ListScreen::ListScreen(const QString &routeKey, QWidget *parent) : PageScaffold(
     // F5 works on every page, the error page included.
     addAction(m_list->refreshAction());
 
-    auto *retry = new QPushButton;
-    retry->setObjectName(QStringLiteral("retryButton"));
-    retry->setProperty("look", QStringLiteral("primary"));
-    retry->setIcon(materialIcon(QStringLiteral("refresh"), palette::kOnPrimary));
-    bindText(retry, "reessayer");
+    QPushButton *retry = retryButton();
     connect(retry, &QPushButton::clicked, this, &ListScreen::reload);
 
     m_pages = new LoadPages(m_list, {retry});
@@ -113,6 +110,7 @@ void ListScreen::addHeaderWidget(QWidget *widget, HeaderPlace place)
     if (place == HeaderPlace::BesideSearch) {
         Q_ASSERT(m_filters); // it stands beside the search field
         m_filters->insertWidget(m_filters->count() - 1, widget, 0, Qt::AlignVCenter);
+        orderTabStops(m_header->parentWidget());
         // On a narrow window the pieces beside the search field go under it.
         connect(this, &PageScaffold::narrowChanged, widget, [this, widget](bool narrow) {
             m_filters->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
@@ -122,9 +120,12 @@ void ListScreen::addHeaderWidget(QWidget *widget, HeaderPlace place)
     }
     if (place == HeaderPlace::BelowSearch || !m_filters) {
         header->addWidget(widget);
-        return;
+    } else {
+        header->insertWidget(header->indexOf(m_filters), widget);
     }
-    header->insertWidget(header->indexOf(m_filters), widget);
+    // A control joins the Tab order at its end: Tab from the search field and the chips goes on
+    // to the list, as they read.
+    orderTabStops(m_header->parentWidget());
 }
 
 QLineEdit *ListScreen::addSearchField(const char *placeholderKey)
@@ -143,6 +144,7 @@ QLineEdit *ListScreen::addSearchField(const char *placeholderKey)
         qobject_cast<QVBoxLayout *>(m_header->layout())->addLayout(m_filters);
     }
     m_filters->insertWidget(0, m_search, 1);
+    orderTabStops(m_header->parentWidget());
     return m_search;
 }
 

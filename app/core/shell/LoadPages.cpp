@@ -1,9 +1,13 @@
 #include "core/shell/LoadPages.h"
 
 #include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
 #include "core/ui/BusyIndicator.h"
+#include "core/ui/Icons.h"
+#include "core/ui/Palette.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace core {
@@ -39,18 +43,59 @@ LoadPages::LoadPages(QWidget *content, const QList<QWidget *> &underError, QWidg
     insertWidget(LoadingPage, centred({new BusyIndicator}, 0));
     insertWidget(ErrorPage, centred(QList<QWidget *>{m_errorText} + underError, 12));
     insertWidget(ContentPage, content);
+    onRetranslate(m_errorText, [this] { showErrorText(); });
 }
 
 void LoadPages::showLoad(bool loading, const std::optional<QString> &loadError)
 {
+    m_loadError = loadError;
+    m_textKey.clear();
     if (loading) {
         setCurrentIndex(LoadingPage);
     } else if (loadError) {
-        m_errorText->setText(core::tr("erreur_db") + *loadError);
+        showErrorText();
         setCurrentIndex(ErrorPage);
     } else {
         setCurrentIndex(ContentPage);
     }
+}
+
+void LoadPages::showText(const QString &key)
+{
+    m_loadError.reset();
+    m_textKey = key;
+    showErrorText();
+    setCurrentIndex(ErrorPage);
+}
+
+void LoadPages::putAboveError(QWidget *widget)
+{
+    // After the stretch that centres the page.
+    static_cast<QVBoxLayout *>(errorPage()->layout())->insertWidget(1, widget, 0, Qt::AlignHCenter);
+}
+
+QWidget *LoadPages::errorPage() const
+{
+    return widget(ErrorPage);
+}
+
+void LoadPages::showErrorText()
+{
+    if (!m_textKey.isEmpty()) {
+        m_errorText->setText(core::tr(m_textKey));
+    } else if (m_loadError) {
+        m_errorText->setText(core::tr("erreur_db") + *m_loadError);
+    }
+}
+
+QPushButton *retryButton()
+{
+    auto *retry = new QPushButton;
+    retry->setObjectName(QStringLiteral("retryButton"));
+    retry->setProperty("look", QStringLiteral("primary"));
+    retry->setIcon(materialIcon(QStringLiteral("refresh"), palette::kOnPrimary));
+    bindText(retry, "reessayer");
+    return retry;
 }
 
 } // namespace core

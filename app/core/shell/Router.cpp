@@ -1,7 +1,9 @@
 #include "core/shell/Router.h"
 
 #include "core/shell/LoginScreen.h"
+#include "core/shell/PageScaffold.h"
 #include "core/shell/PlaceholderPage.h"
+#include "core/ui/KeyRules.h"
 
 #include <QHash>
 #include <QStackedLayout>
@@ -77,6 +79,10 @@ void Navigator::replace(const QString &name, const QVariant &argument)
         m_current->deleteLater();
     }
     m_current = page;
+    // A screen opened from another is used from its page, not from the menu beside it.
+    if (auto *scaffold = qobject_cast<PageScaffold *>(page); scaffold && scaffold->body()) {
+        focusFirstStop(scaffold->body());
+    }
     Q_EMIT routeChanged(m_currentName);
 }
 

@@ -9,13 +9,16 @@
 #include "core/ui/RowActionsMenu.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QHelpEvent>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -425,6 +428,14 @@ protected:
         return QListView::viewportEvent(event);
     }
 
+public:
+    // For a screen reader: the row's card, and one of its actions run as its button runs it.
+    RecordCard cardAt(int row) const { return m_list->buildCard(row); }
+    void runAction(int row, int action)
+    {
+        activate(model()->index(row, 0), {CardHit::Kind::Action, action});
+    }
+
 private:
     int rowCount() const { return model() ? model()->rowCount() : 0; }
     int rowAtY(int y) const
@@ -530,6 +541,171 @@ private:
     int m_rowHeight = 1;
 };
 
+namespace {
+
+// One row of a card list as a screen reader sees it: a list item named by its title, its
+// subtitle and trailing part as description, and the row's actions as accessible actions
+// ("Modifier", "Supprimer"...), run as a click on their buttons would.
+class CardRowAccessible final : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    CardRowAccessible(CardListView *view, int row) : m_view(view), m_row(row) {}
+
+    bool isValid() const override { return m_view && m_row < m_view->model()->rowCount(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return m_view ? QAccessible::queryAccessibleInterface(m_view.data()) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid()) {
+            return {};
+        }
+        const QModelIndex index = m_view->model()->index(m_row, 0);
+        if (kind == QAccessible::Name) {
+            return index.data(Qt::AccessibleTextRole).toString();
+        }
+        if (kind == QAccessible::Description) {
+            return index.data(Qt::AccessibleDescriptionRole).toString();
+        }
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid()) {
+            return {};
+        }
+        const QRect row = m_view->visualRect(m_view->model()->index(m_row, 0));
+        return QRect(m_view->viewport()->mapToGlobal(row.topLeft()), row.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State shown;
+        if (!isValid()) {
+            shown.invalid = true;
+            return shown;
+        }
+        shown.focusable = true;
+        const bool current = m_view->currentIndex().row() == m_row;
+        shown.focused = current && m_view->hasFocus();
+        shown.active = current;
+        const QRect row = m_view->visualRect(m_view->model()->index(m_row, 0));
+        shown.offscreen = !m_view->viewport()->rect().intersects(row);
+        return shown;
+    }
+    void *interface_cast(QAccessible::InterfaceType kind) override
+    {
+        return kind == QAccessible::ActionInterface
+                   ? static_cast<QAccessibleActionInterface *>(this)
+                   : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (isValid()) {
+            for (const RowAction &action : m_view->cardAt(m_row).actions) {
+                names.append(action.label);
+            }
+        }
+        return names;
+    }
+    QString localizedActionDescription(const QString &name) const override { return name; }
+    void doAction(const QString &name) override
+    {
+        if (!isValid()) {
+            return;
+        }
+        const RecordCard card = m_view->cardAt(m_row);
+        for (qsizetype i = 0; i < card.actions.size(); ++i) {
+            if (card.actions[i].label == name) {
+                m_view->runAction(m_row, static_cast<int>(i));
+                return;
+            }
+        }
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<CardListView> m_view;
+    int m_row;
+};
+
+// The list itself: a list of its rows, each made for a screen reader only when it asks for it,
+// so a list of 100,000 rows costs no more to open with a screen reader than without.
+class CardListAccessible final : public QAccessibleWidget
+{
+public:
+    explicit CardListAccessible(CardListView *view)
+        : QAccessibleWidget(view, QAccessible::List), m_view(view)
+    {}
+    ~CardListAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_rows)) {
+            QAccessible::deleteAccessibleInterface(id);
+        }
+    }
+
+    int childCount() const override { return m_view ? m_view->model()->rowCount() : 0; }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount()) {
+            return nullptr;
+        }
+        if (const auto found = m_rows.constFind(index); found != m_rows.constEnd()) {
+            return QAccessible::accessibleInterface(*found);
+        }
+        auto *row = new CardRowAccessible(m_view, index);
+        m_rows.insert(index, QAccessible::registerAccessibleInterface(row));
+        return row;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto it = m_rows.constBegin(); it != m_rows.constEnd(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child) {
+                return it.key();
+            }
+        }
+        return -1;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        return m_view && m_view->currentIndex().isValid() ? child(m_view->currentIndex().row())
+                                                          : nullptr;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        if (!m_view) {
+            return nullptr;
+        }
+        const QModelIndex index = m_view->indexAt(m_view->viewport()->mapFromGlobal(QPoint(x, y)));
+        return index.isValid() ? child(index.row()) : nullptr;
+    }
+
+private:
+    QPointer<CardListView> m_view;
+    mutable QHash<int, QAccessible::Id> m_rows;
+};
+
+QAccessibleInterface *cardListAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("QListView")) {
+        return nullptr;
+    }
+    auto *view = dynamic_cast<CardListView *>(object);
+    return view ? new CardListAccessible(view) : nullptr;
+}
+
+} // namespace
+
 void CardListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                              const QModelIndex &index) const
 {
@@ -555,6 +731,11 @@ void CardListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 CardList::CardList(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("cardList"));
+    static const bool accessible = [] {
+        QAccessible::installFactory(cardListAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     m_model = new CountModel(this);
     // A screen reader reads a row as its title, then its subtitle and trailing part.
     m_model->setRowData([this](int row, int role) -> QVariant {

@@ -2,6 +2,7 @@
 
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
+#include "core/ui/KeyRules.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,11 +22,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress) {
-            return false;
-        }
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+        if (!isEnterPress(event)) {
             return false;
         }
         // The field handles its Enter itself (returnPressed); a field ignores the key afterwards,

@@ -2,6 +2,7 @@
 
 #include "core/i18n/Language.h"
 #include "core/ui/Icons.h"
+#include "core/ui/KeyRules.h"
 
 #include <QApplication>
 #include <QDir>
@@ -137,7 +138,9 @@ QMenu[look="rowActions"] { background: @surface; border: 1px solid @divider; pad
 QMenu[look="rowActions"]::item { padding: 16px 24px 16px 12px; color: @ink; }
 QMenu[look="rowActions"]::item:selected { background: @hover; }
 QMenu[look="rowActions"]::icon { padding-left: 12px; }
-QLineEdit[look="stepper"] { margin-top: 7px; padding: 4px 4px; }
+/* The stepper's field is a dense one of fixed width, roomier fields of narrow windows included: a
+   padding or least width of theirs would make it wider than its place, over its buttons. */
+QWidget QLineEdit[look="stepper"] { margin-top: 7px; padding: 4px 4px; min-width: 0; }
 QLineEdit[look="stepper"][warning="true"] { border: 2px solid @warning; }
 QToolButton[look="stepper"] { background: @surface; border: 1px solid @border; border-radius: 6px; padding: 5px; }
 QToolButton[look="stepper"]:hover { background: @primaryPale; }
@@ -331,6 +334,7 @@ void applyAppTheme()
     QApplication::setPalette(colours);
     qApp->setStyleSheet(appStyleSheet());
     qApp->setProperty(kThemedProperty, true);
+    installKeyRules();
 }
 
 void repolishApplication()

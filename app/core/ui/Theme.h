@@ -17,6 +17,7 @@ using palette::kPrimary;
 // The application's look: Fusion style, a palette from the primary colour, one style sheet built
 // from the palette's names. Shared looks are chosen by dynamic properties: "look" = "primary" on
 // a button, "heading" on the title of a page or a list, "help" on the note under it, and so on.
+// The keyboard rules that every screen shares come with it (installKeyRules).
 void applyAppTheme();
 // The style sheet for the current language: its font sizes are scaled by textScale().
 QString appStyleSheet();

@@ -1,0 +1,257 @@
+#include "core/ui/KeyRules.h"
+
+#include "core/i18n/Retranslate.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleObject>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QList>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSet>
+#include <QWindow>
+
+namespace core {
+namespace {
+
+class EnterPressesButton final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!isEnterPress(event)) {
+            return false;
+        }
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            return false;
+        }
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button) ||
+            !button->hasFocus() || !button->isEnabled()) {
+            return false;
+        }
+        // A held key presses once: a save pressed again would ask twice.
+        if (!key->isAutoRepeat()) {
+            button->click();
+        }
+        return true;
+    }
+};
+
+void collectStops(QWidget *widget, QWidget *root, QList<QWidget *> &stops, QSet<QWidget *> &seen);
+
+void collectLayoutStops(QLayout *layout, QWidget *root, QList<QWidget *> &stops,
+                        QSet<QWidget *> &seen)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QWidget *child = item->widget()) {
+            collectStops(child, root, stops, seen);
+        } else if (QLayout *inner = item->layout()) {
+            collectLayoutStops(inner, root, stops, seen);
+        }
+    }
+}
+
+void collectStops(QWidget *widget, QWidget *root, QList<QWidget *> &stops, QSet<QWidget *> &seen)
+{
+    if (seen.contains(widget) || (widget != root && widget->isWindow())) {
+        return;
+    }
+    seen.insert(widget);
+    if (auto *scroll = qobject_cast<QScrollArea *>(widget); scroll && scroll->widget()) {
+        collectStops(scroll->widget(), root, stops, seen);
+        return;
+    }
+    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && widget != root) {
+        // A control's own controls (a chip's close button) follow it.
+        stops.append(widget);
+    }
+    if (QLayout *layout = widget->layout()) {
+        collectLayoutStops(layout, root, stops, seen);
+    }
+    // Children placed by hand, outside any layout, after the laid-out ones; one hidden outside a
+    // layout is on its way out.
+    for (QObject *child : widget->children()) {
+        if (child->isWidgetType() && !static_cast<QWidget *>(child)->isHidden()) {
+            collectStops(static_cast<QWidget *>(child), root, stops, seen);
+        }
+    }
+}
+
+// The application as a screen reader sees it: its windows, pop-up dialogs included (Qt's own
+// application object leaves every pop-up out, so a confirmation would never be read).
+class ApplicationAccessible final : public QAccessibleObject
+{
+public:
+    ApplicationAccessible() : QAccessibleObject(qApp) {}
+
+    QWindow *window() const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return nullptr; }
+    int childCount() const override { return static_cast<int>(windows().size()); }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? static_cast<int>(windows().indexOf(child->object())) : -1;
+    }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QObjectList shown = windows();
+        return index >= 0 && index < shown.size()
+                   ? QAccessible::queryAccessibleInterface(shown[index])
+                   : nullptr;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        QWidget *active = QApplication::activePopupWidget();
+        if (!active) {
+            active = QApplication::activeWindow();
+        }
+        return active ? QAccessible::queryAccessibleInterface(active) : nullptr;
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? QGuiApplication::applicationDisplayName() : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::Application; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    static QObjectList windows()
+    {
+        QObjectList list;
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            QAccessibleInterface *root = window->accessibleRoot();
+            QObject *object = root ? root->object() : nullptr;
+            if (!object || window->type() == Qt::Desktop ||
+                (window->type() == Qt::Popup && !qobject_cast<QDialog *>(object))) {
+                continue;
+            }
+            list.append(object);
+        }
+        return list;
+    }
+};
+
+constexpr char kChoiceGroup[] = "velChoiceGroup";
+
+// One button of a choice group: a radio button, checked when it is the choice.
+class ChoiceAccessible final : public QAccessibleWidget
+{
+public:
+    explicit ChoiceAccessible(QAbstractButton *button)
+        : QAccessibleWidget(button, QAccessible::RadioButton)
+    {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString own = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && own.isEmpty()) {
+            return static_cast<QAbstractButton *>(widget())->text();
+        }
+        return own;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State shown = QAccessibleWidget::state();
+        shown.checkable = true;
+        shown.checked = static_cast<QAbstractButton *>(widget())->isChecked();
+        return shown;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && widget()->isEnabled()) {
+            static_cast<QAbstractButton *>(widget())->click();
+        }
+    }
+};
+
+bool inChoiceGroup(const QAbstractButton *button)
+{
+    return button->isCheckable() && button->group() && button->group()->exclusive() &&
+           button->parentWidget() && button->parentWidget()->property(kChoiceGroup).toBool();
+}
+
+QAccessibleInterface *accessibleOf(const QString &className, QObject *object)
+{
+    if (object == qApp && className == QLatin1String("QApplication")) {
+        return new ApplicationAccessible;
+    }
+    if (!object || !object->isWidgetType()) {
+        return nullptr;
+    }
+    auto *widget = static_cast<QWidget *>(object);
+    if (className == QLatin1String("QWidget") && widget->property(kChoiceGroup).toBool()) {
+        return new QAccessibleWidget(widget, QAccessible::Grouping);
+    }
+    auto *button = qobject_cast<QAbstractButton *>(widget);
+    if (button && className == QLatin1String(button->metaObject()->className()) &&
+        inChoiceGroup(button)) {
+        return new ChoiceAccessible(button);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void markChoiceGroup(QWidget *container, const char *nameKey)
+{
+    container->setProperty(kChoiceGroup, true);
+    bindAccessibleName(container, nameKey);
+}
+
+void orderTabStops(QWidget *root)
+{
+    QList<QWidget *> stops;
+    QSet<QWidget *> seen;
+    collectStops(root, root, stops, seen);
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+    }
+}
+
+void focusFirstStop(QWidget *root)
+{
+    for (QWidget *next = root->nextInFocusChain(); next && next != root;
+         next = next->nextInFocusChain()) {
+        if (root->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) &&
+            next->isVisibleTo(root) && next->isEnabled() && !next->focusProxy()) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+bool isEnterPress(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void installKeyRules()
+{
+    static QPointer<QObject> installed;
+    if (!qApp || installed) {
+        return;
+    }
+    installed = new EnterPressesButton(qApp);
+    qApp->installEventFilter(installed);
+    QAccessible::installFactory(accessibleOf);
+}
+
+} // namespace core

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace testsupport {
+
+// What a keyboard user and a screen reader meet in a screen or a dialog, checked through Qt's
+// accessibility interfaces as an assistive technology reads them. Each check answers its
+// problems, one line per control ("objectName (Class): what is wrong"), empty when all is well:
+//
+//     EXPECT_EQ(testsupport::unnamedControls(screen), QStringList());
+//     EXPECT_EQ(testsupport::tabOrderProblems(screen, screen->searchField()), QStringList());
+
+// The name a screen reader says for widget, "" when it has none.
+QString accessibleName(QWidget *widget);
+// "objectName (Class)", for the lines of a problem.
+QString describeControl(QWidget *widget);
+
+// The controls inside root that the keyboard can reach: shown, enabled and taking the focus with
+// Tab (a compound control once, by its focus proxy).
+QList<QWidget *> reachableControls(QWidget *root);
+// Reachable controls without a name.
+QStringList unnamedControls(QWidget *root);
+
+// Presses Tab (Shift+Tab backwards) from first, as the keyboard does, until the focus leaves root
+// or comes back to a control already visited: the controls visited, first included.
+QList<QWidget *> tabWalk(QWidget *first, QWidget *root, bool backwards = false);
+// Tab from first: reachable controls of root that it never visits, stops that are no reachable
+// control (a frame, a hidden widget), and each step that goes back against the reading order of
+// the language (to a control wholly above in the same column, or on the row before it).
+QStringList tabOrderProblems(QWidget *root, QWidget *first);
+
+// The accessible tree under root as a screen reader walks it: one line per object that has a
+// name or a value, indented by depth, "role: name [value]".
+QStringList accessibleTree(QWidget *root);
+
+} // namespace testsupport
