@@ -30,13 +30,16 @@ extern "C" VEL_EXPORT int velmoran_app_main(const VelAppLaunch *launch)
             return lookup ? lookup(engine, name) : nullptr;
         });
 
-    // Two copies on one shop would undo each other's edits: the second one leaves at once.
+    // Two copies on one shop would undo each other's edits: the second one leaves at once, and so
+    // does a copy that cannot take the lock (it would not keep a later one out).
+    QString databaseFile;
     try {
-        if (!core::claimShop(core::defaultDatabaseFile())) {
-            return 1;
-        }
+        databaseFile = core::defaultDatabaseFile();
     } catch (const core::DatabaseError &) {
-        // No data folder at all: the database's opening reports it at the first data operation.
+        // No data folder at all: no lock can be made either.
+    }
+    if (!core::claimShop(databaseFile)) {
+        return 1;
     }
 
     core::registerCoreScreens();

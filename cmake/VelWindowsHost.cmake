@@ -12,6 +12,8 @@ add_custom_command(OUTPUT ${VEL_WINDOWS_ICON}
     VERBATIM)
 add_custom_target(vel_windows_icon DEPENDS ${VEL_WINDOWS_ICON})
 
+# Its build step runs "cmake --build .", which takes its job count from the environment's
+# CMAKE_BUILD_PARALLEL_LEVEL: scripts/build sets it to the main build's.
 ExternalProject_Add(velmoran_windows
     SOURCE_DIR ${PROJECT_SOURCE_DIR}/host/windows
     BINARY_DIR ${VEL_WINDOWS_BUILD_DIR}

@@ -48,9 +48,26 @@ public:
     }
 };
 
-// The file name of a job: the job name with what no file system takes (separators, control
-// characters, most characters Windows refuses, a leading dot) turned into "_", and a name too long
-// for a file cut and told apart by a short hash of the whole job name.
+// Names Windows keeps for devices, whatever extension follows them.
+bool isDeviceName(const QString &name)
+{
+    static const QStringList kDevices = {
+        QStringLiteral("CON"),  QStringLiteral("PRN"),  QStringLiteral("AUX"),
+        QStringLiteral("NUL"),  QStringLiteral("COM1"), QStringLiteral("COM2"),
+        QStringLiteral("COM3"), QStringLiteral("COM4"), QStringLiteral("COM5"),
+        QStringLiteral("COM6"), QStringLiteral("COM7"), QStringLiteral("COM8"),
+        QStringLiteral("COM9"), QStringLiteral("LPT1"), QStringLiteral("LPT2"),
+        QStringLiteral("LPT3"), QStringLiteral("LPT4"), QStringLiteral("LPT5"),
+        QStringLiteral("LPT6"), QStringLiteral("LPT7"), QStringLiteral("LPT8"),
+        QStringLiteral("LPT9")};
+    return kDevices.contains(name.section(QLatin1Char('.'), 0, 0).trimmed(), Qt::CaseInsensitive);
+}
+
+// The file name of a job, one that every file system takes, Windows' included: the job name with
+// its colons ("N° bon : BV000001") turned into "-", what else no file system takes (separators,
+// control characters, the characters Windows refuses) into "_", without the dots and blanks that
+// Windows drops from a name's end, never a leading dot or a device's name, and a name too long for
+// a file cut and told apart by a short hash of the whole job name.
 QString pdfFileName(const QString &jobName)
 {
     constexpr qsizetype kLongestName = 120; // bytes in UTF-8, ".pdf" and the hash aside
@@ -59,10 +76,13 @@ QString pdfFileName(const QString &jobName)
         const bool refused = c.category() == QChar::Other_Control ||
                              c.category() == QChar::Other_Format ||
                              QStringLiteral("/\\<>\"|?*").contains(c);
-        name += refused ? QLatin1Char('_') : c;
+        name += c == QLatin1Char(':') ? QLatin1Char('-') : refused ? QLatin1Char('_') : c;
+    }
+    while (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' '))) {
+        name.chop(1);
     }
     name = name.trimmed();
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) {
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || isDeviceName(name)) {
         name.prepend(QLatin1Char('_'));
     }
     if (name.toUtf8().size() > kLongestName) {

@@ -1,12 +1,14 @@
 #include "accounts/AccountStatementDialog.h"
 
 #include "core/db/DatabaseThread.h"
+#include "core/dialogs/ClickOutside.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
 #include "core/ui/BalanceColour.h"
 #include "core/ui/BusyIndicator.h"
 #include "core/ui/CardList.h"
+#include "core/ui/DialogScrim.h"
 #include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
 #include "core/ui/NarrowLayout.h"
@@ -32,7 +34,6 @@ namespace palette = core::palette;
 
 constexpr int kContentWidth = 640;
 constexpr int kOpeningHeight = 620;
-const auto kDot = QStringLiteral("  \u2022  ");
 
 // The statement read on the database thread: the party as it is now (none when gone) and its rows.
 struct StatementRead
@@ -63,7 +64,7 @@ QLabel *boldLabel(const QString &objectName)
 
 QString balanceText(double balance)
 {
-    return core::formatMoneyDisplay(static_cast<double>(core::toCents(balance)) / 100);
+    return core::formatMoneyDisplay(core::roundToCents(balance));
 }
 
 core::CardPiece balancePiece(double balance)
@@ -94,7 +95,9 @@ AccountStatementDialog::AccountStatementDialog(StatementParty party, QWidget *pa
 {
     Q_ASSERT(m_party.account && m_party.readBalance);
     setObjectName(QStringLiteral("accountStatementDialog"));
+    core::presentOverWindow(this);
     setModal(true);
+    core::closeOnClickOutside(this);
     const QWidget *window = parent ? core::layoutWindow(parent) : nullptr;
     const int windowWidth = window ? window->width() : 0;
     setFixedWidth(windowWidth > 0 ? std::min(kContentWidth, windowWidth) : kContentWidth);
@@ -390,14 +393,15 @@ core::RecordCard AccountStatementDialog::lineCard(int index)
     QStringList details{core::formatStoredDate(line.date)};
     if (line.isVoucher) {
         card.leading = {core::cardIcon(m_party.voucherIcon, palette::kPrimary)};
-        card.title = {core::cardText(line.label + kDot + amount, {}, QFont::DemiBold)};
+        card.title = {
+            core::cardText(line.label + core::kRowSeparator + amount, {}, QFont::DemiBold)};
         details << core::tr("vente_versement") + QStringLiteral(" : ") +
                        core::formatMoneyDisplay(line.paid);
         card.blankActions = 2;
     } else {
         card.leading = {core::cardIcon(m_party.paymentIcon, m_party.paymentColour)};
-        card.title = {
-            core::cardText(core::tr("vente_versement") + kDot + amount, {}, QFont::DemiBold)};
+        card.title = {core::cardText(core::tr("vente_versement") + core::kRowSeparator + amount, {},
+                                     QFont::DemiBold)};
         if (!line.label.isEmpty()) {
             details << line.label;
         }
@@ -407,7 +411,7 @@ core::RecordCard AccountStatementDialog::lineCard(int index)
         };
         card.selected = !narrow && m_edited && m_edited->id == line.id;
     }
-    card.subtitle = {core::cardText(details.join(kDot), palette::kMuted)};
+    card.subtitle = {core::cardText(details.join(core::kRowSeparator), palette::kMuted)};
     card.trailing = {narrow ? core::cardText(core::tr("cli_credit") + QStringLiteral(" : ") +
                                                  balanceText(line.balanceAfter),
                                              core::balanceColour(line.balanceAfter), QFont::Bold)

@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/db/StoreKit.h"
 #include "core/text/Format.h"
+#include "core/text/TextInput.h"
 
 #include <QLatin1String>
 
@@ -54,11 +55,11 @@ constexpr auto kStatementSql =
     "COALESCE({payment}.note, ''), {payment}.montant, 0 FROM {payments} {payment} WHERE "
     "{payment}.{key} = :id ORDER BY 3 DESC, 1 ASC, 2 DESC";
 
-// A trimmed note, NULL when nothing is left of it.
+// A cleaned note, NULL when nothing is left of it.
 QVariant storedNote(const QString &note)
 {
-    const QString trimmed = note.trimmed();
-    return trimmed.isEmpty() ? QVariant() : QVariant(trimmed);
+    const QString cleaned = core::cleanLineText(note);
+    return cleaned.isEmpty() ? QVariant() : QVariant(cleaned);
 }
 
 // Writes one change of a payment and its ledger row in one transaction, answering okKey.
@@ -132,7 +133,7 @@ core::OperationResult addAccountPayment(core::SqlRunner &db, const PartyAccount 
     if (const auto error = validatePaymentAmount(amountText)) {
         return core::OperationResult{false, *error};
     }
-    const double montant = *core::parseAmount(amountText);
+    const double montant = core::roundToCents(*core::parseAmount(amountText));
     return writePayment(db, "vers_ok_ajoute", [&](core::SqlRunner &tx) {
         tx.executeSql(partySql(party, kPaymentInsertSql),
                       {{QLatin1String(party.partyKey), partyId},
@@ -142,7 +143,8 @@ core::OperationResult addAccountPayment(core::SqlRunner &db, const PartyAccount 
         const QString name =
             tx.queryScalar(partySql(party, kPartyNameSql), {{QStringLiteral("id"), partyId}})
                 .value_or(QString());
-        tx.recordCashMovement(QLatin1String(party.ledgerKind), core::joinNote(name, note),
+        tx.recordCashMovement(QLatin1String(party.ledgerKind),
+                              core::joinNote(name, core::cleanLineText(note)),
                               party.cashSign * montant);
     });
 }
@@ -154,7 +156,7 @@ core::OperationResult updateAccountPayment(core::SqlRunner &db, const PartyAccou
     if (const auto error = validatePaymentAmount(amountText)) {
         return core::OperationResult{false, *error};
     }
-    const double montant = *core::parseAmount(amountText);
+    const double montant = core::roundToCents(*core::parseAmount(amountText));
     return writePayment(db, "vers_ok_modifie", [&](core::SqlRunner &tx) {
         const auto old = readAccountPayment(tx, party, paymentId);
         const core::SqlResult updated = tx.executeSql(partySql(party, kPaymentUpdateSql),
@@ -168,7 +170,8 @@ core::OperationResult updateAccountPayment(core::SqlRunner &db, const PartyAccou
         const double oldMontant =
             old ? core::readNumber(old->value(QStringLiteral("montant"))).value_or(0) : 0;
         tx.recordCashMovement(QLatin1String(party.ledgerKind),
-                              core::joinNote(name, note) + QStringLiteral(" (modification)"),
+                              core::joinNote(name, core::cleanLineText(note)) +
+                                  QStringLiteral(" (modification)"),
                               party.cashSign * (montant - oldMontant));
     });
 }

@@ -1,6 +1,7 @@
 #include "cashbook/AddChargeDialog.h"
 
 #include "core/i18n/Retranslate.h"
+#include "core/ui/FieldText.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -54,11 +55,15 @@ AddChargeDialog::AddChargeDialog(QWidget *parent) : core::FormDialog(false, pare
     fieldsLayout()->addLayout(segments);
 
     m_details = core::textField("detailsEdit", 255);
+    // Enter saves from the amount, the last field, once everything is typed.
+    core::keepEnterInField(m_details);
     QWidget *details = core::labelledField("bal_charge_details", m_details);
     m_detailsLabel = details->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
     fieldsLayout()->addWidget(details);
     m_amount = core::priceField("amountEdit");
     fieldsLayout()->addWidget(core::labelledField("vers_montant", m_amount));
+    showErrorAfterFields();
+    setSaveIcon(QStringLiteral("save"));
 
     connect(this, &core::FormDialog::saveRequested, this, &AddChargeDialog::submitAddCharge);
 }

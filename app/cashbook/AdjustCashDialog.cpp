@@ -4,6 +4,7 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
+#include "core/ui/FieldText.h"
 #include "core/ui/Theme.h"
 
 #include <QLabel>
@@ -35,12 +36,16 @@ AdjustCashDialog::AdjustCashDialog(double balance, QWidget *parent)
     m_counted = core::priceField("countedEdit");
     fieldsLayout()->addWidget(core::labelledField("bal_compte", m_counted));
     m_note = core::textField("noteEdit", 255);
+    // Enter saves from the counted amount; the note is only a note.
+    core::keepEnterInField(m_note);
     fieldsLayout()->addWidget(core::labelledField("vers_note", m_note));
 
     m_difference = new QLabel;
     m_difference->setObjectName(QStringLiteral("differenceLine"));
     m_difference->setProperty("look", QStringLiteral("amount"));
     fieldsLayout()->addWidget(m_difference);
+    showErrorAfterFields();
+    setSaveIcon(QStringLiteral("save"));
 
     connect(m_counted, &QLineEdit::textChanged, this, &AdjustCashDialog::showDifference);
     connect(this, &core::FormDialog::saveRequested, this, &AdjustCashDialog::submitAdjustCash);

@@ -25,15 +25,6 @@ namespace {
 
 namespace palette = core::palette;
 
-const QString kSeparator = QStringLiteral("  \u2022  ");
-
-// Amounts are judged and shown to the cent, so that a remainder of a thousandth is neither red
-// nor "-0,00 DA".
-double cents(double amount)
-{
-    return static_cast<double>(core::toCents(amount)) / 100.0;
-}
-
 bool isDeletable(const CashMovement &m)
 {
     return m.mouvement == QLatin1String("charge") || m.mouvement == QLatin1String("ajustement");
@@ -80,7 +71,7 @@ CashBookScreen::CashBookScreen(QWidget *parent)
         labelAdjust();
     });
     connect(adjust, &QPushButton::clicked, this, [this] { openAdjustCashDialog(); });
-    addBarAction(adjust);
+    addLeadingBarAction(adjust);
 
     addHeaderWidget(buildBalanceCard());
     m_period = new core::PeriodChips;
@@ -151,7 +142,7 @@ QWidget *CashBookScreen::buildTotalsLine()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto *inLabel = new QLabel;
-    auto *separator = new QLabel(kSeparator);
+    auto *separator = new QLabel(core::kRowSeparator.toString());
     auto *outLabel = new QLabel;
     m_inflowAmount = amountLabel(QStringLiteral("inflowTotal"), "amount", "success");
     m_outflowAmount = amountLabel(QStringLiteral("outflowTotal"), "amount", "danger");
@@ -221,7 +212,7 @@ core::RecordCard CashBookScreen::movementCard(int index)
     }
     const CashMovement &m =
         m_state.movements[static_cast<std::size_t>(m_state.shown[static_cast<std::size_t>(index)])];
-    const double amount = cents(m.montant);
+    const double amount = core::roundToCents(m.montant);
     const bool in = core::moneySign(amount) > 0;
     const QColor colour = in ? palette::kSuccess : palette::kDanger;
     card.leading = {core::cardIconBadge(movementIcon(m.mouvement), colour,
@@ -236,7 +227,7 @@ core::RecordCard CashBookScreen::movementCard(int index)
     }
     parts << core::tr("bal_solde_apres") + QStringLiteral(" : ") +
                  core::formatMoneyDisplay(m.balanceAfter);
-    card.subtitle = {core::cardText(parts.join(kSeparator), palette::kMuted)};
+    card.subtitle = {core::cardText(parts.join(core::kRowSeparator), palette::kMuted)};
     card.trailing = {core::cardText(core::formatSignedMoneyDisplay(amount), colour, QFont::Bold)};
     if (isDeletable(m)) {
         card.actions = {core::deleteAction([this, m] { confirmAndDeleteMovement(m); })};
@@ -268,7 +259,7 @@ void CashBookScreen::confirmAndDeleteMovement(const CashMovement &movement)
 {
     const qint64 id = movement.id;
     const QString name = describeMovementDetails(movement.details) + QStringLiteral(" (") +
-                         core::formatMoneyDisplay(std::abs(cents(movement.montant))) +
+                         core::formatMoneyDisplay(std::abs(core::roundToCents(movement.montant))) +
                          QLatin1Char(')');
     confirmAndDelete(
         "bal_confirmer_suppr", name,

@@ -5,6 +5,7 @@
 #include "core/shell/RouteTable.h"
 #include "core/text/Format.h"
 #include "core/text/ListFilter.h"
+#include "core/text/TextInput.h"
 
 namespace cashbook {
 namespace {
@@ -25,12 +26,6 @@ const QString kAdjustment = QStringLiteral("ajustement");
 QVariant optionalText(const std::optional<QString> &text)
 {
     return text ? QVariant(*text) : QVariant();
-}
-
-// Amounts are compared and totalled to the cent, as they are shown.
-double roundedToCents(double amount)
-{
-    return static_cast<double>(core::toCents(amount)) / 100.0;
 }
 
 QString chargeLabel(ChargeType type)
@@ -63,7 +58,7 @@ double cashBalance(core::SqlRunner &db, const std::optional<QString> &au)
 {
     const auto sum =
         db.queryScalar(core::sqlText(kBalanceSql), {{QStringLiteral("au"), optionalText(au)}});
-    return roundedToCents(core::readNumber(sum).value_or(0));
+    return core::roundToCents(core::readNumber(sum).value_or(0));
 }
 
 const QString &listCashMovementsStatement()
@@ -100,7 +95,7 @@ std::vector<CashMovement> listCashMovements(core::SqlRunner &db, const std::opti
     // row the newer one's balance less the newer one's amount.
     double running = cashBalance(db, au);
     for (CashMovement &m : movements) {
-        m.balanceAfter = roundedToCents(running);
+        m.balanceAfter = core::roundToCents(running);
         running -= m.montant;
     }
     return movements;
@@ -126,13 +121,14 @@ core::OperationResult addCashCharge(core::SqlRunner &db, const QString &amountTe
     if (!amount || core::moneySign(*amount) <= 0) {
         return core::OperationResult::of(false, "vers_err_montant");
     }
-    if (type == ChargeType::Charge && detailsText.trimmed().isEmpty()) {
+    const QString typedDetails = core::cleanLineText(detailsText);
+    if (type == ChargeType::Charge && typedDetails.isEmpty()) {
         return core::OperationResult::of(false, "bal_err_details");
     }
-    const QString details = type == ChargeType::Charge
-                                ? detailsText.trimmed()
-                                : core::joinNote(chargeLabel(type), detailsText);
-    const double signedAmount = type == ChargeType::Apport ? *amount : -*amount;
+    const QString details =
+        type == ChargeType::Charge ? typedDetails : core::joinNote(chargeLabel(type), typedDetails);
+    const double cents = core::roundToCents(*amount);
+    const double signedAmount = type == ChargeType::Apport ? cents : -cents;
     return core::answerDatabaseFailure("users_err_db", [&] {
         core::runInTransaction(db, [&](core::SqlRunner &tx) {
             tx.recordCashMovement(kCharge, details, signedAmount);
@@ -147,14 +143,15 @@ std::optional<double> countDifference(const QString &countedText, double balance
     if (!counted) {
         return std::nullopt;
     }
-    return roundedToCents(*counted - balance);
+    return core::roundToCents(*counted - balance);
 }
 
 core::OperationResult adjustCash(core::SqlRunner &db, const QString &countedText,
                                  const QString &noteText)
 {
     const std::optional<double> counted = core::parseAmount(countedText);
-    if (!counted || core::moneySign(*counted) < 0) {
+    // Below zero is refused before rounding: "-0,004" is no count ("-0" is 0).
+    if (!counted || *counted < 0) {
         return core::OperationResult::of(false, "bal_err_compte");
     }
     return core::answerDatabaseFailure("users_err_db", [&] {
@@ -163,7 +160,7 @@ core::OperationResult adjustCash(core::SqlRunner &db, const QString &countedText
         if (difference == 0) {
             return core::OperationResult::of(true, "bal_ok_juste");
         }
-        const QString note = noteText.trimmed();
+        const QString note = core::cleanLineText(noteText);
         core::runInTransaction(
             db, [&](core::SqlRunner &tx) { tx.recordCashMovement(kAdjustment, note, difference); });
         return core::OperationResult::of(true, "bal_ok_ajuste");
@@ -235,7 +232,8 @@ CashTotals cashTotals(const std::vector<CashMovement> &movements, const std::vec
             totals.cashOutflowTotal -= amount;
         }
     }
-    return {roundedToCents(totals.cashInflowTotal), roundedToCents(totals.cashOutflowTotal)};
+    return {core::roundToCents(totals.cashInflowTotal),
+            core::roundToCents(totals.cashOutflowTotal)};
 }
 
 } // namespace cashbook

@@ -55,7 +55,7 @@ core::RecordCard ClientRanksScreen::rankCard(int index)
             .replace(QStringLiteral("{n}"), core::isolateNumber(QString::number(rank.clientCount)));
     card.subtitle = {
         core::cardText(core::tr(QStringLiteral("rang_niveau_") + QString::number(rank.niveauPrix)) +
-                           QStringLiteral("  •  ") + clients,
+                           core::kRowSeparator + clients,
                        palette::kMuted)};
     card.actions = {
         core::editAction([this, rank] { openClientRankForm(rank); }),

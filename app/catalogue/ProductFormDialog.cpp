@@ -269,6 +269,11 @@ void ProductFormDialog::pickProductImage()
     m_pickedBytes = file.readAll();
     m_pickedExtension = pickedImageExtension(*path);
     updatePicture();
+    // A picture taken answers the refusal of one picked before.
+    if (errorKey() == QLatin1String("prod_err_pas_image") ||
+        errorKey() == QLatin1String("prod_err_image")) {
+        showErrorKey(QString());
+    }
 }
 
 void ProductFormDialog::removePicture()

@@ -89,7 +89,7 @@ QString productSubtitle(const Product &product)
     if (!product.delais.isEmpty()) {
         parts.append(labelled("prod_delais", core::isolated(product.delais)));
     }
-    return parts.join(QStringLiteral("  \u2022  "));
+    return parts.join(core::kRowSeparator);
 }
 
 QStringList productSearchFields(const Product &product)

@@ -2,6 +2,7 @@
 
 #include "catalogue/ProductStore.h"
 #include "core/db/DatabaseThread.h"
+#include "core/dialogs/ClickOutside.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/ListFilter.h"
@@ -94,6 +95,8 @@ public:
 ShortcutSetupDialog::ShortcutSetupDialog(QWidget *parent) : core::FormDialog(false, parent)
 {
     setObjectName(QStringLiteral("shortcutSetupDialog"));
+    // Nothing is lost by closing it: a click outside cancels it.
+    core::closeOnClickOutside(this);
     setTitleKeys("racc_ajouter", "racc_ajouter");
     setFormWidth(kFieldsSide);
     const QWidget *window = parent ? core::layoutWindow(parent) : nullptr;
@@ -263,8 +266,10 @@ void ShortcutSetupDialog::submitShortcutSetup()
     }
     const qint64 categoryId = *m_categoryId;
     const std::vector<qint64> ids = m_selection.ids();
+    // The reason of a refused save stays until the answer of this one.
     saveOnDatabase(
-        [categoryId, ids](core::SqlRunner &db) { return saveShortcuts(db, categoryId, ids); });
+        [categoryId, ids](core::SqlRunner &db) { return saveShortcuts(db, categoryId, ids); },
+        ErrorOnSave::Keep);
 }
 
 } // namespace catalogue

@@ -3,12 +3,13 @@
 #include "catalogue/ProductStore.h"
 #include "core/db/StoreKit.h"
 #include "core/text/Format.h"
+#include "core/text/TextInput.h"
 #include "purchasing/SupplierOrderStore.h"
+#include "vouchers/VoucherLine.h"
 
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 
 namespace purchasing {
 
@@ -120,21 +121,6 @@ void addLineProducts(core::SqlRunner &db, qint64 id, std::vector<qint64> &ids)
     while (rows.next()) {
         addOnce(ids, rows.id(0));
     }
-}
-
-// A number, price or payment that is not a finite number can only come from a fault upstream; it is
-// refused before anything is read or written.
-const char *nonFiniteValueKey(const PurchaseDraft &draft)
-{
-    for (const PurchaseLineValues &line : draft.lines) {
-        if (!std::isfinite(line.price)) {
-            return "achat_err_prix";
-        }
-        if (!std::isfinite(line.quantity)) {
-            return "achat_err_quantite";
-        }
-    }
-    return std::isfinite(draft.payment) ? nullptr : "vente_err_versement";
 }
 
 qint64 savePurchaseTransaction(core::SqlRunner &tx, const PurchaseDraft &draft, const QString &num)
@@ -271,11 +257,12 @@ std::optional<PurchaseDetail> loadPurchaseDetail(core::SqlRunner &db, qint64 id)
 PurchaseOutcome savePurchase(core::SqlRunner &db, const PurchaseDraft &draft)
 {
     PurchaseOutcome outcome;
-    if (const char *key = nonFiniteValueKey(draft)) {
-        outcome.result = core::OperationResult::of(false, key);
+    if (const auto key =
+            vouchers::nonFiniteValueKey(draft.lines, "achat_err_prix", draft.payment)) {
+        outcome.result = core::OperationResult{false, *key};
         return outcome;
     }
-    const QString num = draft.num.trimmed();
+    const QString num = core::cleanLineText(draft.num);
     outcome.result = core::answerDatabaseFailure("users_err_db", [&] {
         // Checked before the transaction and not again inside it.
         const auto used = db.queryScalar(

@@ -11,6 +11,7 @@
 #include "core/ui/Palette.h"
 #include "purchasing/PurchaseTicket.h"
 #include "vouchers/ProductSearchField.h"
+#include "vouchers/VoucherLine.h"
 #include "vouchers/VoucherTotalsBar.h"
 
 #include <QBoxLayout>
@@ -132,7 +133,7 @@ void PurchaseVoucherScreen::showTotals()
     vouchers::VoucherTotalsBar *totals = totalsBar();
     totals->setLineCount(lineCount());
     totals->setTotal(total);
-    totals->setPaymentHint(m_state.paymentAuto ? core::formatDecimal(total) : QString());
+    totals->setPaymentHint(m_state.paymentAuto ? vouchers::automaticPaymentText(total) : QString());
     totals->setRemaining(total - purchasePaymentValue(m_state));
 }
 

@@ -1,6 +1,7 @@
 #include "purchasing/PurchaseVoucherState.h"
 
 #include "core/text/Format.h"
+#include "core/text/TextInput.h"
 
 #include <algorithm>
 
@@ -109,7 +110,7 @@ std::optional<QString> validatePurchase(std::optional<qint64> supplierId,
                                         const std::vector<vouchers::VoucherLineTexts> &lines,
                                         const QString &number, const QString &payment)
 {
-    if (number.trimmed().isEmpty()) {
+    if (core::cleanLineText(number).isEmpty()) {
         return QStringLiteral("achat_err_num");
     }
     if (!supplierId) {

@@ -51,7 +51,7 @@ QString candidateFigures(const ReorderCandidate &c)
     if (c.onOrder > 0) {
         parts.append(labelled("cmd_en_commande", number(c.onOrder)));
     }
-    return parts.join(QStringLiteral("  \u2022  "));
+    return parts.join(core::kRowSeparator);
 }
 
 namespace {

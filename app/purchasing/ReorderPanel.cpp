@@ -240,7 +240,7 @@ void ReorderPanel::updateOrderBar()
     m_count->setText(
         core::tr("achat_nb_lignes")
             .replace(QStringLiteral("{n}"), core::isolateNumber(QString::number(selected.count))) +
-        QStringLiteral("  \u2022  ") + core::tr("cmd_total_estime") + QStringLiteral(" : "));
+        core::kRowSeparator + core::tr("cmd_total_estime") + QStringLiteral(" : "));
     m_total->setText(core::formatMoneyDisplay(selected.total));
     m_create->setEnabled(!m_state.creating && selected.count > 0);
 }

@@ -13,8 +13,6 @@ namespace {
 
 namespace palette = core::palette;
 
-const QString kSeparator = QStringLiteral("  \u2022  ");
-
 bool isPending(const SupplierOrder &order)
 {
     return order.etat == QLatin1String(kOrderPending);
@@ -111,7 +109,7 @@ core::RecordCard SupplierOrderListPanel::orderCard(const SupplierOrder &order)
     card.title.append(
         core::cardFilledChip(core::tr(QStringLiteral("cmd_etat_") + order.etat), colour, small));
     card.subtitle = {core::cardText(core::isolateNumber(core::formatStoredDate(order.date))),
-                     core::cardText(kSeparator + linesText(order.lines.size()))};
+                     core::cardText(core::kRowSeparator + linesText(order.lines.size()))};
     // The estimated total closes the row (under the other lines on a narrow window), so that an
     // order's row and the rows of its lines, which end with their amounts, are one height.
     card.trailing = {core::cardText(core::tr("cmd_total_estime") + QStringLiteral(" : ") +

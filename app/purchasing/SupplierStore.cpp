@@ -104,7 +104,7 @@ double supplierBalance(core::SqlRunner &db, qint64 id)
 
 std::optional<QString> validateSupplierForm(const SupplierFormData &form)
 {
-    if (form.nom.trimmed().isEmpty()) {
+    if (core::cleanLineText(form.nom).isEmpty()) {
         return QStringLiteral("four_err_nom");
     }
     if (!core::isValidTelephone(form.telephone)) {
@@ -120,9 +120,9 @@ core::OperationResult saveSupplier(core::SqlRunner &db, qint64 id, const Supplie
     }
     return core::answerDatabaseFailure("users_err_db", [&] {
         // Empty texts stay empty texts, never NULL.
-        core::SqlParams params{{QStringLiteral("nom"), form.nom.trimmed()},
-                               {QStringLiteral("telephone"), form.telephone.trimmed()},
-                               {QStringLiteral("adresse"), form.adresse.trimmed()}};
+        core::SqlParams params{{QStringLiteral("nom"), core::cleanLineText(form.nom)},
+                               {QStringLiteral("telephone"), core::cleanLineText(form.telephone)},
+                               {QStringLiteral("adresse"), core::cleanMultiLineText(form.adresse)}};
         if (id == 0) {
             db.executeSql(core::sqlText(kInsertSupplierSql), params);
             return core::OperationResult::of(true, "four_ok_ajoute");

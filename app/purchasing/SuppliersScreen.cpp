@@ -13,8 +13,6 @@ namespace {
 
 namespace palette = core::palette;
 
-const auto kDot = QStringLiteral("  \u2022  ");
-
 } // namespace
 
 QStringList supplierSearchFields(const SupplierSummary &supplier)
@@ -80,7 +78,7 @@ core::RecordCard SuppliersScreen::supplierCard(int index)
                           core::isolateNumber(QString::number(supplier.purchaseCount)))
                  .replace(QStringLiteral("{total}"),
                           core::formatMoneyDisplay(supplier.purchaseTotal));
-    card.subtitle = {core::cardText(parts.join(kDot), palette::kMuted)};
+    card.subtitle = {core::cardText(parts.join(core::kRowSeparator), palette::kMuted)};
     card.trailing = {accounts::balancePiece(supplier.balance)};
     card.actions = {
         accounts::statementAction([this, supplier] { openSupplierStatement(supplier); }),

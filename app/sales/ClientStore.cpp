@@ -112,7 +112,7 @@ std::optional<Client> getClient(core::SqlRunner &db, qint64 id)
 
 std::optional<QString> validateClientForm(const ClientFormData &form)
 {
-    if (form.nom.trimmed().isEmpty()) {
+    if (core::cleanLineText(form.nom).isEmpty()) {
         return QStringLiteral("cli_err_nom");
     }
     if (!core::isValidTelephone(form.telephone)) {
@@ -129,12 +129,13 @@ core::SqlParams clientFormToMap(const ClientFormData &form)
 {
     const bool noBalance = form.initialBalanceText.trimmed().isEmpty();
     return core::SqlParams{
-        {QStringLiteral("nom"), form.nom.trimmed()},
-        {QStringLiteral("telephone"), form.telephone.trimmed()},
-        {QStringLiteral("adresse"), form.adresse.trimmed()},
+        {QStringLiteral("nom"), core::cleanLineText(form.nom)},
+        {QStringLiteral("telephone"), core::cleanLineText(form.telephone)},
+        {QStringLiteral("adresse"), core::cleanMultiLineText(form.adresse)},
         {QStringLiteral("id_rang"), form.rankId ? QVariant(*form.rankId) : QVariant()},
         {QStringLiteral("solde_initial"),
-         noBalance ? 0.0 : core::parseAmount(form.initialBalanceText).value_or(0)},
+         noBalance ? 0.0
+                   : core::roundToCents(core::parseAmount(form.initialBalanceText).value_or(0))},
     };
 }
 

@@ -19,8 +19,6 @@ namespace {
 
 namespace palette = core::palette;
 
-const auto kDot = QStringLiteral("  \u2022  ");
-
 // The rank tag: the rank's name and level, or the first sale price for a client without rank.
 QString rankTagText(const Client &client)
 {
@@ -167,7 +165,7 @@ core::RecordCard ClientsScreen::clientCard(int index)
         parts << u'\u2068' + client.adresse + u'\u2069';
     }
     if (!parts.isEmpty()) {
-        card.subtitle = {core::cardText(parts.join(kDot), palette::kMuted)};
+        card.subtitle = {core::cardText(parts.join(core::kRowSeparator), palette::kMuted)};
     }
     card.trailing = {accounts::balancePiece(client.credit)};
     card.actions = {

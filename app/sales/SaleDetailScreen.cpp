@@ -34,7 +34,7 @@ QString clientText(const SaleDetail &sale)
     }
     QString text = sale.clientName;
     if (!sale.telephone.isEmpty()) {
-        text += QStringLiteral("  \u2022  ") + core::isolateNumber(sale.telephone);
+        text += core::kRowSeparator + core::isolateNumber(sale.telephone);
     }
     return text;
 }

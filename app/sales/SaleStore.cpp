@@ -3,8 +3,8 @@
 #include "catalogue/ProductStore.h"
 #include "core/db/StoreKit.h"
 #include "core/text/Format.h"
-
-#include <cmath>
+#include "core/text/TextInput.h"
+#include "vouchers/VoucherLine.h"
 
 namespace sales {
 namespace {
@@ -114,11 +114,6 @@ void insertLines(core::SqlRunner &tx, qint64 saleId, const std::vector<SaleLineV
     }
 }
 
-bool isAmountAtOrAboveZero(double amount)
-{
-    return std::isfinite(amount) && core::moneySign(amount) >= 0;
-}
-
 } // namespace
 
 const QString &productsForSaleStatement()
@@ -180,37 +175,14 @@ std::optional<SaleDetail> loadSaleDetail(core::SqlRunner &db, qint64 id)
     return detail;
 }
 
-std::optional<QString> checkSaleValues(const std::vector<SaleLineValues> &lines,
-                                       const QString &number, double versement)
-{
-    if (number.trimmed().isEmpty()) {
-        return QStringLiteral("achat_err_num");
-    }
-    if (lines.empty()) {
-        return QStringLiteral("achat_err_lignes");
-    }
-    for (const SaleLineValues &line : lines) {
-        if (!isAmountAtOrAboveZero(line.price) || !isAmountAtOrAboveZero(line.cost)) {
-            return QStringLiteral("vente_err_prix");
-        }
-        if (!std::isfinite(line.quantity) || line.quantity <= 0) {
-            return QStringLiteral("achat_err_quantite");
-        }
-    }
-    if (!isAmountAtOrAboveZero(versement)) {
-        return QStringLiteral("vente_err_versement");
-    }
-    return std::nullopt;
-}
-
 std::pair<core::OperationResult, std::optional<qint64>>
 saveSale(core::SqlRunner &db, const QString &date, std::optional<qint64> id, qint64 clientId,
          const std::vector<SaleLineValues> &lines, const QString &number, double versement)
 {
-    if (const auto error = checkSaleValues(lines, number, versement)) {
+    if (const auto error = vouchers::nonFiniteValueKey(lines, "vente_err_prix", versement)) {
         return {core::OperationResult{false, *error}, std::nullopt};
     }
-    const QString num = number.trimmed();
+    const QString num = core::cleanLineText(number);
     try {
         const auto taken =
             db.queryScalar(core::sqlText(kSaleNumberTakenSql),

@@ -71,14 +71,10 @@ QString nextSaleNumber(core::SqlRunner &db, qint64 offset = 0);
 // Throws DatabaseError.
 std::optional<SaleDetail> loadSaleDetail(core::SqlRunner &db, qint64 id);
 
-// The key of the first value saveSale refuses before anything is written, or none: an empty
-// number, no line, a price or cost that is no finite amount at or above zero, a quantity that is
-// no finite number above zero, a payment that is no finite amount at or above zero.
-std::optional<QString> checkSaleValues(const std::vector<SaleLineValues> &lines,
-                                       const QString &number, double versement);
-
 // Saves a new sale (id none) or rewrites a stored one, with its lines and the cash-ledger movement
-// of what was paid, in one transaction. Answers the result and the sale's id (none on failure).
+// of what was paid, in one transaction. The values are those the point of sale's form has checked
+// (validateSale); only a value that is not a finite number is refused here, with its field's key.
+// Answers the result and the sale's id (none on failure).
 std::pair<core::OperationResult, std::optional<qint64>>
 saveSale(core::SqlRunner &db, const QString &date, std::optional<qint64> id, qint64 clientId,
          const std::vector<SaleLineValues> &lines, const QString &number, double versement);

@@ -46,7 +46,9 @@ void SaleVoucherScreen::saveCurrentSale()
                          core::parseAmount(line.quantityText).value_or(0.0)});
     }
     const double total = tabTotal(*tab);
-    const double versement = clientId == 0 ? total : paymentValue(*tab);
+    // What reaches the ledger is whole cents: a walk-in sale pays its total rounded, as the
+    // automatic payment of a client sale does.
+    const double versement = clientId == 0 ? core::roundToCents(total) : paymentValue(*tab);
 
     core::runOnDatabase(
         this,

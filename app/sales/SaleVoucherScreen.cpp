@@ -15,6 +15,7 @@
 #include "sales/SaleTabBar.h"
 #include "sales/ShortcutPicker.h"
 #include "vouchers/ProductSearchField.h"
+#include "vouchers/VoucherLine.h"
 #include "vouchers/VoucherTotalsBar.h"
 
 #include <QBoxLayout>
@@ -278,7 +279,11 @@ void SaleVoucherScreen::showHeader()
     const SaleTab &tab = currentTab();
     vouchers::VoucherHeaderCard *header = headerCard();
     header->setNumber(tab.numberText);
-    header->setDate(tab.dateAuto ? core::now() : tab.date);
+    if (tab.dateAuto) {
+        header->followClock();
+    } else {
+        header->setDate(tab.date);
+    }
     header->setParties(m_state.clients, tab.clientId);
     header->setInfoHtml(clientInfoHtml(m_state.selectedClient(), m_state.clientPriceLevel()));
 }
@@ -290,7 +295,7 @@ void SaleVoucherScreen::showTotals()
     vouchers::VoucherTotalsBar *totals = totalsBar();
     totals->setTotal(total);
     totals->setPaymentShown(!m_state.isWalkInSale());
-    totals->setPaymentHint(tab.paymentAuto ? core::formatDecimal(total) : QString());
+    totals->setPaymentHint(tab.paymentAuto ? vouchers::automaticPaymentText(total) : QString());
     totals->setRemaining(total - paymentValue(tab));
     if (const auto position = currentPosition()) {
         m_tabBar->setChipTotal(*position, tab.lines.empty() ? std::nullopt : std::optional(total));

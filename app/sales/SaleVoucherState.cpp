@@ -2,6 +2,7 @@
 
 #include "catalogue/RankStore.h"
 #include "core/text/Format.h"
+#include "core/text/TextInput.h"
 
 #include <algorithm>
 
@@ -48,7 +49,7 @@ std::optional<QString> validateSale(const std::vector<SaleLineDraft> &lines,
                                     const std::optional<QString> &number, bool isWalkIn,
                                     const QString &payment)
 {
-    if (number && number->trimmed().isEmpty()) {
+    if (number && core::cleanLineText(*number).isEmpty()) {
         return QStringLiteral("achat_err_num");
     }
     return vouchers::checkVoucherLines(lines, "vente_err_prix",
@@ -57,7 +58,8 @@ std::optional<QString> validateSale(const std::vector<SaleLineDraft> &lines,
 
 std::optional<QString> validateSaleTab(const SaleTab &tab)
 {
-    const QString payment = tab.paymentAuto ? core::formatDecimal(tabTotal(tab)) : tab.paymentText;
+    const QString payment =
+        tab.paymentAuto ? vouchers::automaticPaymentText(tabTotal(tab)) : tab.paymentText;
     // An automatic number is taken when the sale is saved: a sale saved at once after the one
     // before goes, even before the tab shows its number.
     return validateSale(tab.lines, tab.numberAuto ? std::nullopt : std::optional(tab.numberText),

@@ -87,6 +87,25 @@ void UserFormDialog::submitUserForm()
     }
     setSaving(true);
     showErrorKey(QString());
+    // A taken name is told before the password is hashed; the save asks again, in case another
+    // account took the name meanwhile.
+    core::runOnDatabase(
+        this,
+        [username = storedUsername(typed), ignoredId = editedId.value_or(0)](core::SqlRunner &db) {
+            return usernameTaken(db, username, ignoredId);
+        },
+        [this, typed](bool taken) {
+            if (taken) {
+                refuse(QStringLiteral("users_err_existe"));
+                return;
+            }
+            hashThenSave(typed);
+        },
+        [this](const QString &) { refuse(QStringLiteral("users_err_db")); });
+}
+
+void UserFormDialog::hashThenSave(const UserDraft &typed)
+{
     if (typed.password.isEmpty()) {
         save(typed, QString()); // an edit that keeps the stored password
         return;

@@ -12,9 +12,10 @@ namespace users {
 
 // Adds an account or edits one: its name, its password (when editing, a new one or nothing to keep
 // the stored one) and its role among the three the program gives. The password is hashed on the
-// worker pool (the save button turns its ring meanwhile and the dialog cannot be closed), then the
-// account is saved on the database thread. A refusal keeps the dialog open with what was typed
-// and the reason in the banner. Saving one's own account makes the session follow it at once.
+// worker pool once the name is known to be free (the save button turns its ring meanwhile and the
+// dialog cannot be closed), then the account is saved on the database thread. A refusal keeps the
+// dialog open with what was typed and the reason in the banner. Saving one's own account makes the
+// session follow it at once.
 class UserFormDialog final : public core::FormDialog
 {
     Q_OBJECT
@@ -31,13 +32,14 @@ public:
     using Hasher = QString (*)(const QString &password);
     static void setHasherForTesting(Hasher hasher);
 
-    // Checks the form, hashes a typed password, then saves.
+    // Checks the form, then that the name is free, hashes a typed password, then saves.
     void submitUserForm();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void hashThenSave(const UserDraft &typed);
     void save(const UserDraft &draft, const QString &hash);
     void refuse(const QString &key);
 

@@ -5,6 +5,7 @@
 #include "core/session/Session.h"
 #include "core/shell/RouteTable.h"
 #include "core/text/ListFilter.h"
+#include "core/text/TextInput.h"
 
 #include <QByteArray>
 
@@ -26,8 +27,16 @@ constexpr auto kUpdateSql = "UPDATE users SET username = :username, `rank` = :ra
 constexpr auto kDeleteSql = "DELETE FROM users WHERE id = :id";
 
 constexpr qsizetype kShortestPassword = 4;
+constexpr qsizetype kLongestPassword = 72;
 constexpr int kCost = 10;
 constexpr qsizetype kHashLength = 60;
+
+// bcrypt reads the first 72 bytes of a password and ignores the rest, so a longer one would let in
+// anyone who types its first 72 bytes. Counted in the UTF-8 bytes the hash is made of.
+bool tooLong(const QString &password)
+{
+    return password.toUtf8().size() > kLongestPassword;
+}
 
 // Characters as the user sees them: a letter outside the basic plane counts once.
 bool tooShort(const QString &password)
@@ -36,6 +45,11 @@ bool tooShort(const QString &password)
 }
 
 } // namespace
+
+QString storedUsername(const UserDraft &draft)
+{
+    return core::cleanLineText(draft.username);
+}
 
 bool isUserRole(const QString &role)
 {
@@ -50,13 +64,16 @@ bool isUserRole(const QString &role)
 std::optional<QString> validateUserForm(const UserDraft &draft, std::optional<qint64> editedId,
                                         std::optional<qint64> sessionUserId)
 {
-    const QString username = draft.username.trimmed();
+    const QString username = storedUsername(draft);
     if (!editedId) {
         if (username.isEmpty() || draft.password.isEmpty()) {
             return QStringLiteral("users_err_obligatoires");
         }
         if (tooShort(draft.password)) {
             return QStringLiteral("users_err_mdp_court");
+        }
+        if (tooLong(draft.password)) {
+            return QStringLiteral("users_err_mdp_long");
         }
         if (!isUserRole(draft.role)) {
             return QStringLiteral("users_err_role");
@@ -71,6 +88,9 @@ std::optional<QString> validateUserForm(const UserDraft &draft, std::optional<qi
     }
     if (!draft.password.isEmpty() && tooShort(draft.password)) {
         return QStringLiteral("users_err_mdp_court");
+    }
+    if (tooLong(draft.password)) {
+        return QStringLiteral("users_err_mdp_long");
     }
     if (editedId == sessionUserId && draft.role != QLatin1String("admin")) {
         return QStringLiteral("users_err_propre_role");
@@ -132,7 +152,7 @@ core::OperationResult addUser(core::SqlRunner &db, const UserDraft &draft,
     if (const auto error = validateUserForm(draft, std::nullopt, db.userId())) {
         return {false, *error};
     }
-    const QString username = draft.username.trimmed();
+    const QString username = storedUsername(draft);
     return core::answerDatabaseFailure("users_err_db", [&] {
         if (usernameTaken(db, username, 0)) {
             return core::OperationResult::of(false, "users_err_existe");
@@ -153,7 +173,7 @@ core::OperationResult updateUser(core::SqlRunner &db, qint64 id, const UserDraft
     if (const auto error = validateUserForm(draft, id, db.userId())) {
         return {false, *error};
     }
-    const QString username = draft.username.trimmed();
+    const QString username = storedUsername(draft);
     return core::answerDatabaseFailure("users_err_db", [&] {
         if (usernameTaken(db, username, id)) {
             return core::OperationResult::of(false, "users_err_existe");
@@ -180,7 +200,7 @@ bool followOwnAccountEdit(qint64 id, const UserDraft &draft)
     if (session.userId != id) {
         return false;
     }
-    session.userName = draft.username.trimmed();
+    session.userName = storedUsername(draft);
     session.role = draft.role;
     return true;
 }

@@ -33,6 +33,10 @@ struct UserDraft
     QString role;
 };
 
+// The username as stored and compared: cleaned like every one-line text, so that a name cannot
+// pass for another one by hidden characters ("admin" followed by a direction override).
+QString storedUsername(const UserDraft &draft);
+
 // The translation key of the form's first error, or none; the checks that need no database, in
 // the order addUser (editedId none) or updateUser (editedId set) makes them. sessionUserId is the
 // logged-in user, who may not take the administrator role away from their own account.

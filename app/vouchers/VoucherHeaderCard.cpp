@@ -1,5 +1,6 @@
 #include "vouchers/VoucherHeaderCard.h"
 
+#include "core/base/Clock.h"
 #include "core/dialogs/FormDialog.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace vouchers {
@@ -119,7 +121,23 @@ void VoucherHeaderCard::setNumber(const QString &number)
 
 void VoucherHeaderCard::setDate(const QDateTime &date)
 {
+    if (m_clock) {
+        m_clock->stop();
+    }
     m_date->setText(core::formatDateTimeDisplay(date));
+}
+
+void VoucherHeaderCard::followClock()
+{
+    if (!m_clock) {
+        m_clock = new QTimer(this);
+        // Often enough that the minute shown turns with the clock's.
+        m_clock->setInterval(1000);
+        connect(m_clock, &QTimer::timeout, this,
+                [this] { m_date->setText(core::formatDateTimeDisplay(core::now())); });
+    }
+    m_date->setText(core::formatDateTimeDisplay(core::now()));
+    m_clock->start();
 }
 
 bool VoucherHeaderCard::startParties(int count, std::optional<qint64> selected)

@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QToolButton;
 
 namespace vouchers {
@@ -41,7 +42,11 @@ public:
 
     // The number as the program sets it (no numberEdited).
     void setNumber(const QString &number);
+    // A date the voucher keeps.
     void setDate(const QDateTime &date);
+    // The date of a voucher saved when it is saved: the clock's current minute, kept current while
+    // the voucher is open, until setDate.
+    void followClock();
     // The drop-down's parties (each with an id and a nom), made again only when their count or
     // the selected id changed; an id that no item has shows no selection.
     template <typename Party>
@@ -81,6 +86,7 @@ private:
     QLineEdit *m_number = nullptr;
     QWidget *m_numberBox = nullptr;
     QPushButton *m_date = nullptr;
+    QTimer *m_clock = nullptr;
     QComboBox *m_parties = nullptr;
     QWidget *m_partyBox = nullptr;
     QToolButton *m_addParty = nullptr;

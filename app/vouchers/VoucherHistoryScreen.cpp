@@ -6,6 +6,7 @@
 #include "core/text/Format.h"
 #include "core/ui/CardList.h"
 #include "core/ui/Icons.h"
+#include "core/ui/NarrowLayout.h"
 #include "core/ui/PeriodChips.h"
 #include "vouchers/VoucherSummaryLine.h"
 
@@ -15,8 +16,6 @@ namespace vouchers {
 namespace {
 
 namespace palette = core::palette;
-
-const QString kSeparator = QStringLiteral("  \u2022  ");
 
 } // namespace
 
@@ -104,12 +103,20 @@ core::RecordCard VoucherHistoryScreen::voucherCard(int index)
         core::isolateNumber(core::formatStoredDate(row.date)),
         core::tr("achat_nb_lignes")
             .replace(QStringLiteral("{n}"), core::isolateNumber(QString::number(row.lineCount)))};
-    if (row.remainingCents > 0) {
-        parts << core::tr("vente_reste") + QStringLiteral(" : ") +
-                     core::formatMoneyDisplay(static_cast<double>(row.remainingCents) / 100.0);
-    }
-    card.subtitle = {core::cardText(parts.join(kSeparator), palette::kMuted)};
     card.trailing = {core::cardText(core::formatMoneyDisplay(row.total), {}, QFont::Bold)};
+    if (row.remainingCents > 0) {
+        const QString remaining =
+            core::tr("vente_reste") + QStringLiteral(" : ") +
+            core::formatMoneyDisplay(static_cast<double>(row.remainingCents) / 100.0);
+        // A narrow row's subtitle has no room left for the amount, which its ellipsis would
+        // swallow: the amount goes beside the total, on the line the narrow row gives the total.
+        if (core::isNarrow(this)) {
+            card.trailing << core::cardText(core::kRowSeparator + remaining, palette::kMuted);
+        } else {
+            parts << remaining;
+        }
+    }
+    card.subtitle = {core::cardText(parts.join(core::kRowSeparator), palette::kMuted)};
     card.actions = {
         {QStringLiteral("print"), palette::kInkSoft, core::tr("imprimer"),
          [this, id] { printVoucher(id); }},

@@ -12,15 +12,21 @@ double voucherLineAmount(const VoucherLineTexts &line)
 
 double voucherPayment(bool followsTotal, const QString &typed, double total)
 {
-    return followsTotal ? total : core::parseAmount(typed).value_or(0.0);
+    return core::roundToCents(followsTotal ? total : core::parseAmount(typed).value_or(0.0));
+}
+
+QString automaticPaymentText(double total)
+{
+    return core::formatDecimal(core::roundToCents(total));
 }
 
 std::optional<QString> checkLineTexts(const VoucherLineTexts &line, const char *priceKey)
 {
-    // Prices are amounts: one that rounds to 0,00 is not below 0. parseAmount never answers a
-    // number that is not finite.
+    // Compared as typed, before any rounding: "-0,004" is below 0 even though it shows 0,00, and
+    // times a large quantity it would be a real negative amount. "-0" is 0. parseAmount never
+    // answers a number that is not finite.
     const std::optional<double> price = core::parseAmount(line.priceText);
-    if (!price || core::moneySign(*price) < 0) {
+    if (!price || *price < 0) {
         return QString::fromLatin1(priceKey);
     }
     const std::optional<double> quantity = core::parseAmount(line.quantityText);
@@ -36,7 +42,7 @@ std::optional<QString> checkPaymentText(const QString &payment)
         return std::nullopt;
     }
     const std::optional<double> paid = core::parseAmount(payment);
-    if (!paid || core::moneySign(*paid) < 0) {
+    if (!paid || *paid < 0) { // as typed, like a price
         return QStringLiteral("vente_err_versement");
     }
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -29,16 +30,44 @@ template <typename Line> double voucherLinesTotal(const std::vector<Line> &lines
     return total;
 }
 
-// What a voucher's payment is: the total while it follows the total, else the typed amount
-// (unreadable or empty: 0).
+// What a voucher's payment is, as stored: the total while it follows the total, else the typed
+// amount (unreadable or empty: 0), rounded to cents either way. A total of lines such as
+// 3 x 33,30 is 99,899999... in binary and is paid as 99,90.
 double voucherPayment(bool followsTotal, const QString &typed, double total);
+// The payment field's text while it follows the total: the total rounded to cents ("99,9").
+QString automaticPaymentText(double total);
 
 // A line's error in a voucher's form, or none: an unreadable or negative price (priceKey), then an
-// unreadable quantity or one of 0 or less ("achat_err_quantite"). A price of 0 is accepted.
+// unreadable quantity or one of 0 or less ("achat_err_quantite"). A price of 0 is accepted. Signs
+// are read from the typed number itself, never from its rounding to cents: "-0,004" is refused.
 std::optional<QString> checkLineTexts(const VoucherLineTexts &line, const char *priceKey);
 // A typed payment's error, or none: empty counts as 0; unreadable or below 0 is
 // "vente_err_versement". A payment above the total is accepted.
 std::optional<QString> checkPaymentText(const QString &payment);
+
+// The first value of a voucher's lines (price, cost where the line has one, quantity) or of its
+// payment that is not a finite number, as the key of its field, or none. The form refuses every
+// text that does not read as an amount (checkVoucherLines); such a value can only come from a fault
+// upstream, and the store refuses it before anything is read or written.
+template <typename Line>
+std::optional<QString> nonFiniteValueKey(const std::vector<Line> &lines, const char *priceKey,
+                                         double payment)
+{
+    for (const Line &line : lines) {
+        bool finitePrice = std::isfinite(line.price);
+        if constexpr (requires { line.cost; }) {
+            finitePrice = finitePrice && std::isfinite(line.cost);
+        }
+        if (!finitePrice) {
+            return QString::fromLatin1(priceKey);
+        }
+        if (!std::isfinite(line.quantity)) {
+            return QStringLiteral("achat_err_quantite");
+        }
+    }
+    return std::isfinite(payment) ? std::nullopt
+                                  : std::optional<QString>(QStringLiteral("vente_err_versement"));
+}
 
 // The quantity text plus 1, an unreadable one counting as 0.
 QString oneMore(const QString &quantity);

@@ -34,7 +34,7 @@ QString stockText(double quantity, const QString &unit)
 
 QString codeAndStock(const QString &code, double stock, const QString &unit)
 {
-    return code + QStringLiteral("  \u2022  ") + core::tr("prod_stock") + QStringLiteral(" : ") +
+    return code + core::kRowSeparator + core::tr("prod_stock") + QStringLiteral(" : ") +
            stockText(stock, unit);
 }
 

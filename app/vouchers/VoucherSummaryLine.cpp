@@ -12,8 +12,6 @@
 namespace vouchers {
 namespace {
 
-const QString kSeparator = QStringLiteral("  \u2022  ");
-
 QLabel *part(const QString &objectName, const char *look)
 {
     auto *label = new QLabel;
@@ -78,11 +76,11 @@ void VoucherSummaryLine::showTotals()
     m_count->setText(
         core::tr("hist_nb_bons")
             .replace(QStringLiteral("{n}"), core::isolateNumber(QString::number(m_totals.count))));
-    m_totalCaption->setText(kSeparator + core::tr("achat_total") + QStringLiteral(" : "));
+    m_totalCaption->setText(core::kRowSeparator + core::tr("achat_total") + QStringLiteral(" : "));
     m_total->setText(core::formatMoneyDisplay(m_totals.total));
     // Under the rest on a narrow window, the credit starts its own line without the separator.
-    m_creditCaption->setText((m_narrow ? QString() : kSeparator) + core::tr("hist_a_credit") +
-                             QStringLiteral(" : "));
+    m_creditCaption->setText((m_narrow ? QStringView() : core::kRowSeparator) +
+                             core::tr("hist_a_credit") + QStringLiteral(" : "));
     m_credit->setText(core::formatMoneyDisplay(static_cast<double>(m_totals.creditCents) / 100.0));
     core::setStyleProperty(m_credit, "tone",
                            m_totals.creditCents > 0 ? QStringLiteral("danger") : QString());

@@ -13,6 +13,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 using cashbook::AddChargeDialog;
 using cashbook::AdjustCashDialog;
@@ -389,6 +392,78 @@ TEST_P(CashBookScreenTest, TheCountDialogShowsTheDifferenceWhileTyping)
             EXPECT_EQ(core::withoutDirectionMark(difference->text()), c.shown);
             EXPECT_EQ(difference->property("tone"), QString::fromLatin1(c.tone));
         }
+    }
+}
+
+TEST_P(CashBookScreenTest, TheCashDialogsSaveWithEnterFromTheAmountAndSayWhyUnderTheFields)
+{
+    struct Case
+    {
+        const char *dialog;
+        std::function<core::FormDialog *()> make;
+        const char *textField; // Enter there saves nothing
+        const char *amountField;
+        QString refused;
+        const char *key;
+        const char *lastLine; // the error stands under it
+    };
+    const Case cases[] = {
+        {"a charge", [] { return new AddChargeDialog; }, "detailsEdit", "amountEdit", u"0"_s,
+         "vers_err_montant", "amountEdit"},
+        {"a count", [] { return new AdjustCashDialog(350); }, "noteEdit", "countedEdit",
+         u"-0,004"_s, "bal_err_compte", "differenceLine"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dialog);
+        const std::unique_ptr<core::FormDialog> dialog(c.make());
+        dialog->show();
+        testsupport::settle();
+        auto *text = dialog->findChild<QLineEdit *>(QString::fromLatin1(c.textField));
+        auto *amount = dialog->findChild<QLineEdit *>(QString::fromLatin1(c.amountField));
+        ASSERT_TRUE(text && amount);
+        EXPECT_FALSE(dialog->saveButton()->icon().isNull());
+
+        QTest::keyClicks(text, u"Loyer"_s);
+        QTest::keyClicks(amount, c.refused);
+        QTest::keyClick(text, Qt::Key_Return);
+        testsupport::waitForDatabase();
+        EXPECT_TRUE(dialog->errorKey().isEmpty()) << "Enter in the text saves nothing";
+        EXPECT_TRUE(dialog->isVisible());
+
+        QTest::keyClick(amount, Qt::Key_Return);
+        testsupport::waitForDatabase();
+        EXPECT_EQ(dialog->errorKey(), QString::fromLatin1(c.key));
+        const auto *error = dialog->findChild<QLabel *>(u"errorBanner"_s);
+        const auto *last = dialog->findChild<QWidget *>(QString::fromLatin1(c.lastLine));
+        ASSERT_TRUE(error && last);
+        EXPECT_TRUE(error->isVisibleTo(dialog.get()));
+        EXPECT_GT(error->mapTo(dialog.get(), QPoint()).y(),
+                  last->mapTo(dialog.get(), QPoint(0, last->height() - 1)).y());
+        EXPECT_EQ(error->property("tone"), u"danger"_s);
+        EXPECT_EQ(ledgerRows(), 0);
+
+        amount->setText(u"400"_s);
+        QTest::keyClick(amount, Qt::Key_Return);
+        testsupport::waitForDatabase();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(ledgerRows(), 1);
+        admin().executeSql(u"DELETE FROM balances"_s);
+    }
+}
+
+TEST_P(CashBookScreenTest, TheAppBarOffersTheCountBeforeTheRefresh)
+{
+    CashBookScreen *screen = openScreen();
+    auto *adjust = screen->findChild<QWidget *>(u"adjustCashButton"_s);
+    auto *refresh = screen->findChild<QWidget *>(u"refreshButton"_s);
+    ASSERT_TRUE(adjust && refresh);
+    const int adjustX = adjust->mapTo(screen, QPoint()).x();
+    const int refreshX = refresh->mapTo(screen, QPoint()).x();
+    // Before means further from the end side, which is the left in Arabic.
+    if (qstrcmp(GetParam(), "fr") == 0) {
+        EXPECT_LT(adjustX, refreshX);
+    } else {
+        EXPECT_GT(adjustX, refreshX);
     }
 }
 

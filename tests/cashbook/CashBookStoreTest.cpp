@@ -88,6 +88,24 @@ TEST_F(CashBookStoreTest, ChargesAreCheckedInOrderAndSignedByType)
          ChargeType::Retrait,
          "bal_ok_charge",
          {u"charge|Retrait : banque|-20"_s}},
+        {"an amount is stored to the cent",
+         u"0,006"_s,
+         u"Loyer"_s,
+         ChargeType::Charge,
+         "bal_ok_charge",
+         {u"charge|Loyer|-0.01"_s}},
+        {"hidden characters are not stored",
+         u"10"_s,
+         u"\x1b[2J banque\u202E"_s,
+         ChargeType::Retrait,
+         "bal_ok_charge",
+         {u"charge|Retrait : [2J banque|-10"_s}},
+        {"a designation of hidden characters is none",
+         u"10"_s,
+         u"\x01\u2066"_s,
+         ChargeType::Charge,
+         "bal_err_details",
+         {}},
         {"a zero amount", u"0"_s, u"Loyer"_s, ChargeType::Charge, "vers_err_montant", {}},
         {"a negative amount", u"-5"_s, u"Loyer"_s, ChargeType::Charge, "vers_err_montant", {}},
         {"a word", u"cent"_s, u"Loyer"_s, ChargeType::Charge, "vers_err_montant", {}},
@@ -164,6 +182,8 @@ TEST_F(CashBookStoreTest, ACountWritesTheDifferenceToTheCent)
          {u"ajustement||0.01"_s}},
         {"less than half a cent off is right", {10}, u"10,004"_s, u""_s, "bal_ok_juste", {}},
         {"a negative count", {}, u"-1"_s, u""_s, "bal_err_compte", {}},
+        {"a count below zero by less than a cent", {}, u"-0,004"_s, u""_s, "bal_err_compte", {}},
+        {"minus zero is zero", {}, u"-0"_s, u""_s, "bal_ok_juste", {}},
         {"a word", {}, u"beaucoup"_s, u""_s, "bal_err_compte", {}},
         {"infinity", {}, u"Infinity"_s, u""_s, "bal_err_compte", {}},
         {"not a number", {}, u"NaN"_s, u""_s, "bal_err_compte", {}},
@@ -415,17 +435,35 @@ TEST(CashSearch, FindsTheKindAndDetailsAsShownAndTheUser)
 
 TEST(CashTotals, CountTheRowsShownToTheCent)
 {
-    std::vector<CashMovement> movements(5);
+    std::vector<CashMovement> movements(7);
     movements[0].montant = 100.10;
     movements[1].montant = -50.05;
     movements[2].montant = -20.02;
     movements[3].montant = 0.004; // under half a cent: neither in nor out
     movements[4].montant = -0.004;
-    EXPECT_EQ(cashbook::cashTotals(movements, {0, 1, 2, 3, 4}).cashInflowTotal, 100.10);
-    EXPECT_EQ(cashbook::cashTotals(movements, {0, 1, 2, 3, 4}).cashOutflowTotal, 70.07);
-    EXPECT_EQ(cashbook::cashTotals(movements, {1, 2}).cashInflowTotal, 0)
-        << "a search hides the rows in";
-    EXPECT_EQ(cashbook::cashTotals(movements, {}).cashOutflowTotal, 0);
+    movements[5].montant = 10.003;
+    movements[6].montant = -10.003;
+    struct Case
+    {
+        const char *behaviour;
+        std::vector<int> shown;
+        double inflow;
+        double outflow;
+    };
+    const Case cases[] = {
+        {"every row shown", {0, 1, 2, 3, 4}, 100.10, 70.07},
+        {"a search hides the rows in", {1, 2}, 0, 70.07},
+        {"nothing shown", {}, 0, 0},
+        // Counted by its own sign, a crumb would tip 10,003 over to 10,01.
+        {"a +0,004 crumb beside 10,003 counts for nothing", {3, 5}, 10.00, 0},
+        {"a -0,004 crumb beside -10,003 counts for nothing", {4, 6}, 0, 10.00},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const cashbook::CashTotals totals = cashbook::cashTotals(movements, c.shown);
+        EXPECT_EQ(totals.cashInflowTotal, c.inflow);
+        EXPECT_EQ(totals.cashOutflowTotal, c.outflow);
+    }
 }
 
 TEST(MovementIcon, ShowsTheScreenThatWroteTheRow)

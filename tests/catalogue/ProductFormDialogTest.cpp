@@ -270,6 +270,12 @@ TEST_P(ProductFormDialogTest, AFileThatIsNotAPictureIsRefused)
     EXPECT_EQ(banner(*dialog), core::tr("prod_err_pas_image"));
     EXPECT_FALSE(dialog->findChild<QPushButton *>(QStringLiteral("removeImageButton"))->isVisible())
         << "no picture was taken";
+
+    // A picture picked next answers the refusal: the red message goes.
+    pictureToPick(QStringLiteral("photo.png"));
+    dialog->pickProductImage();
+    EXPECT_EQ(banner(*dialog), QString());
+    EXPECT_TRUE(dialog->findChild<QPushButton *>(QStringLiteral("removeImageButton"))->isVisible());
 }
 
 TEST_P(ProductFormDialogTest, NewCategoryIsCreatedAndChosen)

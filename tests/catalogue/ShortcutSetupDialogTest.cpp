@@ -16,13 +16,13 @@ using catalogue::ShortcutSetupDialog;
 
 namespace {
 
-class ShortcutSetupDialogTest : public testsupport::ScreenTest
+class ShortcutSetupDialogTest : public testsupport::ThemedScreenTest
 {
 protected:
     void SetUp() override
     {
-        core::applyAppTheme();
-        ScreenTest::SetUp();
+        // A pop-up, which the offscreen platform can neither raise nor grab (it says so).
+        ThemedScreenTest::SetUp();
         m_boissons = shop().addCategory(QStringLiteral("Boissons"));
         m_epicerie = shop().addCategory(QStringLiteral("Épicerie"));
         m_jus = product(QStringLiteral("JUS"), QStringLiteral("Jus"), m_boissons);
@@ -40,7 +40,7 @@ protected:
     {
         testsupport::waitForDatabase();
         m_dialog.reset();
-        ScreenTest::TearDown();
+        ThemedScreenTest::TearDown();
     }
 
     qint64 product(const QString &code, const QString &nom, qint64 categorie)
@@ -191,6 +191,28 @@ TEST_P(ShortcutSetupDialogTest, AFailedSaveKeepsTheDialogItsTicksAndTheTable)
     EXPECT_TRUE(dialog->saveButton()->isEnabled());
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("Café:x"), QStringLiteral("Eau:x"),
                                     QStringLiteral("Jus:x"), QStringLiteral("Thé:-")}));
+    EXPECT_EQ(stored(), before);
+
+    // The reason stays on screen while the next save runs, until its answer.
+    dialog->saveButton()->click();
+    EXPECT_TRUE(dialog->isSaving());
+    EXPECT_EQ(dialog->errorKey(), QStringLiteral("users_err_db"));
+    EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("errorBanner"))->isVisible());
+    testsupport::waitForDatabase();
+    EXPECT_EQ(dialog->errorKey(), QStringLiteral("users_err_db"));
+}
+
+TEST_P(ShortcutSetupDialogTest, AClickOutsideClosesItWithoutSaving)
+{
+    ShortcutSetupDialog *dialog = open();
+    testsupport::waitForDatabase();
+    tick(QStringLiteral("Café"));
+    const QStringList before = stored();
+    // Through the window system, as a real click on the page under it.
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+    testsupport::settle();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(stored(), before);
 }
 

@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/i18n/Language.h"
 #include "core/text/Period.h"
+#include "core/text/TextInput.h"
 #include "support/TestSupport.h"
 
 #include <QLocale>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <string>
 
+using namespace Qt::StringLiterals;
 using core::DateRange;
 using core::Periode;
 
@@ -91,8 +93,11 @@ TEST(FormatMoney, WritesDinarsWithTwoDecimalsAndNoBreakGroups)
         {"a negative amount", -12.0, QStringLiteral("-12,00\u00A0DA")},
         {"a negative amount is grouped too", -1234567.891,
          QStringLiteral("-1\u00A0234\u00A0567,89\u00A0DA")},
-        {"the sign follows the amount, the digits the rounding", -0.004,
-         QStringLiteral("-0,00\u00A0DA")},
+        {"an amount below zero that rounds to no cent shows no sign", -0.004,
+         QStringLiteral("0,00\u00A0DA")},
+        {"a settled balance left by binary sums is no debt", 38.1 - 3 * 12.7,
+         QStringLiteral("0,00\u00A0DA")},
+        {"half a cent owed is a cent owed", -0.005, QStringLiteral("-0,01\u00A0DA")},
         {"negative zero has no sign", -0.0, QStringLiteral("0,00\u00A0DA")},
         {"beyond 64-bit cents", 1e20,
          QStringLiteral("100\u00A0000\u00A0000\u00A0000\u00A0000\u00A0000\u00A0000,00\u00A0DA")},
@@ -209,7 +214,7 @@ TEST(FormatDecimal, GivesTheShortestTextThatReadsBack)
         const QString text = core::formatDecimal(c.value);
         EXPECT_EQ(bytes(text), c.expected);
         // A field's text reads back as the same number, up to the largest amount a field takes.
-        if (c.value && std::isfinite(*c.value) && std::fabs(*c.value) < 1e15) {
+        if (c.value && std::isfinite(*c.value) && std::fabs(*c.value) < 1e13) {
             EXPECT_EQ(core::parseAmount(text), *c.value == 0 ? 0.0 : *c.value);
         }
     }
@@ -255,7 +260,8 @@ const ParseCase kParseCases[] = {
     {"hexadecimal", QStringLiteral("0x1F"), 31.0},
     {"hexadecimal in capitals", QStringLiteral("0XfF"), 255.0},
     {"negative hexadecimal", QStringLiteral("-0x10"), -16.0},
-    {"a large hexadecimal amount", QStringLiteral("0x38D7EA4C67FFF"), 999999999999999.0},
+    {"a large hexadecimal amount", QStringLiteral("0x9184E729FFF"), 9999999999999.0},
+    {"a hexadecimal amount at the bound", QStringLiteral("0x9184E72A000"), std::nullopt},
     {"the largest hexadecimal integer is beyond any amount", QStringLiteral("0x7FFFFFFFFFFFFFFF"),
      std::nullopt},
     {"the most negative hexadecimal integer is beyond any amount",
@@ -265,11 +271,13 @@ const ParseCase kParseCases[] = {
     {"an exponent", QStringLiteral("1e3"), 1000.0},
     {"a negative exponent after a comma", QStringLiteral("1,5E-2"), 0.015},
     {"a large amount with cents", QStringLiteral("999 999 999 999,99"), 999999999999.99},
-    {"the largest whole amount", QStringLiteral("999999999999999"), 999999999999999.0},
-    {"a negative amount just inside the bound", QStringLiteral("-999999999999999"),
-     -999999999999999.0},
-    {"an amount at the bound", QStringLiteral("1e15"), std::nullopt},
-    {"a negative amount at the bound", QStringLiteral("-1000000000000000"), std::nullopt},
+    {"the largest whole amount", QStringLiteral("9999999999999"), 9999999999999.0},
+    {"the largest amount with cents", QStringLiteral("9 999 999 999 999,99"), 9999999999999.99},
+    {"a negative amount just inside the bound", QStringLiteral("-9999999999999"), -9999999999999.0},
+    {"an amount at the bound", QStringLiteral("1e13"), std::nullopt},
+    {"a negative amount at the bound", QStringLiteral("-10000000000000"), std::nullopt},
+    {"an initial credit where cents are no longer exact", QStringLiteral("999 999 999 999 999"),
+     std::nullopt},
     {"an amount far beyond the bound", QStringLiteral("1e308"), std::nullopt},
     {"a decimal integer longer than 64 bits", QStringLiteral("123456789012345678901234567890"),
      std::nullopt},
@@ -527,6 +535,34 @@ TEST(JoinNote, AddsOnlyANoteWithText)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
         EXPECT_EQ(bytes(core::joinNote(label, c.note)), c.expected);
+    }
+}
+
+TEST(TypedText, OneCleaningForOneLineAndSeveralLines)
+{
+    struct Case
+    {
+        const char *behaviour;
+        QString typed;
+        QString oneLine;
+        QString severalLines;
+    };
+    const Case cases[] = {
+        {"a direction override after a name", u"admin\u202E"_s, u"admin"_s, u"admin"_s},
+        {"isolates and embeddings", u"\u2066Oran\u2069 \u202Bcentre\u202C"_s, u"Oran centre"_s,
+         u"Oran centre"_s},
+        {"the direction marks stay", u"\u200Fنور\u200E"_s, u"\u200Fنور\u200E"_s,
+         u"\u200Fنور\u200E"_s},
+        {"a terminal escape and a NUL", u"fz \u0001\u001b[2J\u0000"_s, u"fz [2J"_s, u"fz [2J"_s},
+        {"line breaks, whatever the system typed", u" Rue 1\r\nOran\rcentre\n"_s,
+         u"Rue 1Orancentre"_s, u"Rue 1\nOran\ncentre"_s},
+        {"a tab is no line break", u"Rue\t1"_s, u"Rue1"_s, u"Rue1"_s},
+        {"nothing but hidden characters", u"\u202E\u0001 \u2066"_s, QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(bytes(core::cleanLineText(c.typed)), bytes(c.oneLine));
+        EXPECT_EQ(bytes(core::cleanMultiLineText(c.typed)), bytes(c.severalLines));
     }
 }
 

@@ -1,8 +1,10 @@
 #include "core/base/AppPaths.h"
 #include "core/db/DataFolder.h"
 #include "core/db/Database.h"
+#include "core/i18n/Language.h"
 #include "core/shell/ShopClaim.h"
 #include "support/TempDatabase.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -103,6 +106,12 @@ TEST(ShopDataTest, ASecondProgramOnTheSameShopIsToldAndLeaves)
     QProcess holder;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"VEL_TEST_HOLD_SHOP"_s, file);
+    // Run split into shards, this program's shard would not hold the holder: the holder runs
+    // whole, whatever shard this test is part of.
+    for (const QString &shard :
+         {u"GTEST_TOTAL_SHARDS"_s, u"GTEST_SHARD_INDEX"_s, u"GTEST_SHARD_STATUS_FILE"_s}) {
+        environment.remove(shard);
+    }
     holder.setProcessEnvironment(environment);
     holder.start(QCoreApplication::applicationFilePath(),
                  {u"--gtest_filter=ShopLockHolder.HoldsTheLockUntilKilled"_s});
@@ -133,6 +142,151 @@ TEST(ShopDataTest, ASecondProgramOnTheSameShopIsToldAndLeaves)
     EXPECT_EQ(modeOf(file + u".lock"_s), kOwnerFile);
     core::releaseShop();
     EXPECT_FALSE(QFileInfo::exists(file + u".lock"_s));
+}
+
+// The text of the message box that claimShop shows, answered at once; empty when none showed.
+QString claimShopMessage(const QString &file, bool *claimed)
+{
+    QString shown;
+    QObject answering; // a claim that shows nothing leaves no answer behind for the next one
+    QTimer::singleShot(0, &answering, [&shown] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    *claimed = core::claimShop(file);
+    return shown;
+}
+
+// A lock file as QLockFile writes it: the process number, the program's name and the machine's.
+QByteArray lockNaming(qint64 pid)
+{
+    return QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' +
+           QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+TEST(ShopDataTest, ALockThatNamesNoRunningCopyIsTakenOver)
+{
+    QProcess gone;
+    gone.start(u"true"_s);
+    ASSERT_TRUE(gone.waitForFinished());
+    const qint64 gonePid = gone.processId();
+    QProcess other;
+    other.start(u"sleep"_s, {u"60"_s});
+    ASSERT_TRUE(other.waitForStarted());
+    const qint64 otherPid = other.processId();
+
+    struct Case
+    {
+        const char *behaviour;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"an empty file, as a power cut right after making it leaves", QByteArray()},
+        {"a file holding garbage", QByteArray("\x01\x1b[2J garbage\n")},
+        {"a process that no longer runs", lockNaming(gonePid)},
+        {"a running process that is another program", lockNaming(otherPid)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        QTemporaryDir home;
+        const QString file = home.filePath(u"database.db"_s);
+        {
+            QFile lock(file + u".lock"_s);
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            lock.write(c.content);
+        }
+        bool claimed = false;
+        EXPECT_EQ(claimShopMessage(file, &claimed), QString());
+        EXPECT_TRUE(claimed);
+        EXPECT_EQ(modeOf(file + u".lock"_s), kOwnerFile);
+        EXPECT_TRUE(testsupport::fileBytes(file + u".lock"_s)
+                        .startsWith(QByteArray::number(QCoreApplication::applicationPid())));
+        core::releaseShop();
+    }
+    other.kill();
+    other.waitForFinished();
+}
+
+TEST(ShopDataTest, ALockThatCannotBeWrittenIsToldAndTheShopIsNotOpened)
+{
+    struct Case
+    {
+        const char *behaviour;
+        bool lockIsAFolder; // else: no data folder at all
+    };
+    const Case cases[] = {
+        {"the lock's place is taken by something that cannot be replaced", true},
+        {"there is no data folder to put a lock in", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        QTemporaryDir home;
+        QString file;
+        if (c.lockIsAFolder) {
+            file = home.filePath(u"database.db"_s);
+            ASSERT_TRUE(QDir().mkpath(file + u".lock/inside"_s));
+            EXPECT_EQ(core::lockShop(file), core::ShopLock::Failed);
+        }
+        bool claimed = true;
+        EXPECT_EQ(claimShopMessage(file, &claimed), core::tr("base_verrou_impossible"));
+        EXPECT_FALSE(claimed);
+        EXPECT_FALSE(QFileInfo::exists(home.filePath(u"database.db"_s)))
+            << "the program touched the database";
+    }
+}
+
+// The second copy's message is the program's own: its title, its look and the language last
+// chosen on that shop, whatever the language of the moment.
+TEST(ShopDataTest, TheSecondCopysMessageSpeaksTheLastLanguageChosenOnTheShop)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(u"arabe"_s) && QDir(home.path()).mkpath(u"francais"_s));
+    const QString arabicShop = home.filePath(u"arabe/database.db"_s);
+    const QString frenchShop = home.filePath(u"francais/database.db"_s);
+    EXPECT_EQ(core::lastShopLanguage(arabicShop), u"fr"_s) << "French until a language is chosen";
+
+    ASSERT_TRUE(core::claimShop(arabicShop));
+    testsupport::setLanguage(u"ar"_s);
+    EXPECT_EQ(core::lastShopLanguage(arabicShop), u"ar"_s);
+    // Another shop claimed: the choices are kept for it from now on.
+    ASSERT_TRUE(core::claimShop(frenchShop));
+    testsupport::setLanguage(u"fr"_s);
+    EXPECT_EQ(core::lastShopLanguage(frenchShop), u"fr"_s);
+    EXPECT_EQ(core::lastShopLanguage(arabicShop), u"ar"_s);
+    core::releaseShop();
+
+    struct Case
+    {
+        const QString &shop;
+        const char *language;
+        Qt::LayoutDirection direction;
+    };
+    for (const Case &c :
+         {Case{arabicShop, "ar", Qt::RightToLeft}, Case{frenchShop, "fr", Qt::LeftToRight}}) {
+        SCOPED_TRACE(c.language);
+        QString text;
+        QString title;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QString look;
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                text = box->text();
+                title = box->windowTitle();
+                direction = box->layoutDirection();
+                look = box->property("look").toString();
+                box->accept();
+            }
+        });
+        core::tellShopInUse(c.shop);
+        EXPECT_EQ(text, core::trIn(QString::fromLatin1(c.language), u"base_deja_ouverte"_s));
+        EXPECT_EQ(title, u"VELMORAN"_s);
+        EXPECT_EQ(direction, c.direction);
+        EXPECT_EQ(look, u"confirm"_s);
+        EXPECT_FALSE(qApp->styleSheet().isEmpty()) << "the program's style sheet";
+    }
+    testsupport::setLanguage(u"fr"_s);
 }
 
 } // namespace

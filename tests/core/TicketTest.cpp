@@ -5,6 +5,7 @@
 #include "core/shell/MessageBar.h"
 
 #include "support/PdfText.h"
+#include "support/PrintReading.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -12,6 +13,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -329,6 +331,56 @@ TEST(TicketTest, ColumnsFollowTheTicketsDirectionWithTheirWidths)
     }
 }
 
+// A printed ticket can be searched and copied: every word reads back from the PDF as it was
+// written, joined Arabic letters and the "fi" of a French word included.
+TEST(TicketTest, ThePrintedWordsReadBackAsTheyWereWritten)
+{
+    struct Case
+    {
+        const char *behaviour;
+        bool rtl;
+        QString title;
+        QString party;
+        QString product;
+        QString footer;
+    };
+    const Case cases[] = {
+        {"French, with the fi ligature", false, QStringLiteral("Bon de vente"),
+         QStringLiteral("Client : Rafik Benali"), QStringLiteral("Café filtre vérifié"),
+         QStringLiteral("Merci de votre fidélité")},
+        {"Arabic, letters joined", true, QStringLiteral("وصل البيع"),
+         QStringLiteral("الزبون : محمد بن علي"), QStringLiteral("حليب مبستر Lait UHT 1L"),
+         QStringLiteral("شكرا على زيارتكم")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        TicketModel model = sampleTicket(0, c.rtl);
+        model.title = c.title;
+        model.partyText = c.party;
+        model.lines = {{c.product, 2, 1500}};
+        model.footer = c.footer;
+        QTemporaryDir folder;
+        QFile pdf(folder.filePath(QStringLiteral("ticket.pdf")));
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write(core::buildVoucherTicket(model, std::nullopt).pdf());
+        pdf.close();
+        QString plain = testsupport::pdfText(pdf.fileName());
+        // pdftotext marks the direction of each run and places a colon between runs of both
+        // directions as it sees fit; the words are what matters.
+        plain.removeIf([](QChar mark) {
+            return mark.category() == QChar::Other_Format || mark == QLatin1Char(':');
+        });
+        const QStringList read = plain.split(QRegularExpression(QStringLiteral("\\s+")));
+        for (const QString &written : {c.title, c.party, c.product, c.footer}) {
+            for (const QString &word :
+                 QString(written).remove(QLatin1Char(':')).split(u' ', Qt::SkipEmptyParts)) {
+                EXPECT_TRUE(read.contains(word))
+                    << word.toStdString() << " not in " << read.join(u'|').toStdString();
+            }
+        }
+    }
+}
+
 TEST(TicketTest, TheHeaderFileIsTrimmedAndFallsBackToTheProductName)
 {
     struct Case
@@ -386,6 +438,24 @@ TEST(TicketTest, EveryLineOfTheHeaderIsCentred)
     EXPECT_NEAR(second.box.center().x(), 40 * kMm, 1);
     EXPECT_GT(second.box.top(), first.box.bottom() - 1);
     EXPECT_LT(second.box.top(), phrase(text, model.title).box.top());
+}
+
+TEST(TicketTest, TheHeaderPrintsAtMostEightLinesHoweverItsTextWraps)
+{
+    const TicketModel model = sampleTicket(1);
+    const auto titleTop = [&](const QString &header) {
+        const core::LaidOutTicket ticket = core::layoutTicket(
+            core::TicketDocument(core::loadTicketTheme(), model.title), core::fitPrinterFormat({}),
+            Qt::LeftToRight, core::ticketColumn(core::buildVoucherContent(model, header)));
+        return phrase(readPdfText(ticket.pdf()), model.title).box.top();
+    };
+    const double eightLines = titleTop(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"));
+    // One line of the file, as long as a header file may be, wraps over the width of the roll.
+    EXPECT_NEAR(titleTop(QStringLiteral("Nour Market ").repeated(340)), eightLines, 1);
+    EXPECT_NEAR(titleTop(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8 ") +
+                         QStringLiteral("Nour Market ").repeated(4)),
+                eightLines, 1);
+    EXPECT_LT(titleTop(QStringLiteral("1\n2\n3\n4\n5\n6\n7")), eightLines - 5);
 }
 
 TEST(TicketTest, PrinterPagesAreFittedToTheRoll)

@@ -929,14 +929,18 @@ TEST_F(WidgetsTest, ARowMenuOpensInsideItsWindow)
     }
 }
 
-TEST_F(WidgetsTest, AShownDialogDimsItsWindow)
+// A dialog stands over the window it was opened from: centred inside it, the window dimmed; a
+// dialog opened from a dialog dims that dialog in turn.
+TEST_F(WidgetsTest, AShownDialogDimsItsWindowAndStandsInsideIt)
 {
     QWidget window;
+    window.move(200, 100);
     window.resize(800, 600);
     window.show();
     {
         QDialog dialog(&window);
-        core::dimWindowWhileShown(&dialog);
+        core::presentOverWindow(&dialog);
+        dialog.resize(400, 300);
         dialog.show();
         QCoreApplication::processEvents();
         auto *scrim = window.findChild<QWidget *>(QStringLiteral("dialogScrim"));
@@ -945,6 +949,19 @@ TEST_F(WidgetsTest, AShownDialogDimsItsWindow)
         EXPECT_EQ(scrim->geometry(), window.rect());
         // The page under it is darker than the page itself.
         EXPECT_LT(qGray(window.grab().toImage().pixel(5, 5)), 230);
+        EXPECT_EQ(dialog.mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)),
+                  QPoint(200, 150));
+
+        QDialog inner(&dialog);
+        core::presentOverWindow(&inner);
+        inner.resize(200, 100);
+        inner.show();
+        QCoreApplication::processEvents();
+        EXPECT_NE(dialog.findChild<QWidget *>(QStringLiteral("dialogScrim")), nullptr);
+        EXPECT_EQ(inner.mapToGlobal(QPoint(0, 0)) - dialog.mapToGlobal(QPoint(0, 0)),
+                  QPoint(100, 100));
+        inner.hide();
+
         dialog.hide();
         QCoreApplication::processEvents();
         EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("dialogScrim")), nullptr);

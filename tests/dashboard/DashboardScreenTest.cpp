@@ -84,6 +84,10 @@ TEST_P(DashboardScreenTest, EachRoleSeesItsOwnFigures)
         bool sells;
     };
     const Case cases[] = {
+        {u" Admin "_s,
+         {u"stat_produits"_s, u"stat_fournisseurs"_s, u"stat_alertes"_s, u"stat_achats_jour"_s,
+          u"stat_clients"_s, u"stat_ventes_jour"_s},
+         true}, // the stored role as the menu reads it: trimmed, in any case
         {u"agent"_s, {u"stat_clients"_s, u"stat_ventes_jour"_s}, true},
         {u"livreur"_s, {}, false},
         {u"fournisseur"_s, {}, false}, // any other stored role is treated as livreur

@@ -145,6 +145,7 @@ TEST(StatCards, FollowTheRole)
                                  u"stat_clients"_s,  u"stat_ventes_jour"_s};
     const Case cases[] = {
         {"admin", adminCards},
+        {" Admin ", adminCards}, // read as the menu reads it: trimmed, in any case
         {"agent", {u"stat_clients"_s, u"stat_ventes_jour"_s}},
         {"livreur", {}},
         {"fournisseur", {}}, // a role the program does not give sees what a livreur sees

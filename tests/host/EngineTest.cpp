@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,7 +133,8 @@ TEST_F(PdfFolderTest, WithAnOutputFolderThePrintingPluginWritesEachJobAsAPdf)
 
     EXPECT_EQ(outcome, printing::PrintOutcome::Printed);
     EXPECT_EQ(given.size, roll.size);
-    QFile file(QDir(folder.path()).filePath(QStringLiteral("Bon de vente N° bon : VE000001.pdf")));
+    // Windows refuses a colon in a file name: the job's file reads "N° bon - ".
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("Bon de vente N° bon - VE000001.pdf")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const testsupport::PdfText text = testsupport::readPdfText(file.readAll());
     ASSERT_EQ(text.pageSizes.size(), 1u);
@@ -151,6 +153,10 @@ TEST_F(PdfFolderTest, ThePdfFolderTakesLongAndUnusualJobNames)
         QStringLiteral("\u0633\u0643\u0631 ") + QString(200, QChar(0x0628)),
         QStringLiteral("../a/b\\c*?<>|\"\n\t\u2066x\u2069"),
         QStringLiteral(".cache"),
+        QStringLiteral("Bon d'achat N° bon : BA000001"),
+        QStringLiteral("Bon de commande : C1. "),
+        QStringLiteral("con"),
+        QStringLiteral("LPT1.notes"),
     };
     for (const QString &job : jobs) {
         SCOPED_TRACE(job.toStdString());
@@ -170,6 +176,18 @@ TEST_F(PdfFolderTest, ThePdfFolderTakesLongAndUnusualJobNames)
         SCOPED_TRACE(name.toStdString());
         EXPECT_TRUE(name.endsWith(QStringLiteral(".pdf")));
         EXPECT_FALSE(name.startsWith(QLatin1Char('.')));
+        // A name Windows takes: none of its refused characters, no dot or blank before the
+        // extension, no device name.
+        for (const QChar c : name) {
+            EXPECT_FALSE(QStringLiteral("<>:\"/\\|?*").contains(c) || c.unicode() < 0x20)
+                << int(c.unicode());
+        }
+        const QString stem = name.chopped(4);
+        EXPECT_FALSE(stem.endsWith(QLatin1Char('.')) || stem.endsWith(QLatin1Char(' ')));
+        EXPECT_FALSE(QRegularExpression(QStringLiteral("^(con|prn|aux|nul|com\\d|lpt\\d)(\\..*)?$"),
+                                        QRegularExpression::CaseInsensitiveOption)
+                         .match(stem)
+                         .hasMatch());
         EXPECT_LE(name.toUtf8().size(), 255);
         QFile file(QDir(folder.path()).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -99,7 +99,11 @@ TEST_P(PurchaseHistoryTest, OpensOnTheMonthsPurchasesWithTheirSummaryAndSearch)
 TEST_P(PurchaseHistoryTest, ARowPrintsItsTicketAndOpensItsDetail)
 {
     open(u"/historique_achat"_s);
-    historyScreen()->voucherCard(0).actions[0].onTap(); // BA000002
+    ASSERT_TRUE(historyScreen());
+    ASSERT_EQ(historyScreen()->shownRows().size(), 3U);
+    const core::RecordCard first = historyScreen()->voucherCard(0);
+    ASSERT_FALSE(first.actions.isEmpty());
+    first.actions[0].onTap(); // BA000002
     settleWindow();
     EXPECT_TRUE(m_printFailures.isEmpty()) << m_printFailures.join(u'\n').toStdString();
     const QString ticket = printedTicket();
@@ -108,6 +112,7 @@ TEST_P(PurchaseHistoryTest, ARowPrintsItsTicketAndOpensItsDetail)
                                                << ticket.toStdString();
     }
 
+    ASSERT_TRUE(historyScreen());
     historyScreen()->voucherCard(2).onTap();
     settleWindow();
     EXPECT_EQ(core::navigator().currentRouteName(), u"/historique_achat_detail"_s);
@@ -153,6 +158,7 @@ TEST_P(PurchaseHistoryTest, TheDetailShowsWhatRemainsOnlyWhenSomethingDoes)
                   .toStdString());
 
     open(u"/historique_achat_detail"_s, QVariant::fromValue(qint64{999}));
+    ASSERT_TRUE(detail());
     EXPECT_EQ(detail()->status(), vouchers::VoucherDetailScreen::Status::NotFound);
     EXPECT_EQ(detail()->pageText()->text(), core::tr("achat_introuvable"));
 }
@@ -160,6 +166,7 @@ TEST_P(PurchaseHistoryTest, TheDetailShowsWhatRemainsOnlyWhenSomethingDoes)
 TEST_P(PurchaseHistoryTest, ModifyOpensThePurchaseVoucherOnThePurchase)
 {
     open(u"/historique_achat_detail"_s, QVariant::fromValue(m_partlyPaid));
+    ASSERT_TRUE(detailScreen());
     QTest::mouseClick(detailScreen()->header()->editButton(), Qt::LeftButton);
     settleWindow();
     EXPECT_EQ(core::navigator().currentRouteName(), u"/bon_achat"_s);
@@ -183,6 +190,7 @@ TEST_P(PurchaseHistoryTest, ADeletionOfSoldGoodsIsRefusedInRedAndAnotherGoesBack
     ASSERT_TRUE(core::MessageBar::current());
     EXPECT_FALSE(core::MessageBar::current()->isOk());
     EXPECT_EQ(core::navigator().currentRouteName(), u"/historique_achat_detail"_s);
+    ASSERT_TRUE(detail());
     EXPECT_EQ(detail()->status(), vouchers::VoucherDetailScreen::Status::Found);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM achats"_s), u"4"_s);
     EXPECT_EQ(stockOf(m_huile), 7.5);

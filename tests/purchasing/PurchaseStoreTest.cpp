@@ -226,6 +226,14 @@ TEST_F(PurchasingTest, ANumberOfAnotherPurchaseIsRefusedBeforeAnythingIsWritten)
             EXPECT_EQ(snapshot(), before);
         }
     }
+    // Each number is stored as the check read it, without the blanks around.
+    const qint64 third =
+        savedPurchase(draft({{product, 10, 1}}, 10, std::nullopt, QStringLiteral(" BA000003\t")));
+    for (const auto &[id, num] : {std::pair{first, "BA000001"}, std::pair{third, "BA000003"}}) {
+        EXPECT_EQ(db().queryScalar(QStringLiteral("SELECT num FROM achats WHERE id = :id"),
+                                   {{QStringLiteral("id"), id}}),
+                  QString::fromLatin1(num));
+    }
 }
 
 TEST_F(PurchasingTest, NotANumberIsRefusedBeforeAnythingIsWritten)

@@ -2,6 +2,8 @@
 #include "core/i18n/Language.h"
 #include "support/Fixtures.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -72,6 +74,33 @@ TEST_P(SupplierFormDialogTest, ShowsTheStoresRefusalInTheBannerAndKeepsWhatWasTy
     }
     EXPECT_EQ(db().queryScalar(u"SELECT COUNT(*) FROM fournisseurs"_s), u"1"_s);
     EXPECT_EQ(stored(1), u"Sarl Nour|05.55.12.34.56|Oran"_s);
+}
+
+// A megabyte pasted into the address is cut to the field's bound before it is laid out, and what
+// is stored has lost its hidden characters but kept its lines.
+TEST_P(SupplierFormDialogTest, AHugePasteIsCutToTheAddressBoundAndHiddenCharactersAreNotStored)
+{
+    SupplierFormDialog dialog(std::nullopt);
+    dialog.show();
+    QTest::keyClicks(field(dialog, "nameEdit"), u"Nour"_s);
+    field(dialog, "nameEdit")->insert(u"\u202E\u0001"_s);
+    field(dialog, "telephoneEdit")->setText(u"0550123456"_s);
+    QApplication::clipboard()->setText(u"Rue 1\nOran\u0007\u2066"_s + QString(1 << 20, u'x'));
+    address(dialog)->setFocus();
+    address(dialog)->paste();
+    EXPECT_EQ(address(dialog)->toPlainText().size(), 500);
+    QTest::keyClicks(address(dialog), u"yz"_s);
+    EXPECT_EQ(address(dialog)->toPlainText().size(), 500) << "no more once it is full";
+    // A text set by the program is bound too.
+    address(dialog)->setPlainText(QString(600, u'a'));
+    EXPECT_EQ(address(dialog)->toPlainText(), QString(500, u'a'));
+    address(dialog)->clear();
+    address(dialog)->paste();
+
+    dialog.submitSupplierForm();
+    testsupport::waitForDatabase();
+    EXPECT_EQ(dialog.answer(), u"four_ok_ajoute"_s);
+    EXPECT_EQ(stored(1), u"Nour|0550123456|Rue 1\nOran"_s + QString(500 - 12, u'x'));
 }
 
 TEST_P(SupplierFormDialogTest, EditingFillsTheFieldsAndSavesOverTheSameRow)

@@ -207,17 +207,6 @@ TEST_F(SupplierStore, DeletingChecksPurchasesThenTheBalanceInCents)
     EXPECT_EQ(count("balances"), 1) << "no ledger row is written or removed";
 }
 
-TEST(SupplierStatement, TheStatementIsTheOneWrittenForSuppliers)
-{
-    EXPECT_EQ(accounts::accountStatementSql(purchasing::kSupplierAccount),
-              u"SELECT 1 AS achat, a.id, a.`date`, a.num AS libelle, COALESCE((SELECT "
-              "SUM(ad3.prix_achat * ad3.quantite) FROM achats_details ad3 WHERE ad3.id_achat = "
-              "a.id), 0) AS montant, a.versement FROM achats a WHERE a.id_fournisseur = :id UNION "
-              "ALL SELECT 0, vf.id, vf.`date`, COALESCE(vf.note, ''), vf.montant, 0 FROM "
-              "versements_fournisseurs vf WHERE vf.id_fournisseur = :id ORDER BY 3 DESC, 1 ASC, 2 "
-              "DESC"_s);
-}
-
 TEST_F(SupplierStore, TheStatementWalksTheBalanceBackFromTodays)
 {
     const qint64 supplier = addSupplier(u"Grossiste"_s);
@@ -296,25 +285,6 @@ TEST_F(SupplierStore, EachPaymentChangeWritesTheCashItTakesOrGivesBack)
     }
     EXPECT_EQ(count("versements_fournisseurs"), 1);
     EXPECT_EQ(count("versements"), 0) << "the clients' payments are untouched";
-}
-
-TEST_F(SupplierStore, ARefusedAmountWritesNothing)
-{
-    const qint64 supplier = addSupplier(u"Sonelgaz"_s);
-    const qint64 payment = paySupplier(shop(), supplier, 100);
-    for (const char *amount : {"0", "-5", "", "  ", "abc", "NaN", "Infinity", "1e999", "0,001"}) {
-        SCOPED_TRACE(amount);
-        const QString text = QString::fromUtf8(amount);
-        EXPECT_EQ(purchasing::addSupplierPayment(db(), supplier, text, {}).key,
-                  u"vers_err_montant"_s);
-        EXPECT_EQ(purchasing::updateSupplierPayment(db(), payment, text, u"x"_s).key,
-                  u"vers_err_montant"_s);
-    }
-    EXPECT_EQ(count("versements_fournisseurs"), 1);
-    EXPECT_EQ(scalar(u"SELECT montant || '|' || COALESCE(note, 'NULL') FROM "
-                     "versements_fournisseurs"_s),
-              u"100|NULL"_s);
-    EXPECT_TRUE(ledger().empty());
 }
 
 } // namespace

@@ -103,6 +103,22 @@ TEST_P(ClientStatementDialogTest, ShowsTheBalanceAndEachRowWithTheBalanceAfterIt
     EXPECT_EQ(sale.blankActions, 2) << "its balance stands under the payments' balances";
 }
 
+TEST_P(ClientStatementDialogTest, AClickOutsideClosesIt)
+{
+    QWidget window;
+    window.resize(1000, 700);
+    window.show();
+    const auto dialog =
+        std::make_unique<ClientStatementDialog>(*sales::getClient(db(), m_karim), &window);
+    dialog->show();
+    testsupport::waitForDatabase();
+    ASSERT_TRUE(dialog->isVisible());
+    // Through the window system, as a real click on the page under it.
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+    testsupport::settle();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
 TEST_P(ClientStatementDialogTest, AClientWithoutRowsShowsItsInitialBalanceAndTheEmptyText)
 {
     const qint64 nadia = shop().addClient({.nom = QStringLiteral("Nadia"), .soldeInitial = -40});

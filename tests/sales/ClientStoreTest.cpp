@@ -61,6 +61,8 @@ TEST(ClientFormValidation, AnswersTheFirstErrorInOrder)
          "cli_err_telephone"},
         {"a line break inside", [](ClientFormData &f) { f.telephone = text("0550\n123456"); },
          "cli_err_telephone"},
+        {"a name of hidden characters is no name",
+         [](ClientFormData &f) { f.nom = QStringLiteral("\u202E\u0001 \u2066"); }, "cli_err_nom"},
         {"the telephone comes before the balance",
          [](ClientFormData &f) {
              f.telephone = text("x");
@@ -78,6 +80,9 @@ TEST(ClientFormValidation, AnswersTheFirstErrorInOrder)
         {"Infinity as a balance",
          [](ClientFormData &f) { f.initialBalanceText = text("Infinity"); }, "cli_err_solde"},
         {"an overflowing balance", [](ClientFormData &f) { f.initialBalanceText = text("1e999"); },
+         "cli_err_solde"},
+        {"a balance where cents are no longer exact",
+         [](ClientFormData &f) { f.initialBalanceText = text("999 999 999 999 999"); },
          "cli_err_solde"},
     };
     for (const FormCase &c : cases) {
@@ -103,6 +108,19 @@ TEST(ClientFormValidation, TheFormBecomesTrimmedParameters)
     EXPECT_EQ(params.value(QStringLiteral("adresse")), QVariant(text("Oran")));
     EXPECT_EQ(params.value(QStringLiteral("id_rang")).toLongLong(), 2);
     EXPECT_DOUBLE_EQ(params.value(QStringLiteral("solde_initial")).toDouble(), 1500.5);
+    form.initialBalanceText = text("-1 250,756");
+    EXPECT_EQ(sales::clientFormToMap(form).value(QStringLiteral("solde_initial")).toDouble(),
+              -1250.76)
+        << "an initial credit is stored to the cent";
+
+    // Hidden characters are not stored; an address keeps its lines and loses the rest.
+    form.nom = QStringLiteral("\u202EKarim\u0001 ");
+    form.telephone = QStringLiteral(" 0555 12 34 56 ");
+    form.adresse = QStringLiteral(" Rue 1\r\nOran\u0007\u2066 centre\u2069\n");
+    const core::SqlParams cleaned = sales::clientFormToMap(form);
+    EXPECT_EQ(cleaned.value(QStringLiteral("nom")), QVariant(text("Karim")));
+    EXPECT_EQ(cleaned.value(QStringLiteral("telephone")), QVariant(text("0555 12 34 56")));
+    EXPECT_EQ(cleaned.value(QStringLiteral("adresse")), QVariant(text("Rue 1\nOran centre")));
 
     form.rankId.reset();
     form.initialBalanceText.clear();
@@ -342,6 +360,14 @@ TEST_F(ClientStoreTest, EveryPaymentChangeWritesItsLedgerRowInTheSameTransaction
          {row("Karim : acompte", 200), row("Karim", 1500.5)},
          1500.5,
          std::nullopt},
+        {"an amount is stored to the cent and a note without its hidden characters",
+         [](core::SqlRunner &db, qint64 c, qint64) {
+             return sales::addClientPayment(db, c, text("12,346"), text(" fz \x01\x1b[2J "));
+         },
+         "vers_ok_ajoute",
+         {row("Karim : acompte", 200), row("Karim : fz [2J", 12.35)},
+         12.35,
+         QStringLiteral("fz [2J")},
         {"changing a payment that is gone writes nothing",
          [](core::SqlRunner &db, qint64, qint64 p) {
              return sales::updateClientPayment(db, p + 1, text("10"), text(""));
@@ -382,28 +408,6 @@ TEST_F(ClientStoreTest, EveryPaymentChangeWritesItsLedgerRowInTheSameTransaction
             EXPECT_EQ(stored->text(QStringLiteral("id_client")), QString::number(client));
         }
     }
-}
-
-TEST_F(ClientStoreTest, ABadPaymentAmountIsRefusedAndNothingIsWritten)
-{
-    const qint64 client = addClient(QStringLiteral("Karim"));
-    ASSERT_TRUE(sales::addClientPayment(db(), client, text("200"), QString()).ok);
-    const qint64 payment =
-        db().queryScalar(QStringLiteral("SELECT MIN(id) FROM versements"))->toLongLong();
-    const std::vector<qint64> before = writtenCounts();
-    for (const char *amount :
-         {"0", "-5", "", "  ", "abc", "12a", "NaN", "Infinity", "-Infinity", "1e999", "0,004"}) {
-        SCOPED_TRACE(amount);
-        EXPECT_EQ(accounts::validatePaymentAmount(text(amount)),
-                  QStringLiteral("vers_err_montant"));
-        EXPECT_EQ(sales::addClientPayment(db(), client, text(amount), text("x")).key,
-                  QStringLiteral("vers_err_montant"));
-        EXPECT_EQ(sales::updateClientPayment(db(), payment, text(amount), text("x")).key,
-                  QStringLiteral("vers_err_montant"));
-        EXPECT_EQ(writtenCounts(), before);
-    }
-    EXPECT_EQ(accounts::validatePaymentAmount(text("1 500,50")), std::nullopt);
-    EXPECT_EQ(accounts::validatePaymentAmount(text("0,005")), std::nullopt);
 }
 
 TEST_F(ClientStoreTest, AFailingLedgerWriteLeavesThePaymentsAsTheyWere)

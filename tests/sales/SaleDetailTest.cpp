@@ -267,6 +267,9 @@ TEST_P(SaleDetailTest, ModifyOpensThePointOfSaleOnTheSaleAndItsSaveComesBackToTh
     QLineEdit *payment = pos->totalsBar()->paymentField();
     payment->selectAll();
     payment->insert(u"1000"_s);
+    QLineEdit *number = pos->headerCard()->numberField();
+    number->selectAll();
+    number->insert(u"BV000077"_s);
     vouchers::voucherSavedSeam().setNext(vouchers::kAnswerDetail);
     QTest::mouseClick(pos->totalsBar()->saveButton(), Qt::LeftButton);
     settleWindow();
@@ -276,6 +279,7 @@ TEST_P(SaleDetailTest, ModifyOpensThePointOfSaleOnTheSaleAndItsSaveComesBackToTh
     EXPECT_EQ(detail()->status(), vouchers::VoucherDetailScreen::Status::Found);
     EXPECT_EQ(detail()->sale()->id, id);
     EXPECT_TRUE(pairs().contains(u"paidValue=1 000,00 DA"_s)) << pairs().toStdString();
+    EXPECT_TRUE(pairs().contains(u"numberValue=BV000077|"_s)) << pairs().toStdString();
 }
 
 TEST_P(SaleDetailTest, ALanguageSwitchTranslatesTheShownSaleInPlace)

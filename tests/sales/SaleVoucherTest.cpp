@@ -1,8 +1,13 @@
 #include "SaleScreenFixture.h"
 
+#include "core/print/Ticket.h"
 #include "core/shell/Router.h"
 #include "sales/SaleTab.h"
+#include "sales/SaleTicket.h"
+#include "sales/ShortcutPicker.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <QToolButton>
 
 #include <future>
@@ -269,6 +274,8 @@ TEST_P(SaleVoucherTest, BadPricesQuantitiesAndPaymentsAreRefusedAndNothingIsStor
         {"", "vente_err_prix", "achat_err_quantite", nullptr, 0},
         {"abc", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
         {"-1", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
+        {"-0,004", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
+        {"-0", nullptr, "achat_err_quantite", nullptr, 0},
         {"0", nullptr, "achat_err_quantite", nullptr, 0},
         {"NaN", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
         {"Infinity", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
@@ -314,6 +321,39 @@ TEST_P(SaleVoucherTest, BadPricesQuantitiesAndPaymentsAreRefusedAndNothingIsStor
             EXPECT_TRUE(tab().lines.empty()) << "a new sale takes the saved one's place";
         }
     }
+}
+
+// 3 x 33,30 is 99,899999... in binary: the payment that follows it shows and stores 99,90, and the
+// ledger gets whole cents, for a walk-in sale as for a client's.
+TEST_P(SaleVoucherTest, ThePaymentThatFollowsTheTotalIsTheTotalToTheCent)
+{
+    addProduct(QStringLiteral("P"), QStringLiteral("Pâte"), 33.3);
+    const qint64 ali = shop().addClient({.nom = QStringLiteral("Ali")});
+    openScreen();
+    for (const qint64 client : {qint64(0), ali}) {
+        SCOPED_TRACE(client);
+        chooseClient(client);
+        for (int i = 0; i < 3; ++i) {
+            scan(QStringLiteral("P"));
+        }
+        if (client != 0) {
+            EXPECT_EQ(screen().totalsBar()->paymentField()->placeholderText(),
+                      QStringLiteral("99,9"));
+        }
+        save();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT versement FROM ventes ORDER BY id DESC LIMIT 1")),
+                  QStringLiteral("99.9"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT montant FROM balances ORDER BY id DESC LIMIT 1")),
+                  QStringLiteral("99.9"));
+    }
+    // A line worth less than half a cent brings no cent into the till.
+    chooseClient(0);
+    scan(QStringLiteral("P"));
+    retype(screen().linesPanel()->quantityField(0), QStringLiteral("1e-9"));
+    save();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT versement FROM ventes ORDER BY id DESC LIMIT 1")),
+              QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM balances")), QStringLiteral("2"));
 }
 
 TEST_P(SaleVoucherTest, TheFirstErrorInTheFormsOrderIsShownAndClearedByTheNextAction)
@@ -483,6 +523,111 @@ TEST_P(SaleVoucherTest, APickedDayKeepsTheTimeShownAndStopsFollowingTheClock)
     save();
     EXPECT_EQ(scalar(QStringLiteral("SELECT `date` FROM ventes")),
               QStringLiteral("2025-03-01 09:05:00"));
+}
+
+TEST_P(SaleVoucherTest, TheDateButtonShowsTheClocksMinuteUntilADayIsPicked)
+{
+    openScreen();
+    const QPushButton *button = screen().headerCard()->dateButton();
+    EXPECT_EQ(button->text(), QStringLiteral("07/03/2025 09:05"));
+    core::setNowForTesting(QDateTime(QDate(2025, 3, 7), QTime(9, 6), Qt::UTC));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [button] { return button->text() == QStringLiteral("07/03/2025 09:06"); }, 5000))
+        << button->text().toStdString();
+
+    pickDay(QDate(2025, 3, 1));
+    core::setNowForTesting(QDateTime(QDate(2025, 3, 7), QTime(9, 30), Qt::UTC));
+    QTest::qWait(1500);
+    EXPECT_EQ(button->text(), QStringLiteral("01/03/2025 09:06"));
+}
+
+TEST_P(SaleVoucherTest, AClientSaleStoresThePaymentShownAndItsTicketNamesIt)
+{
+    addProduct(QStringLiteral("P"), QStringLiteral("Pain"), 1000);
+    const qint64 ali = shop().addClient({.nom = QStringLiteral("Ali"), .soldeInitial = 200});
+    struct Case
+    {
+        const char *behaviour;
+        std::optional<QString> typed; // none: the field left on the total
+        double stored;
+        const char *wording;
+        double newCredit;
+    };
+    const Case cases[] = {
+        {"the payment left at the total", std::nullopt, 1000, "ticket_especes", 200},
+        {"the payment emptied after typing", QString(), 0, "ticket_a_credit", 1200},
+        {"part of the total paid", QStringLiteral("400"), 400, "ticket_partiel", 800},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        db().executeSql(QStringLiteral("DELETE FROM ventes_details WHERE id_vente IN "
+                                       "(SELECT id FROM ventes WHERE id_client = :c)"),
+                        {{QStringLiteral("c"), ali}});
+        db().executeSql(QStringLiteral("DELETE FROM ventes WHERE id_client = :c"),
+                        {{QStringLiteral("c"), ali}});
+        db().executeSql(QStringLiteral("DELETE FROM balances"));
+        openScreen();
+        scan(QStringLiteral("P"));
+        chooseClient(ali);
+        if (c.typed) {
+            retype(screen().totalsBar()->paymentField(), *c.typed);
+        }
+        save();
+        const qint64 id = scalar(QStringLiteral("SELECT MAX(id) FROM ventes")).toLongLong();
+        const std::optional<sales::SaleDetail> sale = sales::loadSaleDetail(db(), id);
+        ASSERT_TRUE(sale);
+        EXPECT_EQ(sale->clientId, ali);
+        EXPECT_EQ(sale->versement, c.stored);
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT COALESCE(SUM(montant), 0) FROM balances")).toDouble(),
+            c.stored);
+        EXPECT_EQ(count("balances"), c.stored > 0 ? 1 : 0);
+
+        const core::TicketModel ticket = sales::saleTicketModel(*sale);
+        ASSERT_FALSE(ticket.infoRows.empty());
+        EXPECT_EQ(ticket.infoRows[0].second, core::tr(c.wording));
+        ASSERT_FALSE(ticket.totalRows.empty());
+        EXPECT_EQ(ticket.totalRows.back(), std::pair(core::tr("ticket_nouveau_credit"),
+                                                     core::formatTicketMoney(c.newCredit)));
+    }
+}
+
+TEST_P(SaleVoucherTest, TheShortcutsButtonOpensThePickerAtTheClientsLevel)
+{
+    addProduct(QStringLiteral("P"), QStringLiteral("Pain"), 100, 90, 80);
+    const qint64 gros = addRankedClient(QStringLiteral("Gros"), 3);
+    openScreen();
+    chooseClient(gros);
+    QString level;
+    QTimer::singleShot(0, [&level] {
+        QWidget *shown = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                           : QApplication::activeModalWidget();
+        auto *picker = dynamic_cast<sales::ShortcutPicker *>(shown);
+        ASSERT_NE(picker, nullptr);
+        level = picker->findChild<QLabel *>(QStringLiteral("priceLevel"))->text();
+        picker->reject();
+    });
+    QTest::mouseClick(screen().findChild<QToolButton *>(QStringLiteral("shortcutsButton")),
+                      Qt::LeftButton);
+    testsupport::waitForDatabase();
+    EXPECT_EQ(level, core::tr("rang_niveau_3"));
+    // The field that has the focus of the point of sale's window, active again or not.
+    EXPECT_EQ(screen().window()->focusWidget(), screen().searchField())
+        << "the search takes the focus back";
+}
+
+TEST_P(SaleVoucherTest, AStoredSaleWithAnUnreadableDateOrQuantityOpensOnTheTabsDateAndZero)
+{
+    const qint64 pain = addProduct(QStringLiteral("P"), QStringLiteral("Pain"));
+    const qint64 sale = shop().addSale({.num = QStringLiteral("BV000001"),
+                                        .date = QStringLiteral("hier soir"),
+                                        .lines = {{.produit = pain, .quantite = 2}}});
+    db().executeSql(QStringLiteral("UPDATE ventes_details SET quantite = 'deux'"));
+    openScreen(sale);
+    ASSERT_EQ(screen().linesPanel()->quantityField(0) != nullptr, true);
+    EXPECT_FALSE(tab().dateAuto);
+    EXPECT_EQ(screen().headerCard()->dateButton()->text(), QStringLiteral("07/03/2025 09:05"));
+    EXPECT_EQ(screen().linesPanel()->quantityField(0)->text(), QStringLiteral("0"));
 }
 
 TEST_P(SaleVoucherTest, AClientAddedFromTheSaleIsSelectedAndPricesTheLines)

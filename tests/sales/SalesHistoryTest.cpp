@@ -5,6 +5,7 @@
 #include "vouchers/VoucherSummaryLine.h"
 
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -29,7 +30,8 @@ protected:
         m_huile = addProduct(u"P1"_s, u"Huile"_s, 100);
         m_karim = shop().addClient({.nom = u"Karim"_s});
         m_nadia = shop().addClient({.nom = u"Nadia"_s});
-        sell(u"BV000001"_s, u"2025-03-07 08:00:00"_s, 0, {250}, 250);
+        // A walk-in sale is paid whole, whatever payment it holds: nothing of it is on credit.
+        sell(u"BV000001"_s, u"2025-03-07 08:00:00"_s, 0, {250}, 0);
         sell(u"BV000002"_s, u"2025-03-07 09:00:00"_s, m_karim, {300, 200}, 200);
         // Stored at the same second as the one before, and paid above its total.
         sell(u"BV000003"_s, u"2025-03-07 09:00:00"_s, m_karim, {100}, 150);
@@ -76,6 +78,30 @@ TEST_P(SalesHistoryTest, OpensOnTheDaysSalesNewestFirstWithTheirSummary)
     ASSERT_EQ(card.actions.size(), 2);
     EXPECT_EQ(card.actions[0].label, core::tr("imprimer"));
     EXPECT_EQ(card.actions[1].label, core::tr("hist_details"));
+}
+
+// In a narrow window a row's subtitle has no room for what is left to pay: the amount stands on
+// the total's line instead, whole, in both languages.
+TEST_P(SalesHistoryTest, ANarrowRowShowsWhatIsLeftToPayWhole)
+{
+    open(u"/historique_vente"_s, {}, 480);
+    ASSERT_TRUE(history());
+    auto *view = history()->findChild<QListView *>(QStringLiteral("cardListView"));
+    ASSERT_NE(view, nullptr);
+    const core::RecordCard card = history()->voucherCard(1);
+    const QString amount = money("300,00");
+    const QString trailing = plain(core::cardLineText(card.trailing));
+    EXPECT_TRUE(trailing.endsWith(amount)) << trailing.toStdString();
+    EXPECT_FALSE(plain(core::cardLineText(card.subtitle)).contains(amount));
+
+    const QRect row(0, 0, view->viewport()->width(),
+                    core::recordCardHeight(card, true, view->font()));
+    const core::CardGeometry geometry =
+        core::layoutRecordCard(card, row, true, view->layoutDirection(), view->font());
+    QFont bold = view->font();
+    bold.setBold(true);
+    EXPECT_LE(QFontMetrics(bold).horizontalAdvance(core::cardLineText(card.trailing)),
+              geometry.trailing.width());
 }
 
 TEST_P(SalesHistoryTest, TheSearchFindsANumberOrAClientAndTheSummaryFollowsIt)

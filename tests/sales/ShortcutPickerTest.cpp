@@ -1,6 +1,8 @@
 #include "sales/ShortcutPicker.h"
 #include "catalogue/ProductImages.h"
 #include "catalogue/ShortcutSetupDialog.h"
+#include "core/i18n/Language.h"
+#include "core/text/Format.h"
 #include "core/ui/Palette.h"
 #include "core/ui/Theme.h"
 #include "sales/SaleStore.h"
@@ -46,13 +48,13 @@ TEST(ShortcutGrid, ColumnsFromTheWidthAndTilesShareIt)
     }
 }
 
-class ShortcutPickerTest : public testsupport::ScreenTest
+class ShortcutPickerTest : public testsupport::ThemedScreenTest
 {
 protected:
     void SetUp() override
     {
-        core::applyAppTheme();
-        ScreenTest::SetUp();
+        // A pop-up, which the offscreen platform can neither raise nor grab (it says so).
+        ThemedScreenTest::SetUp();
         catalogue::forgetImagesFolderForTesting();
         m_boissons = shop().addCategory(QStringLiteral("Boissons"));
         m_epicerie = shop().addCategory(QStringLiteral("Épicerie"));
@@ -83,7 +85,7 @@ protected:
         testsupport::waitForDatabase();
         m_picker.reset();
         catalogue::shortcutSetupSeam().reset();
-        ScreenTest::TearDown();
+        ThemedScreenTest::TearDown();
     }
 
     qint64 shortcut(const testsupport::ProductRow &row, int ordre)
@@ -280,6 +282,40 @@ TEST_P(ShortcutPickerTest, AReloadKeepsTheTabWithinTheTabsLeft)
     EXPECT_FALSE(search()->isVisible());
 }
 
+TEST_P(ShortcutPickerTest, TilesShowThePriceOfTheClientsLevel)
+{
+    struct Case
+    {
+        int level;
+        double eau;
+    };
+    // Eau: 45, and 40 as third price; Eau gazeuse has only its first price, 100.
+    for (const Case c : {Case{1, 45}, Case{2, 45}, Case{3, 40}}) {
+        SCOPED_TRACE(c.level);
+        openLoaded(QSize(1280, 720), c.level);
+        tabs()->setCurrentIndex(1);
+        QTest::qWait(10);
+        const auto said = [this](int row) {
+            return grid()->model()->index(row, 0).data(Qt::AccessibleTextRole).toString();
+        };
+        EXPECT_EQ(said(0), QStringLiteral("Eau 1,5 L, ") + core::formatMoney(c.eau));
+        EXPECT_EQ(said(1), QStringLiteral("Eau gazeuse, ") + core::formatMoney(100));
+        EXPECT_EQ(m_picker->findChild<QLabel *>(QStringLiteral("priceLevel"))->text(),
+                  core::tr(QStringLiteral("rang_niveau_%1").arg(c.level)));
+    }
+}
+
+TEST_P(ShortcutPickerTest, AClickOutsideClosesIt)
+{
+    ShortcutPicker *picker = openLoaded(QSize(1280, 720));
+    ASSERT_TRUE(picker->isVisible());
+    // Through the window system, as a real click on the page under it, at its top corner.
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, QPoint(3, 3));
+    testsupport::settle();
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_TRUE(m_added.empty());
+}
+
 TEST_P(ShortcutPickerTest, ACancelledSetUpLoadsNothingAgain)
 {
     ShortcutPicker *picker = openLoaded();
@@ -371,7 +407,15 @@ TEST_P(ShortcutPickerTest, Shots)
         QTest::qWait(30);
         testsupport::waitForWorkers();
         QTest::qWait(30);
-        save(*m_picker, QStringLiteral("picker-%1-%2").arg(language, width));
+        EXPECT_TRUE(testsupport::saveDialogShot(
+            *m_picker, folder, QStringLiteral("picker-%1-%2").arg(language, width)));
+        // The set-up opens over the picker.
+        catalogue::ShortcutSetupDialog setup(m_picker.get());
+        setup.show();
+        testsupport::waitForDatabase();
+        QTest::qWait(30);
+        EXPECT_TRUE(testsupport::saveDialogShot(
+            setup, folder, QStringLiteral("setup-%1-%2").arg(language, width)));
     }
     search()->setText(QStringLiteral("zzz"));
     save(*m_picker, QStringLiteral("picker-%1-no-result").arg(language));

@@ -105,7 +105,8 @@ TEST_P(ClientShots, ListFormAndStatement)
         testsupport::waitForDatabase();
         statement.startEditPayment(statement.lines().front());
         QTest::qWait(50);
-        save(statement, QStringLiteral("statement-") + suffix);
+        EXPECT_TRUE(testsupport::saveDialogShot(statement, shotsFolder(),
+                                                QStringLiteral("statement-") + suffix));
     }
 }
 

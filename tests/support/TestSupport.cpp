@@ -10,6 +10,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
@@ -86,6 +88,21 @@ void showSettled(QWidget &widget, const QSize &size)
 bool saveShot(QWidget &widget, const QString &folder, const QString &name)
 {
     return widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+bool saveDialogShot(QWidget &dialog, const QString &folder, const QString &name)
+{
+    QWidget *opener = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    if (!opener) {
+        return saveShot(dialog, folder, name);
+    }
+    QPixmap picture = opener->grab();
+    {
+        QPainter painter(&picture);
+        painter.drawPixmap(dialog.mapToGlobal(QPoint(0, 0)) - opener->mapToGlobal(QPoint(0, 0)),
+                           dialog.grab());
+    }
+    return picture.save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 ShotsFolder::ShotsFolder() : m_path(qEnvironmentVariable("VELMORAN_SHOTS_DIR"))

@@ -59,6 +59,10 @@ void showSettled(QWidget &widget, const QSize &size);
 // Saves a picture of widget as folder/name.png; false when it cannot be written.
 bool saveShot(QWidget &widget, const QString &folder, const QString &name);
 
+// Saves a picture of dialog as a person sees it: standing over the window it was opened from
+// (the window grabbed with what dims it, the dialog drawn where it stands), as folder/name.png.
+bool saveDialogShot(QWidget &dialog, const QString &folder, const QString &name);
+
 // Where the pictures of a walk through a screen go: VELMORAN_SHOTS_DIR when it is set, else a
 // temporary folder that goes with this object, so that the walk is checked all the same.
 class ShotsFolder

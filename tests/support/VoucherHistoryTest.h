@@ -97,6 +97,25 @@ protected:
         return qobject_cast<vouchers::VoucherDetailScreen *>(core::navigator().currentPage());
     }
 
+    // The helpers below read the screen they expect; when a fault leaves another page they fail
+    // the test and answer nothing, instead of ending the whole test program on a null screen.
+    static vouchers::VoucherHistoryScreen *expectHistory()
+    {
+        vouchers::VoucherHistoryScreen *shown = historyScreen();
+        if (!shown) {
+            ADD_FAILURE() << "the history is not the page shown";
+        }
+        return shown;
+    }
+    static vouchers::VoucherDetailScreen *expectDetail()
+    {
+        vouchers::VoucherDetailScreen *shown = detailScreen();
+        if (!shown) {
+            ADD_FAILURE() << "a voucher's detail is not the page shown";
+        }
+        return shown;
+    }
+
     // A text without its bidirectional marks and isolates, no-break spaces as blanks.
     static QString plain(QString text)
     {
@@ -109,8 +128,12 @@ protected:
     static QStringList rows()
     {
         QStringList shown;
-        for (int i = 0; i < static_cast<int>(historyScreen()->shownRows().size()); ++i) {
-            const core::RecordCard card = historyScreen()->voucherCard(i);
+        vouchers::VoucherHistoryScreen *history = expectHistory();
+        if (!history) {
+            return shown;
+        }
+        for (int i = 0; i < static_cast<int>(history->shownRows().size()); ++i) {
+            const core::RecordCard card = history->voucherCard(i);
             shown << plain(core::cardLineText(card.title) + QStringLiteral(" | ") +
                            core::cardLineText(card.subtitle) + QStringLiteral(" | ") +
                            core::cardLineText(card.trailing));
@@ -122,8 +145,12 @@ protected:
     static QStringList shownNumbers()
     {
         QStringList numbers;
-        for (const int index : historyScreen()->shownRows()) {
-            numbers << historyScreen()->rows().num(index).toString();
+        vouchers::VoucherHistoryScreen *history = expectHistory();
+        if (!history) {
+            return numbers;
+        }
+        for (const int index : history->shownRows()) {
+            numbers << history->rows().num(index).toString();
         }
         return numbers;
     }
@@ -165,7 +192,11 @@ protected:
             SCOPED_TRACE(c.name);
             search(c.typed);
             EXPECT_EQ(shownNumbers(), c.numbers);
-            EXPECT_EQ(historyScreen()->list()->itemCount(), c.numbers.size());
+            vouchers::VoucherHistoryScreen *history = expectHistory();
+            if (!history) {
+                return;
+            }
+            EXPECT_EQ(history->list()->itemCount(), c.numbers.size());
             EXPECT_EQ(summary().toStdString(), c.summary.toStdString());
         }
     }
@@ -187,7 +218,11 @@ protected:
     // "count / total / credit (tone)" of the summary line, as plain text.
     static QString summary()
     {
-        const vouchers::VoucherSummaryLine *line = historyScreen()->summaryLine();
+        vouchers::VoucherHistoryScreen *history = expectHistory();
+        if (!history) {
+            return QString();
+        }
+        const vouchers::VoucherSummaryLine *line = history->summaryLine();
         return plain(line->countLabel()->text()) + QStringLiteral(" / ") +
                plain(line->totalLabel()->text()) + QStringLiteral(" / ") +
                plain(line->creditLabel()->text()) + QStringLiteral(" (") +
@@ -197,14 +232,22 @@ protected:
     // Types text into the history's search as one insertion (key events carry Latin letters only).
     static void search(const QString &text)
     {
-        QLineEdit *field = historyScreen()->searchField();
+        vouchers::VoucherHistoryScreen *history = expectHistory();
+        if (!history) {
+            return;
+        }
+        QLineEdit *field = history->searchField();
         field->clear();
         field->insert(text);
     }
 
     static void choose(core::Periode period)
     {
-        QTest::mouseClick(historyScreen()->periodChips()->chip(period), Qt::LeftButton);
+        vouchers::VoucherHistoryScreen *history = expectHistory();
+        if (!history) {
+            return;
+        }
+        QTest::mouseClick(history->periodChips()->chip(period), Qt::LeftButton);
         settleWindow();
     }
 
@@ -212,7 +255,11 @@ protected:
     static QString pairs()
     {
         QStringList shown;
-        for (QLabel *value : detailScreen()->header()->findChildren<QLabel *>()) {
+        vouchers::VoucherDetailScreen *detail = expectDetail();
+        if (!detail) {
+            return QString();
+        }
+        for (QLabel *value : detail->header()->findChildren<QLabel *>()) {
             if (value->property("look") != QStringLiteral("pairValue")) {
                 continue;
             }
@@ -227,7 +274,11 @@ protected:
     static QString linesText()
     {
         QStringList texts;
-        for (QLabel *label : detailScreen()->lines()->findChildren<QLabel *>()) {
+        vouchers::VoucherDetailScreen *detail = expectDetail();
+        if (!detail) {
+            return QString();
+        }
+        for (QLabel *label : detail->lines()->findChildren<QLabel *>()) {
             texts << plain(label->text());
         }
         return texts.join(QLatin1Char('|'));
@@ -236,16 +287,20 @@ protected:
     // The text of a label of the current page, without its direction mark.
     static QString labelText(const char *objectName)
     {
-        auto *label =
-            core::navigator().currentPage()->findChild<QLabel *>(QString::fromLatin1(objectName));
+        const QWidget *page = core::navigator().currentPage();
+        auto *label = page ? page->findChild<QLabel *>(QString::fromLatin1(objectName)) : nullptr;
         return label ? core::withoutDirectionMark(label->text()) : QStringLiteral("<none>");
     }
 
     // Presses the detail's delete button, the confirmation answering answer.
     static void deleteShownVoucher(bool answer)
     {
+        vouchers::VoucherDetailScreen *detail = expectDetail();
+        if (!detail) {
+            return;
+        }
         core::confirmationSeam().setNext(answer);
-        QTest::mouseClick(detailScreen()->header()->deleteButton(), Qt::LeftButton);
+        QTest::mouseClick(detail->header()->deleteButton(), Qt::LeftButton);
         settleWindow();
     }
 

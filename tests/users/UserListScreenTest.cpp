@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -74,9 +75,16 @@ protected:
         return dialog;
     }
 
+    // The save's three steps: the name asked on the database thread, the password hashed on the
+    // worker pool, the account written on the database thread.
     static void save(UserFormDialog &dialog)
     {
         QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+        waitForTheSave();
+    }
+    static void waitForTheSave()
+    {
+        testsupport::waitForDatabase();
         testsupport::waitForWorkers();
         testsupport::waitForDatabase();
     }
@@ -171,6 +179,12 @@ TEST_P(UserListScreenTest, DeletesAnotherAccountAfterYesWithoutAReload)
 TEST_P(UserListScreenTest, TheFormRefusesWithTheReasonAndKeepsWhatWasTyped)
 {
     shop().addUser({.username = u"sara"_s});
+    // No refusal costs a hash: a taken name is told before the password is hashed.
+    static std::atomic<int> hashes = 0;
+    UserFormDialog::setHasherForTesting([](const QString &password) {
+        ++hashes;
+        return users::hashPassword(password);
+    });
     struct Case
     {
         const char *behaviour;
@@ -185,6 +199,10 @@ TEST_P(UserListScreenTest, TheFormRefusesWithTheReasonAndKeepsWhatWasTyped)
          "users_err_mdp_court"},
         {"a name taken once trimmed", false, u" sara "_s, u"abcd"_s, u"agent"_s,
          "users_err_existe"},
+        {"a name taken once its hidden characters are gone", false, u"sara\u202E"_s, u"abcd"_s,
+         u"agent"_s, "users_err_existe"},
+        {"a password beyond the 72 bytes bcrypt reads", false, u"caissier"_s,
+         QString(72, u'A') + u"XYZ123"_s, u"agent"_s, "users_err_mdp_long"},
         {"one's own administrator role", true, QString(), QString(), u"agent"_s,
          "users_err_propre_role"},
     };
@@ -207,6 +225,7 @@ TEST_P(UserListScreenTest, TheFormRefusesWithTheReasonAndKeepsWhatWasTyped)
     }
     EXPECT_EQ(db().queryScalar(u"SELECT COUNT(*) FROM users"_s)->toInt(), 2);
     EXPECT_EQ(db().queryScalar(u"SELECT `rank` FROM users WHERE id = 1"_s), u"admin"_s);
+    EXPECT_EQ(hashes, 0);
 }
 
 TEST_P(UserListScreenTest, AnEditWithoutPasswordKeepsTheHashByteForByte)
@@ -282,8 +301,7 @@ TEST_P(UserListScreenTest, TheFormCannotBeClosedWhileItHashes)
     dialog->close();
     EXPECT_TRUE(dialog->isVisible());
 
-    testsupport::waitForWorkers();
-    testsupport::waitForDatabase();
+    waitForTheSave();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->answer(), u"users_ok_ajoute"_s);
     EXPECT_EQ(db().queryScalar(u"SELECT `rank` FROM users WHERE username = 'caissier'"_s),

@@ -43,6 +43,17 @@ std::unique_ptr<QLockFile> &heldLock()
     return held;
 }
 
+// A lock file that names no process at all: empty (a power cut right after it was made) or
+// unreadable. Nothing can hold it, so it must not keep the shop closed; a lock that names a process
+// is judged by QLockFile itself (gone, or its number reused by another program: stale).
+bool namesNoProcess(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return !lock.getLockInfo(&pid, &host, &application);
+}
+
 } // namespace
 
 void releaseShop()
@@ -66,7 +77,17 @@ ShopLock lockShop(const QString &databaseFile)
     // A running program keeps its lock however long it runs: only a lock whose process is gone
     // is stale, never one that is merely old.
     lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
+    bool taken = lock->tryLock(0);
+    if (!taken && lock->error() == QLockFile::LockFailedError && namesNoProcess(*lock)) {
+        // Removing it takes the file's own lock first, so a copy that is still writing its
+        // freshly made lock keeps it.
+        lock->removeStaleLockFile();
+        taken = lock->tryLock(0);
+        if (!taken && lock->error() == QLockFile::LockFailedError && namesNoProcess(*lock)) {
+            return ShopLock::Failed; // it cannot be replaced: no window to close would help
+        }
+    }
+    if (taken) {
         makeOwnerOnlyFile(lockPath);
         held = std::move(lock);
         return ShopLock::Taken;

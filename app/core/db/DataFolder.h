@@ -14,12 +14,13 @@ void makeOwnerOnlyFile(const QString &file);
 QString defaultDatabaseFile();
 
 // One program per shop: two copies on one database would undo each other's edits. The lock is a
-// file beside the database that names the process holding it; the lock of a process that no
-// longer runs (a crash) is taken over, so it never blocks the next start.
+// file beside the database that names the process holding it; a lock that names no running copy
+// of the program (a crash, a power cut that left it empty, a file that cannot be read) is taken
+// over, so it never blocks the next start.
 enum class ShopLock {
     Taken,  // this process holds the shop until it ends
     InUse,  // another running copy of the program holds it
-    Failed, // the lock file could not be made (the opening will report what is wrong)
+    Failed, // the lock file could not be made (a full disk, a folder that cannot be written)
 };
 ShopLock lockShop(const QString &databaseFile);
 // Gives the shop back before the process ends (the end of the process does it too).

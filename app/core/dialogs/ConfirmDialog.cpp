@@ -1,5 +1,6 @@
 #include "core/dialogs/ConfirmDialog.h"
 
+#include "core/dialogs/ClickOutside.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/ui/DialogScrim.h"
@@ -38,11 +39,10 @@ QString buildMessage(const ConfirmRequest &request)
 ConfirmDialog::ConfirmDialog(const ConfirmRequest &request, QWidget *parent)
     : QDialog(parent), m_request(request)
 {
-    dimWindowWhileShown(this);
+    presentOverWindow(this);
     setObjectName(QStringLiteral("confirmDialog"));
-    // A pop-up closes at a click outside it, which answers no; the click does nothing else.
-    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_NoMouseReplay);
+    // A click outside answers no.
+    closeOnClickOutside(this);
     setProperty("look", QStringLiteral("confirm"));
     setAttribute(Qt::WA_StyledBackground);
     bindWindowTitle(this, request.titleKey.toUtf8().constData());
@@ -110,12 +110,8 @@ bool ConfirmDialog::ask()
 void ConfirmDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Fits its message; presentOverWindow centres it again at its new size.
     adjustSize();
-    // Centred over the window it was opened from.
-    if (const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr) {
-        const QPoint centre = owner->mapToGlobal(owner->rect().center());
-        move(centre - rect().center());
-    }
 }
 
 PromptSeam<bool, ConfirmRequest> &confirmationSeam()

@@ -168,7 +168,7 @@ std::optional<QDate> pickDate(QWidget *parent, QDate first, QDate initial, QDate
 DateRangeDialog::DateRangeDialog(QWidget *parent, QDate first, const DateRange &initial, QDate last)
     : QDialog(parent), m_first(first), m_last(last)
 {
-    dimWindowWhileShown(this);
+    presentOverWindow(this);
     Q_ASSERT(first.isValid() && last.isValid() && first <= last);
     if (m_last < m_first) {
         m_last = m_first;

@@ -2,6 +2,8 @@
 
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
+#include "core/text/Format.h"
+#include "core/ui/DialogScrim.h"
 #include "core/ui/Icons.h"
 
 #include <QHBoxLayout>
@@ -14,7 +16,7 @@ namespace core {
 
 QString doneSummary(const QString &number, const QString &detail)
 {
-    return core::tr("col_num") + QLatin1Char(' ') + number + QStringLiteral("  \u2022  ") + detail;
+    return core::tr("col_num") + QLatin1Char(' ') + number + kRowSeparator + detail;
 }
 
 DoneDialog::DoneDialog(const DoneDialogOptions &options, QWidget *parent)
@@ -23,6 +25,7 @@ DoneDialog::DoneDialog(const DoneDialogOptions &options, QWidget *parent)
       m_closable(options.closable)
 {
     setObjectName(options.objectName);
+    presentOverWindow(this);
     setProperty("look", QStringLiteral("confirm"));
     setModal(true);
     const QByteArray titleKey = options.titleKey.toUtf8();

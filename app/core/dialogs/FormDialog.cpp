@@ -15,11 +15,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -63,11 +66,68 @@ protected:
 
 constexpr int kHeaderIconSize = 26;
 
+// An address is a few lines; far more is a paste gone wrong.
+constexpr int kAddressLength = 500;
+
 // Dark ink on the amber band of an edit, white on the blue band of a new record.
 const QColor &bandInk(bool edit)
 {
     return edit ? palette::kInk : palette::kOnPrimary;
 }
+
+// QPlainTextEdit has no length bound of its own: this one keeps at most maxLength characters
+// however they come (typed, pasted, dropped, composed, set by the program). A paste is cut to the
+// room left before it reaches the document, so a megabyte on the clipboard is never laid out.
+class BoundedTextEdit final : public QPlainTextEdit
+{
+public:
+    explicit BoundedTextEdit(int maxLength) : m_maxLength(maxLength)
+    {
+        connect(this, &QPlainTextEdit::textChanged, this, &BoundedTextEdit::cutToBound);
+    }
+
+protected:
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (!source || !source->hasText()) {
+            return;
+        }
+        QTextCursor cursor = textCursor();
+        const int room = m_maxLength - length() + cursor.selectionEnd() - cursor.selectionStart();
+        cursor.insertText(withinRoom(source->text(), room));
+        setTextCursor(cursor);
+        ensureCursorVisible();
+    }
+
+private:
+    int length() const { return document()->characterCount() - 1; }
+
+    // At most room characters of text, never half of a character outside the basic plane.
+    static QString withinRoom(const QString &text, int room)
+    {
+        if (room <= 0) {
+            return {};
+        }
+        if (text.size() <= room) {
+            return text;
+        }
+        const int cut = text.at(room - 1).isHighSurrogate() ? room - 1 : room;
+        return text.left(cut);
+    }
+
+    void cutToBound()
+    {
+        if (length() <= m_maxLength) {
+            return;
+        }
+        QTextCursor cursor(document());
+        cursor.setPosition(m_maxLength);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+
+    int m_maxLength;
+};
 
 // The room the suffix takes at the end of a price field.
 constexpr int kSuffixRoom = 28;
@@ -111,7 +171,7 @@ private:
 FormDialog::FormDialog(bool edit, QWidget *parent) : QDialog(parent), m_edit(edit)
 {
     setObjectName(QStringLiteral("formDialog"));
-    dimWindowWhileShown(this);
+    presentOverWindow(this);
     setModal(true);
     setProperty("look", QStringLiteral("form"));
     setProperty("edit", edit);
@@ -239,10 +299,29 @@ void FormDialog::showErrorKey(const QString &key)
     m_errorKey = key;
     m_error->setText(key.isEmpty() ? QString() : core::tr(key));
     m_error->setVisible(!key.isEmpty());
-    if (!key.isEmpty()) {
+    if (key.isEmpty()) {
+        return;
+    }
+    if (m_body->indexOf(m_error) >= 0) {
         // The banner heads the fields.
         m_scroll->verticalScrollBar()->setValue(0);
+    } else {
+        m_scroll->ensureWidgetVisible(m_error);
     }
+}
+
+void FormDialog::showErrorAfterFields()
+{
+    m_body->removeWidget(m_error);
+    m_fields->addWidget(m_error);
+    m_error->setProperty("look", QVariant());
+    m_error->setProperty("tone", QStringLiteral("danger"));
+}
+
+void FormDialog::setSaveIcon(const QString &icon)
+{
+    m_saveIcon = icon;
+    showSaveText();
 }
 
 void FormDialog::setSaving(bool saving)
@@ -263,6 +342,9 @@ void FormDialog::setSaving(bool saving)
 void FormDialog::showSaveText()
 {
     m_save->setText(m_saving ? QString() : core::tr(m_edit ? "enregistrer_modifs" : "enregistrer"));
+    if (!m_saveIcon.isEmpty()) {
+        m_save->setIcon(m_saving ? QIcon() : materialIcon(m_saveIcon, bandInk(m_edit), 18));
+    }
 }
 
 void FormDialog::finish(const QString &answer)
@@ -273,13 +355,15 @@ void FormDialog::finish(const QString &answer)
     accept();
 }
 
-void FormDialog::saveOnDatabase(std::function<OperationResult(SqlRunner &)> save)
+void FormDialog::saveOnDatabase(std::function<OperationResult(SqlRunner &)> save, ErrorOnSave error)
 {
     if (m_saving) {
         return;
     }
     setSaving(true);
-    showErrorKey(QString());
+    if (error == ErrorOnSave::Clear) {
+        showErrorKey(QString());
+    }
     runOnDatabase<OperationResult>(
         this, std::move(save),
         [this](OperationResult result) {
@@ -314,9 +398,9 @@ QLineEdit *iconTextField(const char *objectName, int maxLength, const QString &i
     return edit;
 }
 
-QPlainTextEdit *twoLineField(const char *objectName)
+QPlainTextEdit *twoLineField(const char *objectName, int maxLength)
 {
-    auto *edit = new QPlainTextEdit;
+    auto *edit = new BoundedTextEdit(maxLength);
     edit->setObjectName(QString::fromLatin1(objectName));
     edit->setTabChangesFocus(true);
     // Two lines of text, and the field's own padding.
@@ -370,7 +454,7 @@ ContactFields addContactFields(QVBoxLayout *fields, const char *nameKey, const Q
     contact.phone = iconTextField("telephoneEdit", 30, QStringLiteral("phone"));
     contact.phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     contact.phone->setText(phone);
-    contact.address = twoLineField("addressEdit");
+    contact.address = twoLineField("addressEdit", kAddressLength);
     contact.address->setPlainText(address);
     fields->addWidget(labelledField(nameKey, contact.name));
     fields->addWidget(labelledField("col_telephone", contact.phone));

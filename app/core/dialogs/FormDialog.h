@@ -104,16 +104,25 @@ protected:
     // The pale red banner above the fields with tr(key), scrolled into view; an empty key hides
     // it.
     void showErrorKey(const QString &key);
+    // A short entry form says what is wrong in a red line after its last field instead, where the
+    // eye is when Enter was pressed. Called once the fields are added.
+    void showErrorAfterFields();
+    // The save button shows this icon before its text (not while saving).
+    void setSaveIcon(const QString &icon);
     // While saving, both buttons are disabled and the save button's text gives way to a turning
     // ring (its key is kept for a language switch).
     void setSaving(bool saving);
     // Ends a successful save: the form answers answer, says saved(answer) and closes.
     void finish(const QString &answer);
-    // The usual save of a form whose store answers a result: clears the banner, runs save on the
-    // database thread while the form shows it is saving, then finish(key) on success, or the
-    // refusal's key in the banner with the fields as typed ("users_err_db" when the database
-    // failed). A second press while a save runs is ignored.
-    void saveOnDatabase(std::function<OperationResult(SqlRunner &)> save);
+    // What a save does with the error shown when it starts.
+    enum class ErrorOnSave { Clear, Keep };
+    // The usual save of a form whose store answers a result: clears the banner (unless told to
+    // keep it until the answer), runs save on the database thread while the form shows it is
+    // saving, then finish(key) on success, or the refusal's key in the banner with the fields as
+    // typed ("users_err_db" when the database failed). A second press while a save runs is
+    // ignored.
+    void saveOnDatabase(std::function<OperationResult(SqlRunner &)> save,
+                        ErrorOnSave error = ErrorOnSave::Clear);
 
 private:
     QFrame *buildHeader();
@@ -130,6 +139,7 @@ private:
     QVBoxLayout *m_fields = nullptr;
     QVBoxLayout *m_body = nullptr;
     QPushButton *m_save = nullptr;
+    QString m_saveIcon;
     QPushButton *m_cancel = nullptr;
     ButtonBusyIndicator *m_busy = nullptr;
 };
@@ -139,8 +149,9 @@ private:
 QLineEdit *textField(const char *objectName, int maxLength = 0);
 // The same line with an icon inside its start (a telephone for a telephone).
 QLineEdit *iconTextField(const char *objectName, int maxLength, const QString &icon);
-// Free text over several lines (an address), two of them in view; Tab moves on to the next field.
-QPlainTextEdit *twoLineField(const char *objectName);
+// Free text over several lines (an address), two of them in view, at most maxLength characters
+// however they come (a paste is cut to the room left); Tab moves on to the next field.
+QPlainTextEdit *twoLineField(const char *objectName, int maxLength);
 // A price: a decimal keyboard and the grey currency suffix "DA" inside the field's end, on the
 // side where the interface's direction ends.
 QLineEdit *priceField(const char *objectName);
@@ -159,7 +170,7 @@ struct ContactFields
 };
 // Adds them to fields, under their labels and filled with the party's texts: the name
 // ("nameEdit", labelled nameKey, nameIcon inside), the telephone ("telephoneEdit") and the address
-// ("addressEdit").
+// ("addressEdit", at most 500 characters).
 ContactFields addContactFields(QVBoxLayout *fields, const char *nameKey, const QString &nameIcon,
                                const QString &name, const QString &phone, const QString &address);
 

@@ -33,6 +33,12 @@ extern const TranslationRow kTranslations[] = {
      "VELMORAN est déjà ouvert sur les données de ce magasin. Fermez l'autre fenêtre avant d'en "
      "ouvrir une nouvelle.",
      "VELMORAN مفتوح بالفعل على بيانات هذا المتجر. أغلق النافذة الأخرى قبل فتح نافذة جديدة."},
+    {"base_verrou_impossible",
+     "VELMORAN ne peut pas réserver les données de ce magasin : le fichier de verrou ne peut pas "
+     "être écrit (disque plein ou dossier protégé). Libérez de la place ou vérifiez le dossier, "
+     "puis relancez le programme.",
+     "لا يستطيع VELMORAN حجز بيانات هذا المتجر: تعذّرت كتابة ملف القفل (القرص ممتلئ أو المجلد "
+     "محمي). حرّر بعض المساحة أو تحقّق من المجلد، ثم أعد تشغيل البرنامج."},
 
     // Connexion
     {"login_sous_titre", "Gestion commerciale - Connexion", "التسيير التجاري - تسجيل الدخول"},
@@ -378,6 +384,7 @@ extern const TranslationRow kTranslations[] = {
     {"users_err_obligatoires", "Le nom d'utilisateur et le mot de passe sont obligatoires.", "اسم المستخدم وكلمة المرور إلزاميان."},
     {"users_err_username", "Le nom d'utilisateur est obligatoire.", "اسم المستخدم إلزامي."},
     {"users_err_mdp_court", "Le mot de passe doit contenir au moins 4 caractères.", "يجب أن تحتوي كلمة المرور على 4 أحرف على الأقل."},
+    {"users_err_mdp_long", "Le mot de passe est trop long : 72 caractères au plus (moins avec des lettres accentuées ou arabes).", "كلمة المرور طويلة جدًا: 72 حرفًا على الأكثر (أقل إذا احتوت على حروف عربية أو حروف لاتينية بعلامات)."},
     {"users_err_role", "Rôle invalide.", "دور غير صالح."},
     {"users_err_existe", "Ce nom d'utilisateur existe déjà.", "اسم المستخدم هذا موجود مسبقًا."},
     {"users_err_propre_role", "Vous ne pouvez pas retirer votre propre rôle administrateur.", "لا يمكنك سحب دور المدير من حسابك الخاص."},

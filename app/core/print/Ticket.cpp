@@ -233,7 +233,10 @@ TicketBlock buildTotalsTable(const TicketModel &model)
 std::vector<TicketBlock> buildVoucherContent(const TicketModel &model, const QString &header)
 {
     std::vector<TicketBlock> blocks;
-    blocks.push_back(ticketText(header, TicketTextStyle{true, 14}, TicketAlign::Centre));
+    // A shop's name and address take a few lines; a header file that says more (one long line
+    // wraps as much as many short ones) is cut where it would print its ninth line.
+    blocks.push_back(
+        limitLines(ticketText(header, TicketTextStyle{true, 14}, TicketAlign::Centre), 8));
     blocks.push_back(ticketGap(2));
     blocks.push_back(ticketText(model.title, kBold9, TicketAlign::Centre));
     if (!model.partyText.isEmpty()) {

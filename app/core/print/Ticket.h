@@ -82,7 +82,8 @@ TicketBlock buildNumberDateRow(const QString &start, const QString &end,
                                std::optional<TicketTextStyle> style = std::nullopt);
 TicketBlock buildLinesTable(const TicketModel &model);
 TicketBlock buildTotalsTable(const TicketModel &model);
-// The blocks of a voucher ticket, top to bottom, each over the full width.
+// The blocks of a voucher ticket, top to bottom, each over the full width; the header prints at
+// most 8 lines, counted as they wrap.
 std::vector<TicketBlock> buildVoucherContent(const TicketModel &model, const QString &header);
 
 } // namespace core

@@ -3,11 +3,15 @@
 #include "core/ui/Palette.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -336,7 +340,12 @@ private:
             op.kind = PaintOp::Kind::Glyphs;
             op.at = QPointF(0, placed.height);
             for (int i = 0; i < kept; ++i) {
-                op.glyphs.append(layout.lineAt(i).glyphRuns());
+                const QTextLine line = layout.lineAt(i);
+                op.glyphs.append(line.glyphRuns());
+                op.lines.push_back({paragraph.mid(line.textStart(), line.textLength()),
+                                    QPointF(line.x(), line.y() + line.ascent()),
+                                    line.naturalTextWidth(),
+                                    option.textDirection() == Qt::RightToLeft, textFont});
             }
             placed.ops.push_back(std::move(op));
             placed.height += y;
@@ -506,11 +515,54 @@ QPageLayout pageLayoutOf(QSizeF size)
     return layout;
 }
 
+// A PDF names each glyph by the character its font maps to it; a joined Arabic letter, or the
+// "fi" ligature, is a glyph no character maps to, so its text would be lost to a search or a copy.
+// In a PDF the glyphs are therefore drawn as shapes, and under them, in invisible ink, the line's
+// words in unjoined letters, stretched over the glyphs' width: what is read is the text, what is
+// seen is the shaped writing.
+void paintReadableGlyphs(QPainter &painter, const PaintOp &op)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette::kPrintInk);
+    for (const QGlyphRun &run : op.glyphs) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        QPainterPath shapes;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            shapes.addPath(font.pathForGlyph(glyphs[i]).translated(op.at + positions[i]));
+        }
+        painter.drawPath(shapes);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(Qt::transparent);
+    for (const TicketDocument::LineText &line : op.lines) {
+        QFont letters = line.font;
+        letters.setStyleStrategy(QFont::PreferNoShaping);
+        const double lettersWidth = QFontMetricsF(letters).horizontalAdvance(line.text);
+        if (line.text.trimmed().isEmpty() || lettersWidth <= 0) {
+            continue;
+        }
+        painter.save();
+        painter.translate(op.at + line.baseline);
+        painter.scale(line.width / lettersWidth, 1);
+        painter.setFont(letters);
+        painter.setLayoutDirection(line.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        painter.drawText(QPointF(0, 0), line.text);
+        painter.restore();
+    }
+}
+
 void paintOps(QPainter &painter, const Ops &ops)
 {
+    const bool pdf = painter.paintEngine()->type() == QPaintEngine::Pdf;
     for (const PaintOp &op : ops) {
         switch (op.kind) {
         case PaintOp::Kind::Glyphs:
+            if (pdf) {
+                paintReadableGlyphs(painter, op);
+                break;
+            }
             painter.setPen(palette::kPrintInk);
             for (const QGlyphRun &run : op.glyphs) {
                 painter.drawGlyphRun(op.at, run);

@@ -155,6 +155,17 @@ public:
     void paint(QPagedPaintDevice &device, Paper paper) const;
     QByteArray toPdf() const;
 
+    // The words of one laid-out line of glyphs, so that a PDF of the ticket can be searched and
+    // copied: joined Arabic letters and ligatures are glyphs that stand for no single character.
+    struct LineText
+    {
+        QString text;
+        QPointF baseline; // the line's start on its baseline, from the op's `at`
+        double width = 0; // of its glyphs
+        bool rightToLeft = false;
+        QFont font;
+    };
+
     // What a laid-out page holds; built by the layout code.
     struct PaintOp
     {
@@ -162,6 +173,7 @@ public:
         Kind kind = Kind::Line;
         QPointF at; // where the glyphs' own positions start
         QList<QGlyphRun> glyphs;
+        std::vector<LineText> lines; // the glyphs' words, line by line
         QLineF line;
         QRectF frame; // the outer edge of a border that lies inside it; the area a fill covers
         double penWidth = 0;

@@ -293,6 +293,11 @@ void PageScaffold::addBarAction(QWidget *action)
     m_actions->addWidget(action);
 }
 
+void PageScaffold::addLeadingBarAction(QWidget *action)
+{
+    m_actions->insertWidget(0, action);
+}
+
 void PageScaffold::addRefreshButton(std::function<void()> refresh)
 {
     auto *button = new QToolButton;
@@ -367,6 +372,12 @@ void PageScaffold::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange) {
         placeFloatingButton();
+    }
+    // A page placed into a window takes that window's form before it is shown: the window lays
+    // out its new page before the page sees itself shown, and a side menu still standing beside a
+    // page of a narrow window would widen the window by the menu's width.
+    if (event->type() == QEvent::ParentChange) {
+        updateLayoutForWidth();
     }
 }
 

@@ -54,6 +54,9 @@ public:
     void setBody(QWidget *body);
     QWidget *body() const { return m_body; }
     void addBarAction(QWidget *action);
+    // An action before those the app bar already holds (a list screen's own action before the
+    // refresh button of the list base).
+    void addLeadingBarAction(QWidget *action);
     // The app bar's refresh button ("refreshButton", tooltip "Actualiser"), running refresh.
     void addRefreshButton(std::function<void()> refresh);
     void setFloatingButton(QAbstractButton *button);

@@ -5,9 +5,19 @@
 namespace core {
 
 // Takes the shop's lock before anything else starts. When another running copy of the program
-// holds it, says so in a message box and answers false: the program then leaves without having
-// touched the database or its pictures. A lock that cannot be made at all does not stop the
-// start: the database's own opening reports what is wrong with its folder.
+// holds it, or when the lock cannot be made at all (a full disk, no data folder: an empty
+// databaseFile), says so (tellShopInUse, or the lock's own message) and answers false: the program
+// then leaves without having touched the database or its pictures, since a copy started later
+// could not see it. The copy that holds the shop keeps the language its user switches to beside
+// the database, for the message of a second copy.
 bool claimShop(const QString &databaseFile);
+
+// The language last chosen by the user of the shop of databaseFile: "ar" or "fr", French when
+// none was ever chosen or the choice cannot be read.
+QString lastShopLanguage(const QString &databaseFile);
+
+// The message of a second copy, "VELMORAN est déjà ouvert…", in the program's look, under its
+// title, in the language last chosen on that shop (lastShopLanguage).
+void tellShopInUse(const QString &databaseFile);
 
 } // namespace core

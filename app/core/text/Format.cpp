@@ -13,9 +13,9 @@ namespace {
 
 constexpr QChar kNoBreakSpace(0x00A0);
 
-// From 1e15 on, a double no longer holds every cent exactly; no shop amount comes near it, and
-// refusing it at the door means no sum of typed amounts can overflow.
-constexpr double kLargestAmount = 1e15;
+// A double holds every cent exactly up to about 9e13; amounts stop at 1e13, far past any shop's
+// figures, so that even a sum or a product of typed amounts keeps its cents.
+constexpr double kLargestAmount = 1e13;
 
 // The decimal digits of a whole, non-negative double, exact however large it is.
 std::string wholeDigits(double whole)
@@ -286,7 +286,8 @@ QString formatMoney(std::optional<double> amount)
     const std::string decimals = digits.substr(digits.size() - 2);
 
     QString text;
-    if (x < 0) {
+    // An amount that rounds to no cent shows no sign: "-0,00" would read as a debt.
+    if (x < 0 && digits.find_first_not_of('0') != std::string::npos) {
         text += QLatin1Char('-');
     }
     text += groupThousands(units);
@@ -312,7 +313,7 @@ QString formatMoneyDisplay(std::optional<double> amount)
 
 QString formatSignedMoneyDisplay(double amount)
 {
-    const double cents = static_cast<double>(toCents(amount)) / 100.0;
+    const double cents = roundToCents(amount);
     return isolateNumber((cents > 0 ? QStringLiteral("+") : QString()) + formatMoney(cents));
 }
 
@@ -388,6 +389,11 @@ qint64 toCents(double amount)
         return std::numeric_limits<qint64>::min();
     }
     return qint64(cents);
+}
+
+double roundToCents(double amount)
+{
+    return static_cast<double>(toCents(amount)) / 100.0;
 }
 
 int moneySign(double amount)

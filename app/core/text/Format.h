@@ -14,8 +14,9 @@ namespace core {
 // Amounts are always dinars with two decimals and French grouping: "1 234,50 DA", where both
 // blanks are U+00A0 so that an amount never breaks across lines. None counts as 0. Cents are the
 // binary product amount * 100 rounded half away from zero, so 0.125 shows 0,13 DA and 1.005 shows
-// 1,00 DA. The sign follows the amount itself (-0.004 shows -0,00 DA). A value that is not a finite
-// number shows "-": parseAmount never makes one, so it can only come from a damaged row.
+// 1,00 DA. The sign is shown only on an amount below zero that keeps a cent once rounded: -0.004
+// shows 0,00 DA, never "-0,00". A value that is not a finite number shows "-": parseAmount never
+// makes one, so it can only come from a damaged row.
 QString formatMoney(std::optional<double> amount);
 // formatMoney wrapped by isolateNumber: what screens show for every amount.
 QString formatMoneyDisplay(std::optional<double> amount);
@@ -23,6 +24,9 @@ QString formatMoneyDisplay(std::optional<double> amount);
 // cents, with "+" in front when it is above zero (inside the isolate, so that the sign stays on
 // the number's left in Arabic), its own "-" when below.
 QString formatSignedMoneyDisplay(double amount);
+// What stands between the parts of one line of a row or a summary ("12/03/2024  •  3 ligne(s)"):
+// a bullet with two blanks on each side.
+inline constexpr QStringView kRowSeparator = u"  \u2022  ";
 // The text between U+2066 and U+2069, so that it is laid out as one left-to-right unit inside
 // Arabic text; "" stays "".
 QString isolateNumber(const QString &text);
@@ -36,13 +40,17 @@ QString formatDecimal(std::optional<double> value);
 // "," counts as ".", then the text must be an integer (optional sign, decimal digits, or 0x and
 // hexadecimal digits) or a real number (optional sign, digits with an optional fraction and
 // exponent). Anything else, an empty text, infinity, not-a-number, overflow and any magnitude of
-// 1e15 or more (where cents stop being exact) give none: the result is always a finite number
-// below that bound, whatever the machine's locale.
+// 1e13 or more give none: the result is always a finite number below that bound, whatever the
+// machine's locale, and its cents, sums and products of such amounts stay exact.
 std::optional<double> parseAmount(const QString &text);
 
 // An amount in cents, rounded as formatMoney rounds (halves away from zero); saturates at the
 // limits of qint64, and a non-finite value gives 0.
 qint64 toCents(double amount);
+// The amount rounded to cents as toCents rounds it, as a number of dinars: what a form's amount
+// becomes when it is stored (a payment, a charge, a count, an initial credit, a voucher's total),
+// so that the rows shown to the cent add up to the balance shown.
+double roundToCents(double amount);
 // -1, 0 or 1 for the amount rounded to cents. Every comparison of an amount with zero goes through
 // it, so a settled balance of 5.5e-17 is zero, not a debt.
 int moneySign(double amount);

@@ -9,6 +9,9 @@ namespace core {
 // U+202E, U+2066 to U+2069), which would make a name show reversed or swallow the text after it.
 // The direction marks U+200E and U+200F stay: they only nudge neutral characters.
 QString cleanLineText(const QString &typed);
+// What a field of several lines (an address) stores: the same cleaning, but its line breaks stay
+// (each one a "\n", whatever the system typed) between the lines.
+QString cleanMultiLineText(const QString &typed);
 
 // The telephone rule of the client and supplier forms: empty once trimmed, or an optional leading
 // "+" then 6 to 30 characters among digits, blank, point, hyphen and slash ("+213 555-12/34",

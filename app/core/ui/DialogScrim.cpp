@@ -1,6 +1,5 @@
 #include "core/ui/DialogScrim.h"
 
-#include "core/ui/NarrowLayout.h"
 #include "core/ui/Palette.h"
 
 #include <QDialog>
@@ -8,6 +7,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace core {
 namespace {
@@ -76,13 +78,22 @@ protected:
         }
         switch (event->type()) {
         case QEvent::Show:
+            // A dialog may still take its size as it shows (a prompt fits its message): it is
+            // placed again as long as it settles.
+            m_settling = true;
+            QTimer::singleShot(0, this, [this] { m_settling = false; });
+            placeInsideWindow();
             show();
             break;
         case QEvent::Hide:
             delete m_scrim;
             break;
-        case QEvent::Move:
         case QEvent::Resize:
+            if (m_settling) {
+                placeInsideWindow();
+            }
+            [[fallthrough]];
+        case QEvent::Move:
             if (m_scrim) {
                 m_scrim->follow();
             }
@@ -94,25 +105,46 @@ protected:
     }
 
 private:
+    // The window the dialog was opened from: the main window, or the dialog it stands over.
+    QWidget *opener() const
+    {
+        QWidget *window = m_dialog->parentWidget() ? m_dialog->parentWidget()->window() : nullptr;
+        return window == m_dialog ? nullptr : window;
+    }
+
     void show()
     {
-        if (m_scrim || !m_dialog->parentWidget()) {
+        if (m_scrim) {
             return;
         }
-        auto *window = const_cast<QWidget *>(layoutWindow(m_dialog->parentWidget()));
-        if (!window || window == m_dialog) {
+        if (QWidget *window = opener()) {
+            m_scrim = new Scrim(window, m_dialog);
+        }
+    }
+
+    // Centred over the window's inside, and never beyond its top-left corner when larger.
+    void placeInsideWindow()
+    {
+        const QWidget *window = opener();
+        if (!window || !m_dialog->isWindow()) {
             return;
         }
-        m_scrim = new Scrim(window, m_dialog);
+        const QPoint corner = window->mapToGlobal(QPoint(0, 0));
+        const QSize room = window->size() - m_dialog->size();
+        // move() places the frame the system draws around the dialog; the inside is placed.
+        const QPoint frame = m_dialog->geometry().topLeft() - m_dialog->pos();
+        m_dialog->move(corner - frame +
+                       QPoint(std::max(0, room.width() / 2), std::max(0, room.height() / 2)));
     }
 
     QDialog *m_dialog;
     QPointer<Scrim> m_scrim;
+    bool m_settling = false;
 };
 
 } // namespace
 
-void dimWindowWhileShown(QDialog *dialog)
+void presentOverWindow(QDialog *dialog)
 {
     new ScrimKeeper(dialog);
 }
