@@ -74,49 +74,73 @@ void keystrokeInA200LineSale(benchmark::State &state)
 }
 BENCHMARK(keystrokeInA200LineSale)->Unit(benchmark::kMillisecond);
 
+// A point of sale whose saved-voucher dialog answers "new sale" at once, and codes scanned into
+// it as a scanner types them, each followed by Enter.
+struct Till
+{
+    Till()
+    {
+        vouchers::voucherSavedSeam().answerWith(
+            [](const vouchers::VoucherSavedRequest &) { return vouchers::kAnswerNew; });
+    }
+    ~Till() { vouchers::voucherSavedSeam().reset(); }
+    Till(const Till &) = delete;
+    Till &operator=(const Till &) = delete;
+
+    void scan(int codes)
+    {
+        const auto &products = catalogue->products;
+        QLineEdit *search = screen->searchField();
+        for (int line = 0; line < codes; ++line) {
+            search->setText(products[(next++ * 7919) % products.size()].code);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(search, &enter);
+        }
+    }
+
+    // Presses save and delivers until the sale is saved (or refused).
+    void save()
+    {
+        screen->saveCurrentSale();
+        while (screen->state().saving) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+    }
+
+    std::unique_ptr<sales::SaleVoucherScreen> screen = openPointOfSale();
+    // Held here: each reload gives the screen a catalogue of its own.
+    std::shared_ptr<const sales::SaleCatalogue> catalogue = screen->state().catalogue;
+    std::size_t next = 0;
+};
+
 // A sale of ten scanned codes saved at once, then the next one scanned and saved right away, as a
 // cashier does: the time from pressing save to the saved sale on the window's thread, while the
 // point of sale reloads its clients and products after the sale before (on the reading
 // connection). reloading counts the saves asked while a reload had not delivered yet.
 void saleSavedDuringItsOwnReload(benchmark::State &state)
 {
-    auto screen = openPointOfSale();
-    vouchers::voucherSavedSeam().answerWith(
-        [](const vouchers::VoucherSavedRequest &) { return vouchers::kAnswerNew; });
-    // Held here: each reload gives the screen a catalogue of its own.
-    const auto catalogue = screen->state().catalogue;
-    const auto &products = catalogue->products;
-    QLineEdit *search = screen->searchField();
-    std::size_t next = 0;
+    Till till;
     int duringReload = 0;
     double slowest = 0;
     for (auto _ : state) {
         // Ten codes as a scanner types them, each followed by Enter.
-        for (int line = 0; line < 10; ++line) {
-            search->setText(products[(next++ * 7919) % products.size()].code);
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QCoreApplication::sendEvent(search, &enter);
-        }
+        till.scan(10);
         if (core::pendingDatabaseJobs() > 0) {
             ++duringReload;
         }
         QElapsedTimer timer;
         timer.start();
-        screen->saveCurrentSale();
-        while (screen->state().saving) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        }
+        till.save();
         const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         slowest = std::max(slowest, seconds);
         state.SetIterationTime(seconds);
-        if (!screen->state().messageKey.isEmpty()) {
+        if (!till.screen->state().messageKey.isEmpty()) {
             state.SkipWithError(qPrintable(QStringLiteral("the sale was not saved: ") +
-                                           screen->state().messageKey));
+                                           till.screen->state().messageKey));
             break;
         }
     }
     benchsupport::deliverUntil([] { return core::pendingDatabaseJobs() == 0; });
-    vouchers::voucherSavedSeam().reset();
     state.counters["reloading"] = duringReload;
     state.counters["slowest_ms"] = slowest * 1000;
     state.SetLabel("goal <= 50 ms during the reload");
@@ -148,13 +172,7 @@ void memoryOverADayOfSales(benchmark::State &state)
 {
     constexpr int kWarmUp = 200;
     const int sales = static_cast<int>(state.range(0));
-    auto screen = openPointOfSale();
-    vouchers::voucherSavedSeam().answerWith(
-        [](const vouchers::VoucherSavedRequest &) { return vouchers::kAnswerNew; });
-    const auto catalogue = screen->state().catalogue;
-    const auto &products = catalogue->products;
-    QLineEdit *search = screen->searchField();
-    std::size_t next = 0;
+    Till till;
     const auto idle = [] {
         benchsupport::deliverUntil([] { return core::pendingDatabaseJobs() == 0; });
         QCoreApplication::processEvents();
@@ -167,20 +185,12 @@ void memoryOverADayOfSales(benchmark::State &state)
                 idle();
                 before = residentKilobytes();
             }
-            for (int line = 0; line < 4; ++line) {
-                search->setText(products[(next++ * 7919) % products.size()].code);
-                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                QCoreApplication::sendEvent(search, &enter);
-            }
-            screen->saveCurrentSale();
-            while (screen->state().saving) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            }
+            till.scan(4);
+            till.save();
         }
         idle();
         after = residentKilobytes();
     }
-    vouchers::voucherSavedSeam().reset();
     state.counters["rss_start_MB"] = before / 1024;
     state.counters["rss_end_MB"] = after / 1024;
     state.counters["grown_kB_per_sale"] = (after - before) / (sales - kWarmUp);

@@ -173,6 +173,18 @@ TEST_F(WidgetsTest, MatchesQueryAsOneSubstringOfTheJoinedFields)
     }
 }
 
+// The rows whose fields hold typed, by a plain search of every row.
+std::vector<int> plainSearch(const QList<QStringList> &rows, const QString &typed)
+{
+    std::vector<int> kept;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (core::matchesQuery(rows[i], typed)) {
+            kept.push_back(i);
+        }
+    }
+    return kept;
+}
+
 // Typing on, erasing, and a row leaving the list: the index answers what a search of every row
 // would.
 TEST_F(WidgetsTest, ASearchIndexAnswersAsASearchOfEveryRow)
@@ -186,15 +198,7 @@ TEST_F(WidgetsTest, ASearchIndexAnswersAsASearchOfEveryRow)
     for (const QStringList &fields : std::as_const(rows)) {
         index.append(fields);
     }
-    const auto expected = [&](const QString &typed) {
-        std::vector<int> kept;
-        for (int i = 0; i < rows.size(); ++i) {
-            if (core::matchesQuery(rows[i], typed)) {
-                kept.push_back(i);
-            }
-        }
-        return kept;
-    };
+    const auto expected = [&rows](const QString &typed) { return plainSearch(rows, typed); };
     // "li" and "p01" begin with a letter that appears first where the rest does not follow.
     const QStringList typing = {text("h"),  text("hu"),  text("hui"), text("huile d"), text("hui"),
                                 text(""),   text("p01"), text("p0"),  text("ali"),     text("li"),
@@ -230,15 +234,7 @@ TEST_F(WidgetsTest, ASearchIndexOfManyKeysAnswersAsAPlainSearchForEveryKeystroke
         rows.append(fields);
         index.append(fields);
     }
-    const auto expected = [&](const QString &typed) {
-        std::vector<int> kept;
-        for (int i = 0; i < rows.size(); ++i) {
-            if (core::matchesQuery(rows[i], typed)) {
-                kept.push_back(i);
-            }
-        }
-        return kept;
-    };
+    const auto expected = [&rows](const QString &typed) { return plainSearch(rows, typed); };
     const QStringList typed = {text("huile d"), text("CAFÉ m"), text("élé"), text("ça"),
                                text("حليب ز"),  text("زيت"),    text("p0"),  text("p1234"),
                                text("93"),      text("œu"),     text("i̇st"), text("ss"),
