@@ -5,7 +5,7 @@
 #include "ScreenBench.h"
 #include "core/session/Session.h"
 #include "purchasing/PurchaseVoucherScreen.h"
-#include "sales/ProductSearchField.h"
+#include "vouchers/ProductSearchField.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 
 #include "ScreenBench.h"
 #include "core/session/Session.h"
-#include "sales/ProductSearchField.h"
 #include "sales/SaleVoucherScreen.h"
+#include "vouchers/ProductSearchField.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -39,7 +39,7 @@ BENCHMARK(scannedCodeAddsItsLine)->Unit(benchmark::kMillisecond);
 void searchKeystroke(benchmark::State &state)
 {
     auto screen = openPointOfSale();
-    sales::ProductSearchField *search = screen->searchField();
+    vouchers::ProductSearchField *search = screen->searchField();
     search->setFocus();
     const QStringList typed = {QStringLiteral("h"), QStringLiteral("hu"), QStringLiteral("hui"),
                                QStringLiteral("huil"), QStringLiteral("zzzz")};

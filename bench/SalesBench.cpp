@@ -97,7 +97,7 @@ void ClientStatementBare(benchmark::State &state)
 {
     const qint64 client = busiestClient();
     measureBare(state,
-                positional(sales::accountStatementSql(sales::kClientAccount),
+                positional(accounts::accountStatementSql(sales::kClientAccount),
                            {{QStringLiteral("id"), client}}),
                 [client](sqlite3_stmt *statement) {
                     sqlite3_bind_int64(statement, 1, client);
@@ -191,9 +191,9 @@ void printPlans()
         positional(sales::listSalesStatement(),
                    {{QStringLiteral("du"), QVariant()}, {QStringLiteral("au"), QVariant()}}));
     benchsupport::printQueryPlan(db, "listClients", sales::listClientsStatement().toUtf8());
-    benchsupport::printQueryPlan(
-        db, "clientStatement",
-        positional(sales::accountStatementSql(sales::kClientAccount), {{QStringLiteral("id"), 1}}));
+    benchsupport::printQueryPlan(db, "clientStatement",
+                                 positional(accounts::accountStatementSql(sales::kClientAccount),
+                                            {{QStringLiteral("id"), 1}}));
     benchsupport::printQueryPlan(db, "the number check of saveSale",
                                  "SELECT COUNT(*) FROM ventes WHERE num = ? AND id <> ?");
 }

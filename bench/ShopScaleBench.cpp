@@ -138,7 +138,7 @@ const std::vector<Statement> &statements()
             {"clients", "listClients", sales::listClientsStatement(), {}, true},
             {"clients",
              "clientStatement",
-             sales::accountStatementSql(sales::kClientAccount),
+             accounts::accountStatementSql(sales::kClientAccount),
              {{QStringLiteral("id"), client}},
              true},
             // Purchasing
@@ -229,7 +229,7 @@ const std::vector<Statement> &statements()
              true},
             {"achats",
              "supplierStatement",
-             sales::accountStatementSql(purchasing::kSupplierAccount),
+             accounts::accountStatementSql(purchasing::kSupplierAccount),
              {{QStringLiteral("id"), supplier}},
              true},
             // Cash book

@@ -4,7 +4,7 @@
 // whole opening, what it reads through our layer, and the same two statements stepped bare.
 #include "ScreenBench.h"
 #include "ShopBench.h"
-#include "sales/AccountStatementDialog.h"
+#include "accounts/AccountStatementDialog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,11 +17,11 @@ namespace benchsupport {
 // thread, the rows drawn.
 inline void
 measureStatementOpen(benchmark::State &state,
-                     const std::function<std::unique_ptr<sales::AccountStatementDialog>()> &make)
+                     const std::function<std::unique_ptr<accounts::AccountStatementDialog>()> &make)
 {
     std::size_t rows = 0;
     for (auto _ : state) {
-        const std::unique_ptr<sales::AccountStatementDialog> dialog = make();
+        const std::unique_ptr<accounts::AccountStatementDialog> dialog = make();
         dialog->show();
         deliverUntil([&dialog] { return !dialog->isLoading(); });
         rows = dialog->lines().size();
@@ -31,12 +31,12 @@ measureStatementOpen(benchmark::State &state,
 
 // What the dialog reads when it opens, through our layer: the party again, then its statement.
 inline void measureStatementRead(benchmark::State &state, core::SqlRunner &db,
-                                 const sales::StatementParty &party)
+                                 const accounts::StatementParty &party)
 {
     std::size_t rows = 0;
     for (auto _ : state) {
         const auto fresh = party.readBalance(db);
-        rows = sales::accountStatement(db, *party.account, party.id, fresh->balance).size();
+        rows = accounts::accountStatement(db, *party.account, party.id, fresh->balance).size();
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
@@ -44,12 +44,12 @@ inline void measureStatementRead(benchmark::State &state, core::SqlRunner &db,
 // The same two statements stepped bare on the same file: the party's read (partySql, ":id"), then
 // its statement.
 inline void measureStatementReadBare(benchmark::State &state, const QString &partySql,
-                                     const sales::PartyAccount &account, qint64 id)
+                                     const accounts::PartyAccount &account, qint64 id)
 {
     static BareShop bare;
     const core::SqlParams byId{{QStringLiteral("id"), id}};
     const BareStatement party = bareStatement(partySql, byId);
-    const BareStatement statement = bareStatement(sales::accountStatementSql(account), byId);
+    const BareStatement statement = bareStatement(accounts::accountStatementSql(account), byId);
     std::size_t rows = 0;
     for (auto _ : state) {
         stepAll(bare.handle(), party.sql, party.bind);

@@ -110,7 +110,8 @@ void printPlans()
         benchsupport::bareStatement(purchasing::supplierBalanceStatement(), byId).sql);
     benchsupport::printQueryPlan(
         db, "supplierStatement",
-        benchsupport::bareStatement(sales::accountStatementSql(purchasing::kSupplierAccount), byId)
+        benchsupport::bareStatement(accounts::accountStatementSql(purchasing::kSupplierAccount),
+                                    byId)
             .sql);
 }
 

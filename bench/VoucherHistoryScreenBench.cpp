@@ -21,7 +21,7 @@ namespace {
 using benchsupport::waitUntilLoaded;
 
 // An open history on "Tout", every voucher loaded.
-void showWholeHistory(sales::VoucherHistoryScreen &screen)
+void showWholeHistory(vouchers::VoucherHistoryScreen &screen)
 {
     screen.resize(1280, 720);
     screen.show();

@@ -2,12 +2,12 @@
 
 #include "core/text/Format.h"
 #include "purchasing/PurchaseTicket.h"
-#include "sales/VoucherHistory.h"
+#include "vouchers/VoucherHistory.h"
 
 namespace purchasing {
 namespace {
 
-sales::VoucherDetailKind purchaseDetailKind()
+vouchers::VoucherDetailKind purchaseDetailKind()
 {
     return {QStringLiteral("historique_achat"),
             QStringLiteral("purchaseDetailScreen"),
@@ -22,7 +22,7 @@ sales::VoucherDetailKind purchaseDetailKind()
 } // namespace
 
 PurchaseDetailScreen::PurchaseDetailScreen(qint64 purchaseId, QWidget *parent)
-    : VoucherDetailScreen(purchaseDetailKind(), purchaseId, parent)
+    : vouchers::VoucherDetailScreen(purchaseDetailKind(), purchaseId, parent)
 {
     loadVoucher<PurchaseDetail>(
         [purchaseId](core::SqlRunner &db) { return loadPurchaseDetail(db, purchaseId); },
@@ -41,11 +41,11 @@ QString PurchaseDetailScreen::voucherNumber() const
     return m_purchase ? m_purchase->num : QString();
 }
 
-std::function<sales::VoucherDeletion(core::SqlRunner &)> PurchaseDetailScreen::deletion() const
+std::function<vouchers::VoucherDeletion(core::SqlRunner &)> PurchaseDetailScreen::deletion() const
 {
     return [id = voucherId()](core::SqlRunner &db) {
         PurchaseOutcome outcome = deletePurchase(db, id);
-        return sales::VoucherDeletion{outcome.result, outcome.productName};
+        return vouchers::VoucherDeletion{outcome.result, outcome.productName};
     };
 }
 
@@ -59,7 +59,7 @@ void PurchaseDetailScreen::showVoucher()
     for (const PurchaseDetailLine &line : purchase.lines) {
         total += line.prix_achat * line.quantite;
     }
-    std::vector<sales::DetailPair> pairs{
+    std::vector<vouchers::DetailPair> pairs{
         {.labelKey = "col_num", .value = purchase.num, .objectName = QStringLiteral("numberValue")},
         {.labelKey = "col_date",
          .value = core::isolateNumber(core::formatStoredDate(purchase.date)),
@@ -76,7 +76,7 @@ void PurchaseDetailScreen::showVoucher()
          .objectName = QStringLiteral("paidValue")},
     };
     // Negative when more was paid than the voucher's total.
-    const qint64 remaining = sales::remainingCents(total, purchase.versement);
+    const qint64 remaining = vouchers::remainingCents(total, purchase.versement);
     if (remaining != 0) {
         pairs.push_back({.labelKey = "vente_reste",
                          .value = core::formatMoneyDisplay(static_cast<double>(remaining) / 100.0),
@@ -85,10 +85,10 @@ void PurchaseDetailScreen::showVoucher()
     }
     header()->setPairs(pairs);
 
-    std::vector<sales::DetailLine> shown;
+    std::vector<vouchers::DetailLine> shown;
     for (const PurchaseDetailLine &line : purchase.lines) {
-        shown.push_back(sales::detailLine(line.product.nom, line.product.code, line.prix_achat,
-                                          line.quantite, line.product.unite));
+        shown.push_back(vouchers::detailLine(line.product.nom, line.product.code, line.prix_achat,
+                                             line.quantite, line.product.unite));
     }
     lines()->setLines({{.labelKey = "prod_prix_achat", .width = 140},
                        {.labelKey = "achat_quantite", .width = 120},

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "purchasing/PurchaseStore.h"
-#include "sales/VoucherDetailScreen.h"
+#include "vouchers/VoucherDetailScreen.h"
 
 #include <optional>
 
@@ -10,7 +10,7 @@ namespace purchasing {
 // One stored purchase ("/historique_achat_detail", administrators): number, date, supplier, total,
 // payment and, when it is not zero, what remains owed; its lines at their purchase prices. A
 // deletion that would leave sold goods out of stock is refused with the product's name.
-class PurchaseDetailScreen final : public sales::VoucherDetailScreen
+class PurchaseDetailScreen final : public vouchers::VoucherDetailScreen
 {
     Q_OBJECT
 public:
@@ -22,7 +22,7 @@ public:
 protected:
     void showVoucher() override;
     QString voucherNumber() const override;
-    std::function<sales::VoucherDeletion(core::SqlRunner &)> deletion() const override;
+    std::function<vouchers::VoucherDeletion(core::SqlRunner &)> deletion() const override;
 
 private:
     std::optional<PurchaseDetail> m_purchase;

@@ -7,7 +7,7 @@
 namespace purchasing {
 namespace {
 
-sales::VoucherHistoryKind purchaseHistoryKind()
+vouchers::VoucherHistoryKind purchaseHistoryKind()
 {
     return {QStringLiteral("historique_achat"),
             QStringLiteral("purchaseHistoryScreen"),
@@ -22,27 +22,28 @@ sales::VoucherHistoryKind purchaseHistoryKind()
             core::Periode::mois};
 }
 
-sales::VoucherRows readPurchases(core::SqlRunner &db, const std::optional<QString> &du,
-                                 const std::optional<QString> &au, const QString &)
+vouchers::VoucherRows readPurchases(core::SqlRunner &db, const std::optional<QString> &du,
+                                    const std::optional<QString> &au, const QString &)
 {
     // A purchase whose supplier is gone shows "-".
-    return sales::VoucherRows::read(db, listPurchasesStatement(),
-                                    {{QStringLiteral("du"), du ? QVariant(*du) : QVariant()},
-                                     {QStringLiteral("au"), au ? QVariant(*au) : QVariant()}},
-                                    {.party = "fournisseur", .missingParty = QStringLiteral("-")});
+    return vouchers::VoucherRows::read(
+        db, listPurchasesStatement(),
+        {{QStringLiteral("du"), du ? QVariant(*du) : QVariant()},
+         {QStringLiteral("au"), au ? QVariant(*au) : QVariant()}},
+        {.party = "fournisseur", .missingParty = QStringLiteral("-")});
 }
 
 } // namespace
 
 PurchaseHistoryScreen::PurchaseHistoryScreen(QWidget *parent)
-    : VoucherHistoryScreen(purchaseHistoryKind(), &readPurchases, parent)
+    : vouchers::VoucherHistoryScreen(purchaseHistoryKind(), &readPurchases, parent)
 {
     reload();
 }
 
 void PurchaseHistoryScreen::printVoucher(qint64 id)
 {
-    sales::printStoredVoucher<PurchaseDetail>(
+    vouchers::printStoredVoucher<PurchaseDetail>(
         this, [id](core::SqlRunner &db) { return loadPurchaseDetail(db, id); },
         &printPurchaseTicket);
 }

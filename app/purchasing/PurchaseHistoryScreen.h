@@ -1,12 +1,12 @@
 #pragma once
 
-#include "sales/VoucherHistoryScreen.h"
+#include "vouchers/VoucherHistoryScreen.h"
 
 namespace purchasing {
 
 // The purchase history ("/historique_achat", administrators): the purchases of a period, this
 // month's at first, found by number or supplier.
-class PurchaseHistoryScreen final : public sales::VoucherHistoryScreen
+class PurchaseHistoryScreen final : public vouchers::VoucherHistoryScreen
 {
     Q_OBJECT
 public:

@@ -3,23 +3,23 @@
 #include "core/i18n/Language.h"
 #include "core/print/TicketPrinting.h"
 #include "core/text/Format.h"
-#include "sales/VoucherTicket.h"
+#include "vouchers/VoucherTicket.h"
 
 namespace purchasing {
 
 core::TicketModel purchaseTicketModel(const PurchaseDetail &detail)
 {
     // The supplier's label is printed even without a name: the purchase is always someone's.
-    sales::VoucherTicketHead head{"menu_bon_achat",
-                                  detail.num,
-                                  detail.date,
-                                  core::tr("achat_fournisseur") + QStringLiteral(" : ") +
-                                      detail.supplierName,
-                                  {}};
+    vouchers::VoucherTicketHead head{"menu_bon_achat",
+                                     detail.num,
+                                     detail.date,
+                                     core::tr("achat_fournisseur") + QStringLiteral(" : ") +
+                                         detail.supplierName,
+                                     {}};
     for (const PurchaseDetailLine &line : detail.lines) {
         head.lines.push_back({line.product.nom, line.quantite, line.prix_achat});
     }
-    core::TicketModel model = sales::voucherTicketModel(std::move(head));
+    core::TicketModel model = vouchers::voucherTicketModel(std::move(head));
     const double remaining = core::ticketTotal(model) - detail.versement;
     model.infoRows.emplace_back(core::tr("ticket_versement"),
                                 core::formatTicketMoney(detail.versement));

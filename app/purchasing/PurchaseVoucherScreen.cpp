@@ -9,8 +9,8 @@
 #include "core/ui/Icons.h"
 #include "core/ui/Palette.h"
 #include "purchasing/PurchaseTicket.h"
-#include "sales/ProductSearchField.h"
-#include "sales/VoucherTotalsBar.h"
+#include "vouchers/ProductSearchField.h"
+#include "vouchers/VoucherTotalsBar.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -18,28 +18,28 @@
 namespace purchasing {
 namespace {
 
-sales::NewPartyForm &newSupplierForm()
+vouchers::NewPartyForm &newSupplierForm()
 {
-    static sales::NewPartyForm form;
+    static vouchers::NewPartyForm form;
     return form;
 }
 
-constexpr sales::VoucherPartyLook kSupplierLook{
+constexpr vouchers::VoucherPartyLook kSupplierLook{
     "achat_fournisseur", "local_shipping", "supplierBox", "addSupplierButton", "add",
     "four_ajouter",      nullptr,          false};
 
 } // namespace
 
-void setNewSupplierForm(sales::NewPartyForm form)
+void setNewSupplierForm(vouchers::NewPartyForm form)
 {
     newSupplierForm() = std::move(form);
 }
 
 PurchaseVoucherScreen::PurchaseVoucherScreen(std::optional<qint64> purchaseId,
                                              std::optional<qint64> orderId, QWidget *parent)
-    : sales::VoucherScreen({"bon_achat", "prod_prix_achat", "achat_introuvable", kSupplierLook,
-                            purchaseId.has_value()},
-                           parent)
+    : vouchers::VoucherScreen({"bon_achat", "prod_prix_achat", "achat_introuvable", kSupplierLook,
+                               purchaseId.has_value()},
+                              parent)
 {
     setObjectName(QStringLiteral("purchaseVoucherScreen"));
     m_state.editedPurchaseId = purchaseId;
@@ -112,7 +112,7 @@ void PurchaseVoucherScreen::showVoucher()
 
 void PurchaseVoucherScreen::showHeader()
 {
-    sales::VoucherHeaderCard *header = headerCard();
+    vouchers::VoucherHeaderCard *header = headerCard();
     header->setNumber(m_state.numberText);
     header->setDate(m_state.date);
     header->setParties(m_state.suppliers, m_state.supplierId);
@@ -121,29 +121,29 @@ void PurchaseVoucherScreen::showHeader()
 void PurchaseVoucherScreen::showTotals()
 {
     const double total = purchaseLinesTotal(m_state);
-    sales::VoucherTotalsBar *totals = totalsBar();
+    vouchers::VoucherTotalsBar *totals = totalsBar();
     totals->setLineCount(lineCount());
     totals->setTotal(total);
     totals->setPaymentHint(m_state.paymentAuto ? core::formatDecimal(total) : QString());
     totals->setRemaining(total - purchasePaymentValue(m_state));
 }
 
-sales::VoucherLineView PurchaseVoucherScreen::lineView(int row) const
+vouchers::VoucherLineView PurchaseVoucherScreen::lineView(int row) const
 {
     const PurchaseLineDraft &line = m_state.lines[static_cast<std::size_t>(row)];
     return {line.product.nom,
-            sales::codeAndStock(line.product.code, line.product.stock, line.product.unite),
+            vouchers::codeAndStock(line.product.code, line.product.stock, line.product.unite),
             false,
             line.priceText,
             line.quantityText,
-            sales::voucherLineAmount(line)};
+            vouchers::voucherLineAmount(line)};
 }
 
 core::RecordCard PurchaseVoucherScreen::optionCard(int product) const
 {
     const PurchaseProduct &p = m_state.catalogue->products[static_cast<std::size_t>(product)];
-    return sales::productOptionCard(p, core::tr("achat_meilleur_prix") + QStringLiteral(" : ") +
-                                           core::formatMoneyDisplay(p.meilleur));
+    return vouchers::productOptionCard(p, core::tr("achat_meilleur_prix") + QStringLiteral(" : ") +
+                                              core::formatMoneyDisplay(p.meilleur));
 }
 
 std::vector<int> PurchaseVoucherScreen::searchPurchaseProducts(const QString &text, int limit) const
@@ -159,7 +159,7 @@ void PurchaseVoucherScreen::productChosen(int product)
 void PurchaseVoucherScreen::addProductToPurchase(const PurchaseProduct &product, bool refocus)
 {
     setMessage({});
-    const std::optional<int> row = sales::addOneToLine(m_state.lines, product.id);
+    const std::optional<int> row = vouchers::addOneToLine(m_state.lines, product.id);
     if (!row) {
         m_state.lines.push_back(makePurchaseLine(product));
     }
@@ -197,7 +197,7 @@ void PurchaseVoucherScreen::addSupplierFromPurchase()
         [this](std::vector<SupplierSummary> suppliers) {
             m_state.suppliers = std::move(suppliers);
             // The supplier just made has the highest id, wherever its name sorts.
-            m_state.supplierId = sales::highestId(m_state.suppliers);
+            m_state.supplierId = vouchers::highestId(m_state.suppliers);
             if (m_state.messageKey == QLatin1String("achat_err_fournisseur")) {
                 setMessage({});
             }

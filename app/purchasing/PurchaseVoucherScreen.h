@@ -1,7 +1,7 @@
 #pragma once
 
 #include "purchasing/PurchaseVoucherState.h"
-#include "sales/VoucherScreen.h"
+#include "vouchers/VoucherScreen.h"
 
 #include <QDate>
 #include <QString>
@@ -15,7 +15,7 @@ namespace purchasing {
 
 // How the purchase voucher asks for a new supplier; until the suppliers' screens give their form,
 // nothing is asked.
-void setNewSupplierForm(sales::NewPartyForm form);
+void setNewSupplierForm(vouchers::NewPartyForm form);
 
 // The purchase voucher ("/bon_achat"): a new purchase, the edit of a stored one (purchaseId), or
 // the reception of a supplier order (orderId), a new purchase filled from the order under a green
@@ -23,7 +23,7 @@ void setNewSupplierForm(sales::NewPartyForm form);
 // on the database thread, then searches and totals in memory, in the voucher frame of the point of
 // sale: header (number, date, supplier), product search, lines priced at the best price, totals
 // with the number of lines, the payment (the total until typed) and what remains owed.
-class PurchaseVoucherScreen final : public sales::VoucherScreen
+class PurchaseVoucherScreen final : public vouchers::VoucherScreen
 {
     Q_OBJECT
 public:
@@ -40,7 +40,7 @@ public:
     // The options of the product search (positions in the loaded products).
     std::vector<int>
     searchPurchaseProducts(const QString &text,
-                           int limit = sales::ProductSearchIndex::kMaxOptions) const;
+                           int limit = vouchers::ProductSearchIndex::kMaxOptions) const;
     // One more of the product: its line's quantity + 1, else a new line at its best price.
     void addProductToPurchase(const PurchaseProduct &product, bool refocus = true);
     void removePurchaseLine(int row) { removeLine(row); }
@@ -49,13 +49,13 @@ public:
     QWidget *receptionBanner() const { return m_reception; }
 
 private:
-    sales::VoucherPageState &pageState() override { return m_state; }
+    vouchers::VoucherPageState &pageState() override { return m_state; }
     int lineCount() const override { return static_cast<int>(m_state.lines.size()); }
-    sales::VoucherLineTexts &lineTexts(int row) override
+    vouchers::VoucherLineTexts &lineTexts(int row) override
     {
         return m_state.lines[static_cast<std::size_t>(row)];
     }
-    sales::VoucherLineView lineView(int row) const override;
+    vouchers::VoucherLineView lineView(int row) const override;
     void eraseLine(int row) override;
     std::vector<int> searchProducts(const QString &text, int limit) const override
     {

@@ -94,16 +94,17 @@ void applyLoadedPurchaseData(PurchaseVoucherState &state, PurchaseVoucherData lo
 
 double purchaseLinesTotal(const PurchaseVoucherState &state)
 {
-    return sales::voucherLinesTotal(state.lines);
+    return vouchers::voucherLinesTotal(state.lines);
 }
 
 double purchasePaymentValue(const PurchaseVoucherState &state)
 {
-    return sales::voucherPayment(state.paymentAuto, state.paymentText, purchaseLinesTotal(state));
+    return vouchers::voucherPayment(state.paymentAuto, state.paymentText,
+                                    purchaseLinesTotal(state));
 }
 
 std::optional<QString> validatePurchase(std::optional<qint64> supplierId,
-                                        const std::vector<sales::VoucherLineTexts> &lines,
+                                        const std::vector<vouchers::VoucherLineTexts> &lines,
                                         const QString &number, const QString &payment)
 {
     if (number.trimmed().isEmpty()) {
@@ -112,7 +113,7 @@ std::optional<QString> validatePurchase(std::optional<qint64> supplierId,
     if (!supplierId) {
         return QStringLiteral("achat_err_fournisseur");
     }
-    return sales::checkVoucherLines(lines, "achat_err_prix", payment);
+    return vouchers::checkVoucherLines(lines, "achat_err_prix", payment);
 }
 
 std::optional<QString> validatePurchaseVoucher(const PurchaseVoucherState &state)

@@ -3,8 +3,8 @@
 #include "purchasing/PurchaseStore.h"
 #include "purchasing/SupplierOrderStore.h"
 #include "purchasing/SupplierStore.h"
-#include "sales/VoucherLine.h"
-#include "sales/VoucherState.h"
+#include "vouchers/VoucherLine.h"
+#include "vouchers/VoucherState.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,7 +16,7 @@
 namespace purchasing {
 
 // One line of a purchase being typed: the product, and its price and quantity as typed.
-struct PurchaseLineDraft : sales::VoucherLineTexts
+struct PurchaseLineDraft : vouchers::VoucherLineTexts
 {
     PurchaseProduct product;
 };
@@ -26,7 +26,7 @@ PurchaseLineDraft makePurchaseLine(const PurchaseProduct &product,
                                    std::optional<double> price = std::nullopt, double quantity = 1);
 
 // The products the purchase voucher offers.
-using PurchaseCatalogue = sales::VoucherCatalogue<PurchaseProduct>;
+using PurchaseCatalogue = vouchers::VoucherCatalogue<PurchaseProduct>;
 
 // What one load of the purchase voucher reads on the database thread, in this order.
 struct PurchaseVoucherData
@@ -40,7 +40,7 @@ struct PurchaseVoucherData
 
 // What the purchase voucher holds besides its widgets. The mode is fixed when it opens: a new
 // purchase, an edit (editedPurchaseId), or the reception of a supplier order (orderId).
-struct PurchaseVoucherState : sales::VoucherPageState
+struct PurchaseVoucherState : vouchers::VoucherPageState
 {
     std::optional<qint64> editedPurchaseId;
     std::optional<qint64> orderId;
@@ -77,7 +77,7 @@ double purchasePaymentValue(const PurchaseVoucherState &state);
 // The key of the first error of a purchase's form, or none: the number, the supplier, the lines
 // (each line's price, then its quantity), then the payment (empty: 0).
 std::optional<QString> validatePurchase(std::optional<qint64> supplierId,
-                                        const std::vector<sales::VoucherLineTexts> &lines,
+                                        const std::vector<vouchers::VoucherLineTexts> &lines,
                                         const QString &number, const QString &payment);
 // validatePurchase of the voucher as it stands (a payment that follows the total always passes).
 std::optional<QString> validatePurchaseVoucher(const PurchaseVoucherState &state);

@@ -4,17 +4,17 @@
 
 namespace purchasing {
 
-sales::StatementParty supplierStatementParty(const SupplierSummary &supplier)
+accounts::StatementParty supplierStatementParty(const SupplierSummary &supplier)
 {
-    sales::StatementParty party{
+    accounts::StatementParty party{
         .account = &kSupplierAccount,
         .id = supplier.id,
         .name = supplier.nom,
         .balance = supplier.balance,
         // Only the balance is read again: a supplier that is gone owes and is owed nothing.
         .readBalance = [id = supplier.id, name = supplier.nom](
-                           core::SqlRunner &db) -> std::optional<sales::PartyBalance> {
-            return sales::PartyBalance{name, supplierBalance(db, id)};
+                           core::SqlRunner &db) -> std::optional<accounts::PartyBalance> {
+            return accounts::PartyBalance{name, supplierBalance(db, id)};
         },
         .emptyKey = "four_historique_vide",
         .voucherIcon = QStringLiteral("inbox"),
@@ -24,7 +24,7 @@ sales::StatementParty supplierStatementParty(const SupplierSummary &supplier)
 }
 
 SupplierStatementDialog::SupplierStatementDialog(const SupplierSummary &supplier, QWidget *parent)
-    : sales::AccountStatementDialog(supplierStatementParty(supplier), parent)
+    : accounts::AccountStatementDialog(supplierStatementParty(supplier), parent)
 {
     setObjectName(QStringLiteral("supplierStatementDialog"));
 }

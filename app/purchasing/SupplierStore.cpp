@@ -6,7 +6,7 @@
 
 namespace purchasing {
 
-const sales::PartyAccount kSupplierAccount{
+const accounts::PartyAccount kSupplierAccount{
     .partyTable = "fournisseurs",
     .partyAlias = "f",
     .partyKey = "id_fournisseur",
@@ -164,29 +164,29 @@ core::OperationResult deleteSupplier(core::SqlRunner &db, qint64 id)
 std::vector<SupplierStatementLine> supplierStatement(core::SqlRunner &db, qint64 supplierId,
                                                      double currentBalance)
 {
-    return sales::accountStatement(db, kSupplierAccount, supplierId, currentBalance);
+    return accounts::accountStatement(db, kSupplierAccount, supplierId, currentBalance);
 }
 
 std::optional<core::TextRow> readSupplierPayment(core::SqlRunner &db, qint64 paymentId)
 {
-    return sales::readAccountPayment(db, kSupplierAccount, paymentId);
+    return accounts::readAccountPayment(db, kSupplierAccount, paymentId);
 }
 
 core::OperationResult addSupplierPayment(core::SqlRunner &db, qint64 supplierId,
                                          const QString &amountText, const QString &note)
 {
-    return sales::addAccountPayment(db, kSupplierAccount, supplierId, amountText, note);
+    return accounts::addAccountPayment(db, kSupplierAccount, supplierId, amountText, note);
 }
 
 core::OperationResult updateSupplierPayment(core::SqlRunner &db, qint64 paymentId,
                                             const QString &amountText, const QString &note)
 {
-    return sales::updateAccountPayment(db, kSupplierAccount, paymentId, amountText, note);
+    return accounts::updateAccountPayment(db, kSupplierAccount, paymentId, amountText, note);
 }
 
 core::OperationResult deleteSupplierPayment(core::SqlRunner &db, qint64 paymentId)
 {
-    return sales::deleteAccountPayment(db, kSupplierAccount, paymentId);
+    return accounts::deleteAccountPayment(db, kSupplierAccount, paymentId);
 }
 
 } // namespace purchasing

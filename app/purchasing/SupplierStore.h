@@ -1,7 +1,7 @@
 #pragma once
 
+#include "accounts/PartyAccount.h"
 #include "core/db/Database.h"
-#include "sales/PartyAccount.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@ namespace purchasing {
 
 // The suppliers' accounts: purchases at their purchase price, payments to a supplier taking cash
 // out of the till.
-extern const sales::PartyAccount kSupplierAccount;
+extern const accounts::PartyAccount kSupplierAccount;
 
 // One supplier with its purchases and what the shop owes it, computed from its purchase lines,
 // what was paid on those purchases and its separate payments (never stored; no initial balance).
@@ -35,7 +35,7 @@ struct SupplierFormData
     QString adresse{};
 };
 
-using SupplierStatementLine = sales::AccountLine;
+using SupplierStatementLine = accounts::AccountLine;
 
 // Every supplier with its purchase count, purchase total and balance, by name ignoring case.
 // Throws DatabaseError.

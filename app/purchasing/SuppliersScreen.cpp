@@ -81,9 +81,9 @@ core::RecordCard SuppliersScreen::supplierCard(int index)
                  .replace(QStringLiteral("{total}"),
                           core::formatMoneyDisplay(supplier.purchaseTotal));
     card.subtitle = {core::cardText(parts.join(kDot), palette::kMuted)};
-    card.trailing = {sales::balancePiece(supplier.balance)};
+    card.trailing = {accounts::balancePiece(supplier.balance)};
     card.actions = {
-        sales::statementAction([this, supplier] { openSupplierStatement(supplier); }),
+        accounts::statementAction([this, supplier] { openSupplierStatement(supplier); }),
         core::editAction([this, supplier] { openSupplierForm(supplier); }),
         core::deleteAction([this, supplier] { confirmAndDeleteSupplier(supplier); }),
     };
@@ -97,7 +97,7 @@ void SuppliersScreen::openSupplierForm(const std::optional<SupplierSummary> &sup
 
 void SuppliersScreen::openSupplierStatement(const SupplierSummary &supplier)
 {
-    if (sales::AccountStatementDialog::showOver(new SupplierStatementDialog(supplier, this))) {
+    if (accounts::AccountStatementDialog::showOver(new SupplierStatementDialog(supplier, this))) {
         reload();
     }
 }

@@ -8,7 +8,7 @@
 
 namespace sales {
 
-const PartyAccount kClientAccount{
+const accounts::PartyAccount kClientAccount{
     .partyTable = "clients",
     .partyAlias = "cl",
     .partyKey = "id_client",
@@ -195,29 +195,29 @@ core::OperationResult deleteClient(core::SqlRunner &db, qint64 id)
 std::vector<ClientStatementLine> clientStatement(core::SqlRunner &db, qint64 clientId,
                                                  double currentBalance)
 {
-    return accountStatement(db, kClientAccount, clientId, currentBalance);
+    return accounts::accountStatement(db, kClientAccount, clientId, currentBalance);
 }
 
 std::optional<core::TextRow> readClientPayment(core::SqlRunner &db, qint64 paymentId)
 {
-    return readAccountPayment(db, kClientAccount, paymentId);
+    return accounts::readAccountPayment(db, kClientAccount, paymentId);
 }
 
 core::OperationResult addClientPayment(core::SqlRunner &db, qint64 clientId,
                                        const QString &amountText, const QString &note)
 {
-    return addAccountPayment(db, kClientAccount, clientId, amountText, note);
+    return accounts::addAccountPayment(db, kClientAccount, clientId, amountText, note);
 }
 
 core::OperationResult updateClientPayment(core::SqlRunner &db, qint64 paymentId,
                                           const QString &amountText, const QString &note)
 {
-    return updateAccountPayment(db, kClientAccount, paymentId, amountText, note);
+    return accounts::updateAccountPayment(db, kClientAccount, paymentId, amountText, note);
 }
 
 core::OperationResult deleteClientPayment(core::SqlRunner &db, qint64 paymentId)
 {
-    return deleteAccountPayment(db, kClientAccount, paymentId);
+    return accounts::deleteAccountPayment(db, kClientAccount, paymentId);
 }
 
 } // namespace sales

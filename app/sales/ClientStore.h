@@ -1,7 +1,7 @@
 #pragma once
 
+#include "accounts/PartyAccount.h"
 #include "core/db/Database.h"
-#include "sales/PartyAccount.h"
 
 #include <QString>
 
@@ -11,7 +11,7 @@
 namespace sales {
 
 // The clients' accounts: sales at their sale price, client payments bringing cash in.
-extern const PartyAccount kClientAccount;
+extern const accounts::PartyAccount kClientAccount;
 
 // One client with what it owes, computed from its initial balance, its sales, what was paid on
 // them and its separate payments (never stored).
@@ -39,7 +39,7 @@ struct ClientFormData
     QString initialBalanceText;
 };
 
-using ClientStatementLine = AccountLine;
+using ClientStatementLine = accounts::AccountLine;
 
 // Every client with its rank, level, credit and number of sales, by name ignoring case. Throws
 // DatabaseError.

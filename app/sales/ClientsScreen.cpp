@@ -130,7 +130,7 @@ void ClientsScreen::showTotal()
 {
     // Over every loaded client, whatever the search and the chip keep.
     m_state.totalCredit = totalCredit(m_state.clients);
-    m_total->setText(balanceText(m_state.totalCredit));
+    m_total->setText(accounts::balanceText(m_state.totalCredit));
     QPalette colours = m_total->palette();
     colours.setColor(QPalette::WindowText, core::balanceColour(m_state.totalCredit));
     m_total->setPalette(colours);
@@ -169,9 +169,9 @@ core::RecordCard ClientsScreen::clientCard(int index)
     if (!parts.isEmpty()) {
         card.subtitle = {core::cardText(parts.join(kDot), palette::kMuted)};
     }
-    card.trailing = {balancePiece(client.credit)};
+    card.trailing = {accounts::balancePiece(client.credit)};
     card.actions = {
-        statementAction([this, client] { openClientStatement(client); }),
+        accounts::statementAction([this, client] { openClientStatement(client); }),
         core::editAction([this, client] { openClientForm(client); }),
         core::deleteAction([this, client] { confirmAndDeleteClient(client); }),
     };
@@ -188,7 +188,7 @@ void ClientsScreen::openClientForm(const std::optional<Client> &client)
 
 void ClientsScreen::openClientStatement(const Client &client)
 {
-    if (AccountStatementDialog::showOver(new ClientStatementDialog(client, this))) {
+    if (accounts::AccountStatementDialog::showOver(new ClientStatementDialog(client, this))) {
         reload();
     }
 }

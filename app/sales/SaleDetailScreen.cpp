@@ -4,12 +4,12 @@
 #include "core/shell/RouteTable.h"
 #include "core/text/Format.h"
 #include "sales/SaleTicket.h"
-#include "sales/VoucherHistory.h"
+#include "vouchers/VoucherHistory.h"
 
 namespace sales {
 namespace {
 
-VoucherDetailKind saleDetailKind()
+vouchers::VoucherDetailKind saleDetailKind()
 {
     return {QStringLiteral("historique_vente"),
             QStringLiteral("saleDetailScreen"),
@@ -42,7 +42,7 @@ QString clientText(const SaleDetail &sale)
 } // namespace
 
 SaleDetailScreen::SaleDetailScreen(qint64 saleId, QWidget *parent)
-    : VoucherDetailScreen(saleDetailKind(), saleId, parent)
+    : vouchers::VoucherDetailScreen(saleDetailKind(), saleId, parent)
 {
     loadVoucher<SaleDetail>([saleId](core::SqlRunner &db) { return loadSaleDetail(db, saleId); },
                             [this](SaleDetail sale) { m_sale = std::move(sale); });
@@ -60,10 +60,10 @@ QString SaleDetailScreen::voucherNumber() const
     return m_sale ? m_sale->num : QString();
 }
 
-std::function<VoucherDeletion(core::SqlRunner &)> SaleDetailScreen::deletion() const
+std::function<vouchers::VoucherDeletion(core::SqlRunner &)> SaleDetailScreen::deletion() const
 {
     return [id = voucherId()](core::SqlRunner &db) {
-        return VoucherDeletion{deleteSale(db, id), {}};
+        return vouchers::VoucherDeletion{deleteSale(db, id), {}};
     };
 }
 
@@ -81,7 +81,7 @@ void SaleDetailScreen::showVoucher()
         profit += (line.pv - line.pa) * line.quantite;
     }
 
-    std::vector<DetailPair> pairs{
+    std::vector<vouchers::DetailPair> pairs{
         {.labelKey = "col_num", .value = sale.num, .objectName = QStringLiteral("numberValue")},
         {.labelKey = "col_date",
          .value = core::isolateNumber(core::formatStoredDate(sale.date)),
@@ -95,7 +95,7 @@ void SaleDetailScreen::showVoucher()
          .bold = true},
     };
     if (sale.clientId != 0) {
-        const qint64 remaining = remainingCents(total, sale.versement);
+        const qint64 remaining = vouchers::remainingCents(total, sale.versement);
         pairs.push_back({.labelKey = "vente_versement",
                          .value = money(sale.versement),
                          .objectName = QStringLiteral("paidValue")});
@@ -112,7 +112,7 @@ void SaleDetailScreen::showVoucher()
     }
     header()->setPairs(pairs);
 
-    std::vector<DetailColumn> columns;
+    std::vector<vouchers::DetailColumn> columns;
     if (admin) {
         columns.push_back({.labelKey = "prod_prix_achat", .width = 130, .muted = true});
     }
@@ -120,11 +120,11 @@ void SaleDetailScreen::showVoucher()
     columns.push_back({.labelKey = "achat_quantite", .width = 110});
     columns.push_back({.labelKey = "col_montant", .width = 140});
 
-    std::vector<DetailLine> shown;
+    std::vector<vouchers::DetailLine> shown;
     for (const SaleDetailLine &line : sale.lines) {
-        shown.push_back(detailLine(line.product.nom, line.product.code, line.pv, line.quantite,
-                                   line.product.unite,
-                                   admin ? std::optional(line.pa) : std::nullopt));
+        shown.push_back(vouchers::detailLine(line.product.nom, line.product.code, line.pv,
+                                             line.quantite, line.product.unite,
+                                             admin ? std::optional(line.pa) : std::nullopt));
     }
     lines()->setLines(std::move(columns), std::move(shown), money(total));
 }

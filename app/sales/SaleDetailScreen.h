@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sales/SaleStore.h"
-#include "sales/VoucherDetailScreen.h"
+#include "vouchers/VoucherDetailScreen.h"
 
 #include <optional>
 
@@ -10,7 +10,7 @@ namespace sales {
 // One stored sale ("/historique_vente_detail"): number, date, client, total, and for a client sale
 // what was paid and what is left; for an administrator also the profit and the purchase prices of
 // the lines.
-class SaleDetailScreen final : public VoucherDetailScreen
+class SaleDetailScreen final : public vouchers::VoucherDetailScreen
 {
     Q_OBJECT
 public:
@@ -22,7 +22,7 @@ public:
 protected:
     void showVoucher() override;
     QString voucherNumber() const override;
-    std::function<VoucherDeletion(core::SqlRunner &)> deletion() const override;
+    std::function<vouchers::VoucherDeletion(core::SqlRunner &)> deletion() const override;
 
 private:
     std::optional<SaleDetail> m_sale;

@@ -38,7 +38,7 @@ std::shared_ptr<SaleTab> makeSaleTab()
 
 double tabTotal(const SaleTab &tab)
 {
-    return voucherLinesTotal(tab.lines);
+    return vouchers::voucherLinesTotal(tab.lines);
 }
 
 int saleTabCount()

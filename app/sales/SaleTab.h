@@ -2,7 +2,7 @@
 
 #include "core/session/Session.h"
 #include "sales/SaleProduct.h"
-#include "sales/VoucherLine.h"
+#include "vouchers/VoucherLine.h"
 
 #include <QDateTime>
 #include <QString>
@@ -15,7 +15,7 @@ namespace sales {
 
 // One line of a sale being typed: the product, the cost stored with it, and the price and quantity
 // exactly as typed (only the save reads them as numbers).
-struct SaleLineDraft : VoucherLineTexts
+struct SaleLineDraft : vouchers::VoucherLineTexts
 {
     SaleProduct product; // replaced by its fresh copy at each load of the point of sale
     double cost = 0;     // the purchase price stored with the line

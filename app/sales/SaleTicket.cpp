@@ -4,7 +4,7 @@
 #include "core/print/TicketPrinting.h"
 #include "core/text/Format.h"
 #include "sales/SaleVoucherState.h"
-#include "sales/VoucherTicket.h"
+#include "vouchers/VoucherTicket.h"
 
 namespace sales {
 
@@ -14,15 +14,15 @@ core::TicketModel saleTicketModel(const SaleDetail &detail)
     const bool walkIn = detail.clientId == 0;
     const double paid = walkIn ? total : detail.versement;
 
-    VoucherTicketHead head{"menu_bon_vente",
-                           detail.num,
-                           detail.date,
-                           walkIn ? core::tr("vente_passage") : detail.clientName,
-                           {}};
+    vouchers::VoucherTicketHead head{"menu_bon_vente",
+                                     detail.num,
+                                     detail.date,
+                                     walkIn ? core::tr("vente_passage") : detail.clientName,
+                                     {}};
     for (const SaleDetailLine &line : detail.lines) {
         head.lines.push_back({line.product.nom, line.quantite, line.pv});
     }
-    core::TicketModel model = voucherTicketModel(std::move(head));
+    core::TicketModel model = vouchers::voucherTicketModel(std::move(head));
     if (!walkIn) {
         model.totalRows.emplace_back(core::tr("ticket_ancien_credit"),
                                      core::formatTicketMoney(detail.previousBalance));

@@ -88,7 +88,7 @@ void SaleVoucherScreen::finishAfterSale(const std::shared_ptr<SaleTab> &tab, con
         core::navigateTo(QStringLiteral("/historique_vente_detail"), id);
         return;
     }
-    closeSaleTab(tab, answer == kAnswerNew);
+    closeSaleTab(tab, answer == vouchers::kAnswerNew);
     loadSaleVoucher();
 }
 

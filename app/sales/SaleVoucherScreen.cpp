@@ -11,10 +11,10 @@
 #include "core/ui/Icons.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/Palette.h"
-#include "sales/ProductSearchField.h"
 #include "sales/SaleTabBar.h"
 #include "sales/ShortcutPicker.h"
-#include "sales/VoucherTotalsBar.h"
+#include "vouchers/ProductSearchField.h"
+#include "vouchers/VoucherTotalsBar.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -28,15 +28,15 @@ namespace {
 
 namespace palette = core::palette;
 
-NewPartyForm &newClientForm()
+vouchers::NewPartyForm &newClientForm()
 {
-    static NewPartyForm form;
+    static vouchers::NewPartyForm form;
     return form;
 }
 
-constexpr VoucherPartyLook kClientLook{"col_client",      nullptr,           "clientBox",
-                                       "addClientButton", "person_add",      "cli_ajouter",
-                                       "vente_passage",   /*showsInfo*/ true};
+constexpr vouchers::VoucherPartyLook kClientLook{
+    "col_client", nullptr,       "clientBox",     "addClientButton",
+    "person_add", "cli_ajouter", "vente_passage", /*showsInfo*/ true};
 
 // The grey line under a sale's client: its rank and price level, and for a client its credit.
 QString clientInfoHtml(const Client *client, int level)
@@ -57,13 +57,13 @@ QString clientInfoHtml(const Client *client, int level)
 
 } // namespace
 
-void setNewClientForm(NewPartyForm form)
+void setNewClientForm(vouchers::NewPartyForm form)
 {
     newClientForm() = std::move(form);
 }
 
 SaleVoucherScreen::SaleVoucherScreen(std::optional<qint64> saleId, QWidget *parent)
-    : VoucherScreen(
+    : vouchers::VoucherScreen(
           {"bon_vente", "prod_prix_vente", "vente_introuvable", kClientLook, saleId.has_value()},
           parent)
 {
@@ -269,7 +269,7 @@ void SaleVoucherScreen::showTabBar()
 void SaleVoucherScreen::showHeader()
 {
     const SaleTab &tab = currentTab();
-    VoucherHeaderCard *header = headerCard();
+    vouchers::VoucherHeaderCard *header = headerCard();
     header->setNumber(tab.numberText);
     header->setDate(tab.dateAuto ? core::now() : tab.date);
     header->setParties(m_state.clients, tab.clientId);
@@ -280,7 +280,7 @@ void SaleVoucherScreen::showTotals()
 {
     const SaleTab &tab = currentTab();
     const double total = tabTotal(tab);
-    VoucherTotalsBar *totals = totalsBar();
+    vouchers::VoucherTotalsBar *totals = totalsBar();
     totals->setTotal(total);
     totals->setPaymentShown(!m_state.isWalkInSale());
     totals->setPaymentHint(tab.paymentAuto ? core::formatDecimal(total) : QString());
@@ -292,21 +292,22 @@ void SaleVoucherScreen::showTotals()
 
 void SaleVoucherScreen::showSaving()
 {
-    VoucherScreen::showSaving();
+    vouchers::VoucherScreen::showSaving();
     m_tabBar->setAddEnabled(!m_state.saving);
 }
 
-VoucherLineView SaleVoucherScreen::lineView(int row) const
+vouchers::VoucherLineView SaleVoucherScreen::lineView(int row) const
 {
     const SaleLineDraft &line = currentTab().lines[static_cast<std::size_t>(row)];
     const double available = availableStock(line);
-    VoucherLineView view{
-        line.product.nom,  codeAndStock(line.product.code, available, line.product.unite),
+    vouchers::VoucherLineView view{
+        line.product.nom,  vouchers::codeAndStock(line.product.code, available, line.product.unite),
         isOverStock(line), line.priceText,
-        line.quantityText, voucherLineAmount(line)};
+        line.quantityText, vouchers::voucherLineAmount(line)};
     if (view.warning) {
-        view.detail = core::tr("vente_stock_insuffisant")
-                          .replace(QStringLiteral("{n}"), stockText(available, line.product.unite));
+        view.detail =
+            core::tr("vente_stock_insuffisant")
+                .replace(QStringLiteral("{n}"), vouchers::stockText(available, line.product.unite));
     }
     return view;
 }
@@ -314,8 +315,8 @@ VoucherLineView SaleVoucherScreen::lineView(int row) const
 core::RecordCard SaleVoucherScreen::optionCard(int product) const
 {
     const SaleProduct &p = m_state.catalogue->products[static_cast<std::size_t>(product)];
-    return productOptionCard(p,
-                             core::formatMoneyDisplay(levelPrice(p, m_state.clientPriceLevel())));
+    return vouchers::productOptionCard(
+        p, core::formatMoneyDisplay(levelPrice(p, m_state.clientPriceLevel())));
 }
 
 std::vector<int> SaleVoucherScreen::searchSaleProducts(const QString &text, int limit) const
@@ -456,7 +457,7 @@ void SaleVoucherScreen::addClientFromSale()
             m_state.clients = std::move(clients);
             showHeader();
             // The client just made has the highest id.
-            if (const auto newest = highestId(m_state.clients)) {
+            if (const auto newest = vouchers::highestId(m_state.clients)) {
                 changeSaleClient(*newest);
             }
         });
@@ -469,7 +470,7 @@ void SaleVoucherScreen::addProductToSale(const SaleProduct &product, bool refocu
     }
     setMessage({});
     std::vector<SaleLineDraft> &lines = currentTab().lines;
-    const std::optional<int> row = addOneToLine(lines, product.id);
+    const std::optional<int> row = vouchers::addOneToLine(lines, product.id);
     if (!row) {
         lines.push_back(makeSaleLine(product, levelPrice(product, m_state.clientPriceLevel())));
     }

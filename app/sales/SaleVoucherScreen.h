@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sales/SaleVoucherState.h"
-#include "sales/VoucherScreen.h"
+#include "vouchers/VoucherScreen.h"
 
 #include <QDate>
 #include <QString>
@@ -16,14 +16,14 @@ class SaleTabBar;
 
 // How the point of sale asks for a new client. Until the clients' screens give their form, nothing
 // is asked.
-void setNewClientForm(NewPartyForm form);
+void setNewClientForm(vouchers::NewPartyForm form);
 
 // The point of sale ("/bon_vente"). Without a sale id it works on the open sale tabs, which outlive
 // it; with one it edits that stored sale on a tab of its own, without the tab band. It loads the
 // clients and the whole catalogue on the database thread once per load, then searches, prices and
 // totals in memory: the band of open sales above the voucher frame (header with the client, product
 // search with the shortcuts beside it, lines, totals bar), F6 and F7 on the last line.
-class SaleVoucherScreen final : public VoucherScreen
+class SaleVoucherScreen final : public vouchers::VoucherScreen
 {
     Q_OBJECT
 public:
@@ -49,8 +49,9 @@ public:
     void addClientFromSale();
 
     // The options of the product search (positions in the loaded products).
-    std::vector<int> searchSaleProducts(const QString &text,
-                                        int limit = ProductSearchIndex::kMaxOptions) const;
+    std::vector<int>
+    searchSaleProducts(const QString &text,
+                       int limit = vouchers::ProductSearchIndex::kMaxOptions) const;
     // One more of the product: its line's quantity + 1, else a new line at the client's price.
     void addProductToSale(const SaleProduct &product, bool refocus = true);
     void removeSaleLine(int row) { removeLine(row); }
@@ -67,13 +68,13 @@ public:
     SaleTabBar *tabBar() const { return m_tabBar; }
 
 private:
-    VoucherPageState &pageState() override { return m_state; }
+    vouchers::VoucherPageState &pageState() override { return m_state; }
     int lineCount() const override { return static_cast<int>(currentTab().lines.size()); }
-    VoucherLineTexts &lineTexts(int row) override
+    vouchers::VoucherLineTexts &lineTexts(int row) override
     {
         return currentTab().lines[static_cast<std::size_t>(row)];
     }
-    VoucherLineView lineView(int row) const override;
+    vouchers::VoucherLineView lineView(int row) const override;
     void eraseLine(int row) override;
     std::vector<int> searchProducts(const QString &text, int limit) const override
     {

@@ -31,7 +31,7 @@ double levelPrice(const SaleProduct &product, int level)
 
 double paymentValue(const SaleTab &tab)
 {
-    return voucherPayment(tab.paymentAuto, tab.paymentText, tabTotal(tab));
+    return vouchers::voucherPayment(tab.paymentAuto, tab.paymentText, tabTotal(tab));
 }
 
 double availableStock(const SaleLineDraft &line)
@@ -50,8 +50,8 @@ std::optional<QString> validateSale(const std::vector<SaleLineDraft> &lines, con
     if (number.trimmed().isEmpty()) {
         return QStringLiteral("achat_err_num");
     }
-    return checkVoucherLines(lines, "vente_err_prix",
-                             isWalkIn ? std::nullopt : std::optional<QString>(payment));
+    return vouchers::checkVoucherLines(lines, "vente_err_prix",
+                                       isWalkIn ? std::nullopt : std::optional<QString>(payment));
 }
 
 std::optional<QString> validateSaleTab(const SaleTab &tab)

@@ -3,7 +3,7 @@
 #include "sales/ClientStore.h"
 #include "sales/SaleStore.h"
 #include "sales/SaleTab.h"
-#include "sales/VoucherState.h"
+#include "vouchers/VoucherState.h"
 
 #include <QHash>
 #include <QString>
@@ -17,7 +17,7 @@
 namespace sales {
 
 // The products the point of sale offers.
-using SaleCatalogue = VoucherCatalogue<SaleProduct>;
+using SaleCatalogue = vouchers::VoucherCatalogue<SaleProduct>;
 
 // What one load of the point of sale reads on the database thread.
 struct SaleVoucherData
@@ -29,7 +29,7 @@ struct SaleVoucherData
 };
 
 // What the point of sale holds besides its widgets.
-struct SaleVoucherState : VoucherPageState
+struct SaleVoucherState : vouchers::VoucherPageState
 {
     std::shared_ptr<SaleTab> currentTab;
     std::optional<qint64> editSaleId; // none: new mode

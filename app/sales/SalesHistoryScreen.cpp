@@ -7,7 +7,7 @@
 namespace sales {
 namespace {
 
-VoucherHistoryKind salesHistoryKind()
+vouchers::VoucherHistoryKind salesHistoryKind()
 {
     return {QStringLiteral("historique_vente"),
             QStringLiteral("salesHistoryScreen"),
@@ -21,26 +21,26 @@ VoucherHistoryKind salesHistoryKind()
             core::palette::kSuccessTint};
 }
 
-VoucherRows readSales(core::SqlRunner &db, const std::optional<QString> &du,
-                      const std::optional<QString> &au, const QString &walkIn)
+vouchers::VoucherRows readSales(core::SqlRunner &db, const std::optional<QString> &du,
+                                const std::optional<QString> &au, const QString &walkIn)
 {
-    return VoucherRows::read(db, listSalesStatement(),
-                             {{QStringLiteral("du"), du ? QVariant(*du) : QVariant()},
-                              {QStringLiteral("au"), au ? QVariant(*au) : QVariant()}},
-                             {.party = "client", .walkInClient = "id_client"}, walkIn);
+    return vouchers::VoucherRows::read(db, listSalesStatement(),
+                                       {{QStringLiteral("du"), du ? QVariant(*du) : QVariant()},
+                                        {QStringLiteral("au"), au ? QVariant(*au) : QVariant()}},
+                                       {.party = "client", .walkInClient = "id_client"}, walkIn);
 }
 
 } // namespace
 
 SalesHistoryScreen::SalesHistoryScreen(QWidget *parent)
-    : VoucherHistoryScreen(salesHistoryKind(), &readSales, parent)
+    : vouchers::VoucherHistoryScreen(salesHistoryKind(), &readSales, parent)
 {
     reload();
 }
 
 void SalesHistoryScreen::printVoucher(qint64 id)
 {
-    printStoredVoucher<SaleDetail>(
+    vouchers::printStoredVoucher<SaleDetail>(
         this, [id](core::SqlRunner &db) { return loadSaleDetail(db, id); }, &printSaleTicket);
 }
 

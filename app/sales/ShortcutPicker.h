@@ -2,6 +2,7 @@
 
 #include "catalogue/ShortcutStore.h"
 #include "sales/SaleProduct.h"
+#include "sales/ShortcutTileGrid.h"
 
 #include <QDialog>
 #include <QHash>
@@ -24,19 +25,6 @@ class CountModel;
 }
 
 namespace sales {
-
-class ShortcutTileGrid;
-
-// How the picker's grid shares a width: tiles at most about 210 pixels wide, 12 apart both ways,
-// as many columns as width / 222 rounded up (at least one), each tile 0.78 as wide as it is high.
-struct ShortcutGrid
-{
-    int columns = 1;
-    int tileWidth = 0;
-    int tileHeight = 0;
-};
-ShortcutGrid shortcutGridFor(int width);
-inline constexpr int kShortcutTileGap = 12;
 
 // The point of sale's shortcut picker: a large dialog with one tab per category of shortcuts and a
 // grid of picture tiles, each showing the product's price at the sale's client level, its stock

@@ -153,7 +153,7 @@ TEST_P(PurchaseHistoryTest, TheDetailShowsWhatRemainsOnlyWhenSomethingDoes)
                   .toStdString());
 
     open(u"/historique_achat_detail"_s, QVariant::fromValue(qint64{999}));
-    EXPECT_EQ(detail()->status(), sales::VoucherDetailScreen::Status::NotFound);
+    EXPECT_EQ(detail()->status(), vouchers::VoucherDetailScreen::Status::NotFound);
     EXPECT_EQ(detail()->pageText()->text(), core::tr("achat_introuvable"));
 }
 
@@ -183,7 +183,7 @@ TEST_P(PurchaseHistoryTest, ADeletionOfSoldGoodsIsRefusedInRedAndAnotherGoesBack
     ASSERT_TRUE(core::MessageBar::current());
     EXPECT_FALSE(core::MessageBar::current()->isOk());
     EXPECT_EQ(core::navigator().currentRouteName(), u"/historique_achat_detail"_s);
-    EXPECT_EQ(detail()->status(), sales::VoucherDetailScreen::Status::Found);
+    EXPECT_EQ(detail()->status(), vouchers::VoucherDetailScreen::Status::Found);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM achats"_s), u"4"_s);
     EXPECT_EQ(stockOf(m_huile), 7.5);
     EXPECT_EQ(testsupport::ledgerEntries(db()), before);

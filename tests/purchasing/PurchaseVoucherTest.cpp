@@ -12,7 +12,7 @@ using purchasingtest::PurchaseScreenTest;
 
 TEST(ValidatePurchase, TheFirstErrorInTheFormsOrder)
 {
-    using Lines = std::vector<sales::VoucherLineTexts>;
+    using Lines = std::vector<vouchers::VoucherLineTexts>;
     const Lines good = {{QStringLiteral("90"), QStringLiteral("2")}};
     struct Case
     {
@@ -110,7 +110,7 @@ TEST_P(PurchaseVoucherTest, AScannedPurchasePartlyPaidAndTheBestPriceOfferedNext
 
     retype(screen().linesPanel()->priceField(0), QStringLiteral("650"));
     retype(screen().linesPanel()->quantityField(0), QStringLiteral("20"));
-    sales::VoucherTotalsBar *totals = screen().totalsBar();
+    vouchers::VoucherTotalsBar *totals = screen().totalsBar();
     EXPECT_EQ(totals->paymentField()->placeholderText(), QStringLiteral("13000"));
     EXPECT_TRUE(totals->remainingLabel()->text().contains(core::formatMoneyDisplay(0)));
     retype(totals->paymentField(), QStringLiteral("5000"));
@@ -122,7 +122,7 @@ TEST_P(PurchaseVoucherTest, AScannedPurchasePartlyPaidAndTheBestPriceOfferedNext
     EXPECT_EQ(count("achats"), 0);
     chooseSupplier(amine);
     EXPECT_TRUE(banner().isEmpty()) << "choosing a supplier clears its message";
-    save(sales::kAnswerNew);
+    save(vouchers::kAnswerNew);
 
     // The voucher, its line, and the payment out of the cash.
     const QStringList written = {
@@ -181,7 +181,7 @@ TEST_P(PurchaseVoucherTest, AnEditThatWouldTakeBackSoldGoodsIsRefusedNamingThePr
         QStringLiteral("SELECT group_concat(id_produit || ':' || quantite) FROM achats_details"));
 
     retype(screen().linesPanel()->quantityField(0), QStringLiteral("5"));
-    save(sales::kAnswerDetail);
+    save(vouchers::kAnswerDetail);
     EXPECT_EQ(banner(), core::tr("achat_err_stock") + QStringLiteral(" (Sucre)"));
     EXPECT_EQ(scalar(QStringLiteral(
                   "SELECT group_concat(id_produit || ':' || quantite) FROM achats_details")),
@@ -192,7 +192,7 @@ TEST_P(PurchaseVoucherTest, AnEditThatWouldTakeBackSoldGoodsIsRefusedNamingThePr
 
     retype(screen().linesPanel()->quantityField(0), QStringLiteral("8"));
     screen().removePurchaseLine(1);
-    save(sales::kAnswerDetail);
+    save(vouchers::kAnswerDetail);
     EXPECT_EQ(core::navigator().currentRouteName(), QStringLiteral("/historique_achat_detail"));
     EXPECT_EQ(scalar(QStringLiteral(
                   "SELECT group_concat(id_produit || ':' || quantite) FROM achats_details")),
@@ -232,7 +232,7 @@ TEST_P(PurchaseVoucherTest, ReceivingAPendingOrderFillsANewPurchaseAndMarksTheOr
     EXPECT_EQ(state().lines[1].quantityText, QStringLiteral("2,5"));
     EXPECT_EQ(screen().totalsBar()->paymentField()->placeholderText(), QStringLiteral("2200"));
 
-    save(sales::kAnswerNew);
+    save(vouchers::kAnswerNew);
     EXPECT_EQ(scalar(QStringLiteral("SELECT etat || '|' || id_achat FROM commandes")),
               QStringLiteral("recue|2"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT versement FROM achats WHERE id = 2")).toDouble(), 2200);
@@ -271,10 +271,10 @@ TEST_P(PurchaseVoucherTest, ASupplierThatIsGoneIsAskedForAgain)
         openScreen(c.purchase, c.order);
         EXPECT_EQ(state().supplierId, std::nullopt);
         EXPECT_EQ(screen().headerCard()->partyBox()->currentIndex(), -1);
-        save(sales::kAnswerDetail);
+        save(vouchers::kAnswerDetail);
         EXPECT_EQ(banner(), core::tr("achat_err_fournisseur"));
         chooseSupplier(amine);
-        save(sales::kAnswerDetail);
+        save(vouchers::kAnswerDetail);
         EXPECT_TRUE(banner().isEmpty()) << banner().toStdString();
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(id_fournisseur) FROM achats")),
@@ -318,7 +318,7 @@ TEST_P(PurchaseVoucherTest, AFailedSaveOrPrintNeverLeavesTheVoucherStuckOrSavedT
     db().executeSql(QStringLiteral("ALTER TABLE achats_caches RENAME TO achats"));
 
     failPrinting();
-    save(sales::kAnswerPrint);
+    save(vouchers::kAnswerPrint);
     EXPECT_EQ(count("achats"), 1);
     ASSERT_EQ(m_printFailures.size(), 1);
     EXPECT_EQ(core::navigator().currentRouteName(), QStringLiteral("/bon_achat"))

@@ -47,17 +47,17 @@ TEST_P(PurchaseWalkthrough, AScannedPurchasePartlyPaidWithItsTicket)
     snapWideAndNarrow(root, QStringLiteral("1-voucher-wide"), QStringLiteral("2-voucher-narrow"));
 
     {
-        sales::VoucherSavedDialog dialog({QStringLiteral("achat_ok_ajoute"),
-                                          QStringLiteral("BA000001"), 13095, false,
-                                          "achat_nouveau"},
-                                         &root);
+        vouchers::VoucherSavedDialog dialog({QStringLiteral("achat_ok_ajoute"),
+                                             QStringLiteral("BA000001"), 13095, false,
+                                             "achat_nouveau"},
+                                            &root);
         dialog.show();
         QTest::qWait(30);
         snap(dialog, QStringLiteral("3-saved-dialog"));
     }
 
     printNextTo(QStringLiteral("ticket"));
-    save(sales::kAnswerPrint);
+    save(vouchers::kAnswerPrint);
     EXPECT_EQ(count("achats"), 1);
     const QString ticket = printedTicket(QStringLiteral("ticket"));
     for (const char *expected : {"BA000001", "Grossiste Amine", "13 095,00", "5 000,00"}) {

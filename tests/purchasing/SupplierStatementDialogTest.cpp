@@ -1,5 +1,5 @@
 #include "SupplierRows.h"
-#include "sales/AccountStatementFixture.h"
+#include "support/AccountStatementFixture.h"
 
 #include "core/i18n/Language.h"
 #include "core/text/Format.h"
@@ -16,9 +16,9 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using accounts::AccountLine;
 using purchasing::SupplierStatementDialog;
 using purchasing::SupplierSummary;
-using sales::AccountLine;
 using testsupport::LedgerEntry;
 
 namespace {

@@ -209,7 +209,7 @@ TEST_F(SupplierStore, DeletingChecksPurchasesThenTheBalanceInCents)
 
 TEST(SupplierStatement, TheStatementIsTheOneWrittenForSuppliers)
 {
-    EXPECT_EQ(sales::accountStatementSql(purchasing::kSupplierAccount),
+    EXPECT_EQ(accounts::accountStatementSql(purchasing::kSupplierAccount),
               u"SELECT 1 AS achat, a.id, a.`date`, a.num AS libelle, COALESCE((SELECT "
               "SUM(ad3.prix_achat * ad3.quantite) FROM achats_details ad3 WHERE ad3.id_achat = "
               "a.id), 0) AS montant, a.versement FROM achats a WHERE a.id_fournisseur = :id UNION "

@@ -1,5 +1,5 @@
-#include "AccountStatementFixture.h"
 #include "SalesScreenFixture.h"
+#include "support/AccountStatementFixture.h"
 
 #include "core/i18n/Language.h"
 #include "core/text/Format.h"
@@ -17,7 +17,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using sales::AccountLine;
+using accounts::AccountLine;
 using sales::ClientStatementDialog;
 
 namespace {

@@ -394,15 +394,16 @@ TEST_F(ClientStoreTest, ABadPaymentAmountIsRefusedAndNothingIsWritten)
     for (const char *amount :
          {"0", "-5", "", "  ", "abc", "12a", "NaN", "Infinity", "-Infinity", "1e999", "0,004"}) {
         SCOPED_TRACE(amount);
-        EXPECT_EQ(sales::validatePaymentAmount(text(amount)), QStringLiteral("vers_err_montant"));
+        EXPECT_EQ(accounts::validatePaymentAmount(text(amount)),
+                  QStringLiteral("vers_err_montant"));
         EXPECT_EQ(sales::addClientPayment(db(), client, text(amount), text("x")).key,
                   QStringLiteral("vers_err_montant"));
         EXPECT_EQ(sales::updateClientPayment(db(), payment, text(amount), text("x")).key,
                   QStringLiteral("vers_err_montant"));
         EXPECT_EQ(writtenCounts(), before);
     }
-    EXPECT_EQ(sales::validatePaymentAmount(text("1 500,50")), std::nullopt);
-    EXPECT_EQ(sales::validatePaymentAmount(text("0,005")), std::nullopt);
+    EXPECT_EQ(accounts::validatePaymentAmount(text("1 500,50")), std::nullopt);
+    EXPECT_EQ(accounts::validatePaymentAmount(text("0,005")), std::nullopt);
 }
 
 TEST_F(ClientStoreTest, AFailingLedgerWriteLeavesThePaymentsAsTheyWere)

@@ -45,7 +45,7 @@ TEST_P(HistoryShots, HistoryAndDetailWideAndNarrow)
         open(u"/historique_vente"_s, {}, width);
         snap(u"list-"_s + size);
         open(u"/historique_vente_detail"_s, QVariant::fromValue(sale), width);
-        ASSERT_EQ(detail()->status(), sales::VoucherDetailScreen::Status::Found);
+        ASSERT_EQ(detail()->status(), vouchers::VoucherDetailScreen::Status::Found);
         snap(u"detail-admin-"_s + size);
         logIn(u"agent"_s);
         open(u"/historique_vente_detail"_s, QVariant::fromValue(sale), width);

@@ -1,4 +1,4 @@
-#include "sales/PartyAccount.h"
+#include "accounts/PartyAccount.h"
 #include "sales/ClientStore.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@ namespace {
 
 TEST(PartyAccountStatement, TheClientStatementIsTheOneWrittenForIt)
 {
-    EXPECT_EQ(sales::accountStatementSql(sales::kClientAccount),
+    EXPECT_EQ(accounts::accountStatementSql(sales::kClientAccount),
               QStringLiteral(
                   "SELECT 1 AS vente, v.id, v.`date`, v.num AS libelle, COALESCE((SELECT "
                   "SUM(vd2.prix_vente * vd2.quantite) FROM ventes_details vd2 WHERE vd2.id_vente = "

@@ -1,8 +1,8 @@
 #include "HistoryFixture.h"
 
-#include "sales/VoucherDetailHeader.h"
-#include "sales/VoucherDetailLines.h"
-#include "sales/VoucherTotalsBar.h"
+#include "vouchers/VoucherDetailHeader.h"
+#include "vouchers/VoucherDetailLines.h"
+#include "vouchers/VoucherTotalsBar.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,7 +86,7 @@ TEST_P(SaleDetailTest, TheHeaderShowsPaymentForClientsAndProfitForAdministrators
         logIn(QString::fromLatin1(c.role));
         const qint64 id = addSale(c.client ? m_karim : 0, c.paid);
         ASSERT_TRUE(openDetail(id));
-        EXPECT_EQ(detail()->status(), sales::VoucherDetailScreen::Status::Found);
+        EXPECT_EQ(detail()->status(), vouchers::VoucherDetailScreen::Status::Found);
         EXPECT_EQ(pairs().toStdString(), c.pairs.toStdString());
         db().executeSql(u"DELETE FROM ventes_details"_s);
         db().executeSql(u"DELETE FROM ventes"_s);
@@ -140,7 +140,7 @@ TEST_P(SaleDetailTest, LinesShowUnitsInTheLanguageAndPurchasePricesToAdministrat
 TEST_P(SaleDetailTest, AnUnknownSaleSaysSoWithTheWayBack)
 {
     openDetail(999);
-    EXPECT_EQ(detail()->status(), sales::VoucherDetailScreen::Status::NotFound);
+    EXPECT_EQ(detail()->status(), vouchers::VoucherDetailScreen::Status::NotFound);
     EXPECT_EQ(detail()->pageText()->text(), core::tr("vente_introuvable"));
     ASSERT_TRUE(detail()->backButton()->isVisible());
     QTest::mouseClick(detail()->backButton(), Qt::LeftButton);
@@ -155,7 +155,7 @@ TEST_P(SaleDetailTest, AFailedReadShowsTheDatabaseTextWithoutRetry)
     testsupport::expectQtWarning(u"no such table"_s);
     db().executeSql(u"ALTER TABLE ventes_details RENAME TO lignes_cachees"_s);
     openDetail(id);
-    EXPECT_EQ(detail()->status(), sales::VoucherDetailScreen::Status::Failed);
+    EXPECT_EQ(detail()->status(), vouchers::VoucherDetailScreen::Status::Failed);
     EXPECT_TRUE(detail()->pageText()->text().startsWith(core::tr("erreur_db")));
     EXPECT_TRUE(detail()->pageText()->text().size() > core::tr("erreur_db").size());
     EXPECT_FALSE(detail()->backButton()->isVisible());
@@ -185,7 +185,7 @@ TEST_P(SaleDetailTest, PrintsItsTicketAndShowsAPrintFailureWithoutChangingAnythi
     ASSERT_EQ(m_printFailures.size(), 1);
     EXPECT_TRUE(m_printFailures[0].startsWith(core::tr("erreur_impression")));
     EXPECT_EQ(core::navigator().currentRouteName(), u"/historique_vente_detail"_s);
-    EXPECT_EQ(detail()->status(), sales::VoucherDetailScreen::Status::Found);
+    EXPECT_EQ(detail()->status(), vouchers::VoucherDetailScreen::Status::Found);
 }
 
 TEST_P(SaleDetailTest, DeletingAsksFirstThenGivesTheStockBackAndLeavesForTheHistory)
@@ -248,7 +248,7 @@ TEST_P(SaleDetailTest, AFailedDeletionSaysSoInRedAndKeepsTheScreen)
     ASSERT_TRUE(core::MessageBar::current());
     EXPECT_FALSE(core::MessageBar::current()->isOk());
     EXPECT_EQ(core::navigator().currentRouteName(), u"/historique_vente_detail"_s);
-    EXPECT_EQ(detail()->status(), sales::VoucherDetailScreen::Status::Found);
+    EXPECT_EQ(detail()->status(), vouchers::VoucherDetailScreen::Status::Found);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM ventes_details"_s), u"3"_s);
 }
 
@@ -267,13 +267,13 @@ TEST_P(SaleDetailTest, ModifyOpensThePointOfSaleOnTheSaleAndItsSaveComesBackToTh
     QLineEdit *payment = pos->totalsBar()->paymentField();
     payment->selectAll();
     payment->insert(u"1000"_s);
-    sales::voucherSavedSeam().setNext(sales::kAnswerDetail);
+    vouchers::voucherSavedSeam().setNext(vouchers::kAnswerDetail);
     QTest::mouseClick(pos->totalsBar()->saveButton(), Qt::LeftButton);
     settleWindow();
     settleWindow();
     EXPECT_EQ(core::navigator().currentRouteName(), u"/historique_vente_detail"_s);
     ASSERT_TRUE(detail());
-    EXPECT_EQ(detail()->status(), sales::VoucherDetailScreen::Status::Found);
+    EXPECT_EQ(detail()->status(), vouchers::VoucherDetailScreen::Status::Found);
     EXPECT_EQ(detail()->sale()->id, id);
     EXPECT_TRUE(pairs().contains(u"paidValue=1 000,00 DA"_s)) << pairs().toStdString();
 }

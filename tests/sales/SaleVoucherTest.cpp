@@ -18,7 +18,7 @@ TEST(ProductSearch, ExactCodesComeFirstThenCodeOrNameInListOrderAtMostTwenty)
     };
     // In list order (by name), as productsForSale answers.
     const Row rows[] = {{"ab1", "Abricot"}, {"x9", "Lait"}, {"AB", "Sel"}, {"T1", "Tabac"}};
-    sales::ProductSearchIndex index;
+    vouchers::ProductSearchIndex index;
     for (const Row &row : rows) {
         index.append(QString::fromUtf8(row.code), QString::fromUtf8(row.nom));
     }
@@ -41,7 +41,7 @@ TEST(ProductSearch, ExactCodesComeFirstThenCodeOrNameInListOrderAtMostTwenty)
         EXPECT_EQ(index.search(QString::fromUtf8(c.typed)), c.options);
     }
 
-    sales::ProductSearchIndex many;
+    vouchers::ProductSearchIndex many;
     for (int i = 0; i < 30; ++i) {
         many.append(QStringLiteral("C%1").arg(i), QStringLiteral("Café"));
     }
@@ -121,7 +121,7 @@ TEST_P(SaleVoucherTest, AWalkInSaleHasNoPaymentAndAClientsPaymentFollowsTheTotal
     const qint64 ali = shop().addClient({.nom = QStringLiteral("Ali"), .soldeInitial = 500});
     openScreen();
     scan(QStringLiteral("P"));
-    sales::VoucherTotalsBar *totals = screen().totalsBar();
+    vouchers::VoucherTotalsBar *totals = screen().totalsBar();
     EXPECT_FALSE(totals->paymentField()->isVisible());
     EXPECT_FALSE(totals->remainingLabel()->isVisible());
 
@@ -166,7 +166,7 @@ TEST_P(SaleVoucherTest, AQuantityAboveTheStockWarnsWithoutBlocking)
                                     std::nullopt, 2);
     openScreen();
     scan(QStringLiteral("S"));
-    sales::VoucherLinesPanel *lines = screen().linesPanel();
+    vouchers::VoucherLinesPanel *lines = screen().linesPanel();
     auto *detail = lines->rowWidget(0)->findChild<QLabel *>(QStringLiteral("lineDetail"));
     EXPECT_FALSE(detail->property("warning").toBool());
     retype(lines->quantityField(0), QStringLiteral("2,5"));
@@ -212,7 +212,7 @@ TEST_P(SaleVoucherTest, EditingASaleCountsItsOwnQuantityAsAvailable)
     EXPECT_TRUE(detail->property("warning").toBool());
 
     retype(screen().linesPanel()->priceField(0), QStringLiteral("100"));
-    save(sales::kAnswerDetail);
+    save(vouchers::kAnswerDetail);
     EXPECT_EQ(core::navigator().currentRouteName(), QStringLiteral("/historique_vente_detail"));
     delete core::navigator().currentPage();
     EXPECT_EQ(count("ventes"), 1);
@@ -382,7 +382,7 @@ TEST_P(SaleVoucherTest, AFailedPrintNeverLeavesTheSavedTabToBeSavedAgain)
     openScreen();
     scan(QStringLiteral("P"));
     const auto saved = sales::saleTabAt(0);
-    save(sales::kAnswerPrint);
+    save(vouchers::kAnswerPrint);
     EXPECT_EQ(count("ventes"), 1);
     ASSERT_EQ(m_printFailures.size(), 1);
     EXPECT_TRUE(m_printFailures[0].startsWith(core::tr("erreur_impression")));
@@ -400,7 +400,7 @@ TEST_P(SaleVoucherTest, TwoAutomaticTabsSaveUnderTheNextNumberWhicheverIsSaved)
     testsupport::waitForDatabase();
     EXPECT_EQ(tab().numberText, QStringLiteral("BV000002"));
     scan(QStringLiteral("P"));
-    save(sales::kAnswerNew);
+    save(vouchers::kAnswerNew);
     EXPECT_EQ(scalar(QStringLiteral("SELECT num FROM ventes")), QStringLiteral("BV000001"));
     EXPECT_EQ(sales::saleTabAt(0)->numberText, QStringLiteral("BV000002"));
     EXPECT_EQ(sales::saleTabAt(1)->numberText, QStringLiteral("BV000003"));
@@ -445,7 +445,7 @@ TEST_P(SaleVoucherTest, NarrowLinesStackWithTheQuantityStepper)
     addProduct(QStringLiteral("P"), QStringLiteral("Pain"), 100, std::nullopt, std::nullopt, 1);
     openScreen(std::nullopt, {480, 700});
     scan(QStringLiteral("P"));
-    sales::VoucherLinesPanel *lines = screen().linesPanel();
+    vouchers::VoucherLinesPanel *lines = screen().linesPanel();
     EXPECT_FALSE(lines->isTable());
     auto *plus = lines->rowWidget(0)->findChild<QToolButton *>(QStringLiteral("plusButton"));
     ASSERT_TRUE(plus);

@@ -42,7 +42,7 @@ TEST_P(SaleWalkthrough, AWalkInSaleThenACreditSaleToARankedClient)
     EXPECT_FALSE(pos->totalsBar()->paymentField()->isVisible());
     snap(root, QStringLiteral("1-walk-in"));
     printNextTo(QStringLiteral("ticket-walk-in"));
-    save(sales::kAnswerPrint);
+    save(vouchers::kAnswerPrint);
     ASSERT_EQ(routedScreen(), pos) << "a new sale goes on in the same screen";
 
     EXPECT_EQ(scalar(QStringLiteral("SELECT num || '|' || id_client || '|' || versement FROM "
@@ -77,7 +77,7 @@ TEST_P(SaleWalkthrough, AWalkInSaleThenACreditSaleToARankedClient)
     EXPECT_TRUE(pos->totalsBar()->remainingLabel()->text().contains(core::formatMoneyDisplay(600)));
     snap(root, QStringLiteral("2-credit-sale"));
     printNextTo(QStringLiteral("ticket-credit"));
-    save(sales::kAnswerPrint);
+    save(vouchers::kAnswerPrint);
     ASSERT_EQ(routedScreen(), pos) << "a new sale goes on in the same screen";
 
     EXPECT_EQ(scalar(QStringLiteral("SELECT num || '|' || id_client || '|' || versement FROM "

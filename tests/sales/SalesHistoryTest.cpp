@@ -2,7 +2,7 @@
 
 #include "core/ui/CardList.h"
 #include "core/ui/PeriodChips.h"
-#include "sales/VoucherSummaryLine.h"
+#include "vouchers/VoucherSummaryLine.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -9,13 +9,13 @@
 #include "core/shell/Router.h"
 #include "core/ui/CardList.h"
 #include "core/ui/PeriodChips.h"
-#include "sales/VoucherDetailScreen.h"
-#include "sales/VoucherHistoryScreen.h"
-#include "sales/VoucherSavedDialog.h"
-#include "sales/VoucherSummaryLine.h"
 #include "support/Fixtures.h"
 #include "support/LedgerEntries.h"
 #include "support/PrintReading.h"
+#include "vouchers/VoucherDetailScreen.h"
+#include "vouchers/VoucherHistoryScreen.h"
+#include "vouchers/VoucherSavedDialog.h"
+#include "vouchers/VoucherSummaryLine.h"
 
 #include <QDir>
 #include <QLabel>
@@ -51,7 +51,7 @@ protected:
     {
         ShopScreenTest::TearDown();
         core::dateRangeSeam().reset();
-        sales::voucherSavedSeam().reset();
+        vouchers::voucherSavedSeam().reset();
         core::setPrintServiceForTesting(nullptr);
         core::setPrintFailureReporterForTesting({});
         core::clearScreensForTesting();
@@ -88,13 +88,13 @@ protected:
         settle();
     }
 
-    static sales::VoucherHistoryScreen *historyScreen()
+    static vouchers::VoucherHistoryScreen *historyScreen()
     {
-        return qobject_cast<sales::VoucherHistoryScreen *>(core::navigator().currentPage());
+        return qobject_cast<vouchers::VoucherHistoryScreen *>(core::navigator().currentPage());
     }
-    static sales::VoucherDetailScreen *detailScreen()
+    static vouchers::VoucherDetailScreen *detailScreen()
     {
-        return qobject_cast<sales::VoucherDetailScreen *>(core::navigator().currentPage());
+        return qobject_cast<vouchers::VoucherDetailScreen *>(core::navigator().currentPage());
     }
 
     // A text without its bidirectional marks and isolates, no-break spaces as blanks.
@@ -187,7 +187,7 @@ protected:
     // "count / total / credit (tone)" of the summary line, as plain text.
     static QString summary()
     {
-        const sales::VoucherSummaryLine *line = historyScreen()->summaryLine();
+        const vouchers::VoucherSummaryLine *line = historyScreen()->summaryLine();
         return plain(line->countLabel()->text()) + QStringLiteral(" / ") +
                plain(line->totalLabel()->text()) + QStringLiteral(" / ") +
                plain(line->creditLabel()->text()) + QStringLiteral(" (") +

@@ -6,12 +6,12 @@
 #include "core/session/Session.h"
 #include "core/shell/MessageBar.h"
 #include "core/shell/Router.h"
-#include "sales/ProductSearchField.h"
-#include "sales/VoucherHeaderCard.h"
-#include "sales/VoucherSavedDialog.h"
-#include "sales/VoucherTotalsBar.h"
 #include "support/Fixtures.h"
 #include "support/PrintReading.h"
+#include "vouchers/ProductSearchField.h"
+#include "vouchers/VoucherHeaderCard.h"
+#include "vouchers/VoucherSavedDialog.h"
+#include "vouchers/VoucherTotalsBar.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -44,7 +44,7 @@ protected:
     {
         waitForDatabase();
         closeWidgets();
-        sales::voucherSavedSeam().reset();
+        vouchers::voucherSavedSeam().reset();
         core::dateSeam().reset();
         core::setPrintServiceForTesting(nullptr);
         core::setPrintFailureReporterForTesting({});
@@ -80,7 +80,7 @@ protected:
     // between the keys, so the options list is never redrawn before Enter.
     void scan(const QString &code)
     {
-        sales::ProductSearchField *field = m_shown->searchField();
+        vouchers::ProductSearchField *field = m_shown->searchField();
         field->setFocus();
         QTest::keyClicks(field, code);
         QTest::keyClick(field, Qt::Key_Return);
@@ -130,9 +130,9 @@ protected:
     }
 
     // Presses save and waits for the database; the saved dialog answers answer.
-    void save(const QString &answer = sales::kAnswerNew)
+    void save(const QString &answer = vouchers::kAnswerNew)
     {
-        sales::voucherSavedSeam().setNext(answer);
+        vouchers::voucherSavedSeam().setNext(answer);
         QTest::mouseClick(m_shown->totalsBar()->saveButton(), Qt::LeftButton);
         waitForDatabase();
         waitForDatabase();

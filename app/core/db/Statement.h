@@ -13,4 +13,9 @@ namespace core::detail {
 // Throws DatabaseError on a statement the engine refuses or a missing parameter.
 sqlite3_stmt *prepareStatement(sqlite3 *db, const QString &sql, const SqlParams &params);
 
+// Opens a connection to an existing file with mode (read-write or read-only). One thread at a time
+// uses a connection (the database thread for the shared one, the reader thread for the reading
+// one), so the engine's own locking of every call is not needed.
+DatabaseHandle openConnection(const QString &path, int mode);
+
 } // namespace core::detail

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+namespace vouchers {
+
+// The product search of the vouchers (sale and purchase), over a list loaded once: at each
+// keystroke, first every product whose code is exactly the text (ignoring case), then every other
+// product whose code, a blank and its name contain it, each group in list order, at most
+// kMaxOptions in all. The lower-cased keys are made once, when the list is loaded, so that a
+// keystroke over 100,000 products costs one scan and a scanner's code + Enter is answered at once.
+//
+//     const auto index = ProductSearchIndex::of(products);  // on the database thread
+//     for (int i : index.search(field->text())) offer(products[i]);
+class ProductSearchIndex
+{
+public:
+    static constexpr int kMaxOptions = 20;
+
+    ProductSearchIndex() = default;
+    // Keys for a list of products that have a code and a nom.
+    template <typename Product> static ProductSearchIndex of(const std::vector<Product> &products)
+    {
+        ProductSearchIndex index;
+        index.reserve(products.size());
+        for (const Product &product : products) {
+            index.append(product.code, product.nom);
+        }
+        return index;
+    }
+
+    void reserve(std::size_t count);
+    // The next product of the list.
+    void append(const QString &code, const QString &name);
+    std::size_t size() const { return m_keys.size(); }
+
+    // The positions in the list of the options for a typed text (trimmed; empty: none).
+    std::vector<int> search(const QString &text, int limit = kMaxOptions) const;
+
+private:
+    std::vector<QString> m_keys;             // lower-cased code, a blank, the name
+    std::vector<qsizetype> m_codeLengths;    // beside them
+    QHash<QString, std::vector<int>> m_code; // lower-cased code -> positions, in list order
+};
+
+} // namespace vouchers

@@ -1,0 +1,163 @@
+#include "vouchers/VoucherHeaderCard.h"
+
+#include "core/dialogs/FormDialog.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
+#include "core/text/Format.h"
+#include "core/ui/FieldText.h"
+#include "core/ui/Icons.h"
+#include "core/ui/NarrowLayout.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace vouchers {
+namespace {
+
+namespace palette = core::palette;
+
+} // namespace
+
+VoucherHeaderCard::VoucherHeaderCard(const VoucherPartyLook &party, QWidget *parent)
+    : QFrame(parent), m_look(party)
+{
+    setObjectName(QStringLiteral("voucherHeaderCard"));
+    setProperty("look", QStringLiteral("card"));
+
+    m_number = core::textField("numberEdit");
+    m_numberBox = core::labelledField("col_num", m_number);
+    m_numberBox->setParent(this);
+    m_date = new QPushButton(this);
+    m_date->setObjectName(QStringLiteral("dateButton"));
+    m_date->setProperty("look", QStringLiteral("outlined"));
+    m_date->setIcon(core::materialIcon(QStringLiteral("calendar_today"), palette::kPrimary, 18));
+    core::bindToolTip(m_date, "col_date");
+    m_date->setAccessibleDescription(core::tr("col_date"));
+    m_parties = new QComboBox(this);
+    m_parties->setObjectName(QLatin1String(party.boxName));
+    m_parties->setMinimumContentsLength(12);
+    m_parties->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_parties->setAccessibleName(core::tr(party.labelKey));
+    m_partyBox = core::labelledField(party.labelKey, m_parties);
+    m_partyBox->setParent(this);
+    m_addParty = new QToolButton(this);
+    m_addParty->setObjectName(QLatin1String(party.addName));
+    m_addParty->setProperty("look", QStringLiteral("tonal"));
+    m_addParty->setIcon(core::materialIcon(QLatin1String(party.addIcon), palette::kPrimary, 22));
+    core::bindToolTip(m_addParty, party.addKey);
+    m_addParty->setAccessibleName(core::tr(party.addKey));
+    m_info = new QLabel(this);
+    m_info->setObjectName(QStringLiteral("partyInfoLabel"));
+    m_info->setProperty("look", QStringLiteral("help"));
+    m_info->setTextFormat(Qt::RichText);
+    m_info->setWordWrap(true);
+    m_info->setVisible(party.showsInfo);
+    core::setLanguageDirection(m_info);
+
+    connect(m_number, &QLineEdit::textEdited, this, &VoucherHeaderCard::numberEdited);
+    connect(m_date, &QPushButton::clicked, this, &VoucherHeaderCard::dateRequested);
+    connect(m_addParty, &QToolButton::clicked, this, &VoucherHeaderCard::addPartyRequested);
+    connect(m_parties, &QComboBox::activated, this,
+            [this](int index) { Q_EMIT partyChosen(m_parties->itemData(index).toLongLong()); });
+    core::onRetranslate(this, [this] {
+        m_parties->setAccessibleName(core::tr(m_look.labelKey));
+        m_addParty->setAccessibleName(core::tr(m_look.addKey));
+        if (m_look.firstKey && m_parties->count() > 0) {
+            m_parties->setItemText(0, core::tr(m_look.firstKey));
+        }
+    });
+    core::onNarrowChanged(this, [this](bool narrow) { arrange(narrow); });
+}
+
+void VoucherHeaderCard::arrange(bool narrow)
+{
+    delete layout();
+    if (narrow) {
+        m_number->setMinimumWidth(0);
+        m_number->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_parties->setMinimumWidth(0);
+        m_parties->setMaximumWidth(QWIDGETSIZE_MAX);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(12, 12, 12, 12);
+        column->setSpacing(10);
+        auto *first = new QHBoxLayout;
+        first->addWidget(m_numberBox, 1);
+        first->addWidget(m_date, 0, Qt::AlignBottom);
+        auto *second = new QHBoxLayout;
+        second->addWidget(m_partyBox, 1);
+        second->addWidget(m_addParty, 0, Qt::AlignBottom);
+        column->addLayout(first);
+        column->addLayout(second);
+        column->addWidget(m_info);
+        return;
+    }
+    m_number->setFixedWidth(170);
+    m_parties->setFixedWidth(340);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    row->addWidget(m_numberBox);
+    row->addWidget(m_date, 0, Qt::AlignBottom);
+    row->addWidget(m_partyBox);
+    row->addWidget(m_addParty, 0, Qt::AlignBottom);
+    row->addWidget(m_info, 1, Qt::AlignBottom);
+    if (!m_look.showsInfo) {
+        row->addStretch(1);
+    }
+}
+
+void VoucherHeaderCard::setNumber(const QString &number)
+{
+    if (m_number->text() != number) {
+        core::setFieldText(m_number, number);
+    }
+}
+
+void VoucherHeaderCard::setDate(const QDateTime &date)
+{
+    m_date->setText(core::formatDateTimeDisplay(date));
+}
+
+bool VoucherHeaderCard::startParties(int count, std::optional<qint64> selected)
+{
+    if (count == m_partyCount && selected == m_selected) {
+        return false;
+    }
+    m_partyCount = count;
+    m_selected = selected;
+    m_parties->blockSignals(true);
+    m_parties->clear();
+    if (m_look.firstKey) {
+        m_parties->addItem(core::materialIcon(QStringLiteral("person"), palette::kInkSoft, 18),
+                           core::tr(m_look.firstKey), qint64(0));
+    }
+    return true;
+}
+
+void VoucherHeaderCard::addParty(qint64 id, const QString &name)
+{
+    if (m_look.icon) {
+        m_parties->addItem(core::materialIcon(QLatin1String(m_look.icon), palette::kInkSoft, 18),
+                           name, id);
+    } else {
+        m_parties->addItem(name, id);
+    }
+}
+
+void VoucherHeaderCard::endParties()
+{
+    const int found = m_selected ? m_parties->findData(*m_selected) : -1;
+    m_parties->setCurrentIndex(found < 0 && m_look.firstKey ? 0 : found);
+    m_parties->blockSignals(false);
+}
+
+void VoucherHeaderCard::setInfoHtml(const QString &html)
+{
+    m_info->setText(html);
+}
+
+} // namespace vouchers

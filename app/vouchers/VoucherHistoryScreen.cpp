@@ -1,0 +1,128 @@
+#include "vouchers/VoucherHistoryScreen.h"
+
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
+#include "core/shell/Router.h"
+#include "core/text/Format.h"
+#include "core/ui/CardList.h"
+#include "core/ui/Icons.h"
+#include "core/ui/PeriodChips.h"
+#include "vouchers/VoucherSummaryLine.h"
+
+#include <QListView>
+
+namespace vouchers {
+namespace {
+
+namespace palette = core::palette;
+
+const QString kSeparator = QStringLiteral("  \u2022  ");
+
+} // namespace
+
+VoucherHistoryScreen::VoucherHistoryScreen(const VoucherHistoryKind &kind, VoucherRowsRead read,
+                                           QWidget *parent)
+    : core::ListScreen(kind.routeKey, parent), m_kind(kind)
+{
+    setState(m_state);
+    setObjectName(kind.objectName);
+    setTitleKey(kind.titleKey);
+
+    m_period = new core::PeriodChips(kind.firstPeriod);
+    connect(m_period, &core::PeriodChips::periodChanged, this, &VoucherHistoryScreen::reload);
+    addHeaderWidget(m_period);
+    addSearchField(kind.searchKey);
+    m_summary = new VoucherSummaryLine;
+    addHeaderWidget(m_summary, HeaderPlace::BesideSearch);
+    setRows(kind.objectName + QStringLiteral("List"), kind.emptyKey,
+            [this](int index) { return voucherCard(index); });
+
+    setLoaderFor<VoucherRows>(
+        [this, read = std::move(read)] {
+            // The period's days and the walk-in label are read here, on the UI thread, for the
+            // read to take along.
+            const auto bounds = m_period->bounds();
+            m_requestedWalkIn = walkInLabel();
+            return std::function<VoucherRows(core::SqlRunner &)>(
+                [read, bounds, walkIn = m_requestedWalkIn](core::SqlRunner &db) {
+                    return read(db, bounds.first, bounds.second, walkIn);
+                });
+        },
+        [this](VoucherRows rows) { takeRows(std::move(rows)); });
+
+    core::onRetranslate(this, [this] {
+        list()->view()->setAccessibleName(title());
+        // The walk-in sales are named and searched in the new language.
+        if (m_rowsWalkIn != walkInLabel()) {
+            m_rowsWalkIn = walkInLabel();
+            m_rows.setWalkInLabel(m_rowsWalkIn);
+            setSearchIndex(m_rows.takeSearchIndex());
+            filterChanged();
+        }
+    });
+}
+
+QString VoucherHistoryScreen::walkInLabel() const
+{
+    return m_kind.walkInKey ? core::tr(m_kind.walkInKey) : QString();
+}
+
+void VoucherHistoryScreen::takeRows(VoucherRows rows)
+{
+    // Taken as they came: copying a history of several hundred thousand rows would stall the
+    // window.
+    m_rows = std::move(rows);
+    m_rowsWalkIn = m_requestedWalkIn;
+    // The language changed while they were read.
+    if (m_rowsWalkIn != walkInLabel()) {
+        m_rowsWalkIn = walkInLabel();
+        m_rows.setWalkInLabel(m_rowsWalkIn);
+    }
+    setSearchIndex(m_rows.takeSearchIndex());
+    filterChanged();
+}
+
+void VoucherHistoryScreen::filterChanged()
+{
+    m_shown = searchMatches();
+    m_summary->setTotals(m_rows.totals(m_shown));
+    showRows();
+}
+
+core::RecordCard VoucherHistoryScreen::voucherCard(int index)
+{
+    core::RecordCard card;
+    if (index < 0 || index >= rowCount()) {
+        return card;
+    }
+    const VoucherSummaryRow row = m_rows[m_shown[static_cast<std::size_t>(index)]];
+    const qint64 id = row.id;
+    card.leading = {core::cardIconBadge(m_kind.icon, m_kind.iconColour, m_kind.iconFill)};
+    card.title = {core::cardUserText(row.num, {}, QFont::DemiBold),
+                  core::cardText(QStringLiteral("   ")), core::cardUserText(row.party)};
+    QStringList parts{
+        core::isolateNumber(core::formatStoredDate(row.date)),
+        core::tr("achat_nb_lignes")
+            .replace(QStringLiteral("{n}"), core::isolateNumber(QString::number(row.lineCount)))};
+    if (row.remainingCents > 0) {
+        parts << core::tr("vente_reste") + QStringLiteral(" : ") +
+                     core::formatMoneyDisplay(static_cast<double>(row.remainingCents) / 100.0);
+    }
+    card.subtitle = {core::cardText(parts.join(kSeparator), palette::kMuted)};
+    card.trailing = {core::cardText(core::formatMoneyDisplay(row.total), {}, QFont::Bold)};
+    card.actions = {
+        {QStringLiteral("print"), palette::kInkSoft, core::tr("imprimer"),
+         [this, id] { printVoucher(id); }},
+        {QStringLiteral("visibility"), palette::kPrimary, core::tr("hist_details"),
+         [this, id] { openVoucherDetail(id); }},
+    };
+    card.onTap = [this, id] { openVoucherDetail(id); };
+    return card;
+}
+
+void VoucherHistoryScreen::openVoucherDetail(qint64 id)
+{
+    core::navigateTo(m_kind.detailRoute, QVariant::fromValue(id));
+}
+
+} // namespace vouchers

@@ -1,0 +1,263 @@
+#include "vouchers/VoucherScreen.h"
+
+#include "catalogue/ProductUnits.h"
+#include "core/base/Clock.h"
+#include "core/dialogs/DateRangeDialog.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
+#include "core/text/Format.h"
+#include "core/ui/BusyIndicator.h"
+#include "core/ui/Palette.h"
+#include "vouchers/ProductSearchField.h"
+#include "vouchers/VoucherTotalsBar.h"
+
+#include <QBoxLayout>
+#include <QFont>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+
+namespace vouchers {
+namespace {
+
+namespace palette = core::palette;
+
+enum Page { LoadingPage, TextPage, ContentPage };
+
+} // namespace
+
+QString stockText(double quantity, const QString &unit)
+{
+    return core::isolateNumber(core::formatDecimal(quantity)) + QLatin1Char(' ') +
+           catalogue::unitLabel(unit);
+}
+
+QString codeAndStock(const QString &code, double stock, const QString &unit)
+{
+    return code + QStringLiteral("  \u2022  ") + core::tr("prod_stock") + QStringLiteral(" : ") +
+           stockText(stock, unit);
+}
+
+core::RecordCard productOptionCard(const QString &name, const QString &detail, bool noStock,
+                                   const QString &trailing)
+{
+    core::RecordCard card;
+    card.title = {core::cardText(name, {}, QFont::DemiBold)};
+    card.subtitle = {core::cardText(detail, noStock ? palette::kDanger : palette::kMuted)};
+    card.trailing = {core::cardText(trailing, {}, QFont::Bold)};
+    return card;
+}
+
+VoucherScreen::VoucherScreen(const VoucherLook &look, QWidget *parent)
+    : core::PageScaffold(QLatin1String(look.pageKey), parent),
+      m_missingKey(QLatin1String(look.missingKey))
+{
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("voucherPages"));
+    auto *loading = new QWidget(m_pages);
+    auto *loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addWidget(new core::BusyIndicator(loading), 0, Qt::AlignCenter);
+    m_pageText = new QLabel(m_pages);
+    m_pageText->setObjectName(QStringLiteral("pageText"));
+    m_pageText->setProperty("look", QStringLiteral("placeholder"));
+    m_pageText->setAlignment(Qt::AlignCenter);
+    m_pageText->setWordWrap(true);
+    // It can show the database's own error text, which is never read as markup.
+    m_pageText->setTextFormat(Qt::PlainText);
+    m_pages->addWidget(loading);
+    m_pages->addWidget(m_pageText);
+    buildContent(look);
+    setBody(m_pages);
+}
+
+void VoucherScreen::buildContent(const VoucherLook &look)
+{
+    m_content = new QWidget(m_pages);
+    m_content->setObjectName(QStringLiteral("voucherContent"));
+    m_contentColumn = new QVBoxLayout(m_content);
+    m_contentColumn->setContentsMargins(0, 0, 0, 0);
+    m_contentColumn->setSpacing(0);
+
+    auto *scroll = new QScrollArea(m_content);
+    scroll->setObjectName(QStringLiteral("voucherScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget(scroll);
+    inner->setObjectName(QStringLiteral("voucherInner"));
+    m_partsColumn = new QVBoxLayout(inner);
+    m_partsColumn->setContentsMargins(16, 16, 16, 16);
+    m_partsColumn->setSpacing(12);
+    m_header = new VoucherHeaderCard(look.party, inner);
+    m_search = new ProductSearchField(inner);
+    m_banner = new QLabel(inner);
+    m_banner->setObjectName(QStringLiteral("messageBanner"));
+    m_banner->setProperty("look", QStringLiteral("errorBanner"));
+    m_banner->setWordWrap(true);
+    m_banner->hide();
+    m_lines = new VoucherLinesPanel(look.priceKey, inner);
+    m_searchRow = new QHBoxLayout;
+    m_searchRow->setSpacing(8);
+    m_searchRow->addWidget(m_search, 1);
+    m_partsColumn->addWidget(m_header);
+    m_partsColumn->addLayout(m_searchRow);
+    m_partsColumn->addWidget(m_banner);
+    m_partsColumn->addWidget(m_lines);
+    m_partsColumn->addStretch(1);
+    scroll->setWidget(inner);
+    m_contentColumn->addWidget(scroll, 1);
+
+    m_totals = new VoucherTotalsBar("vente_versement", "vente_reste", m_content);
+    m_totals->setSaveKey(look.edit ? "enregistrer_modifs" : "enregistrer");
+    m_contentColumn->addWidget(m_totals);
+    m_pages->addWidget(m_content);
+
+    connect(m_header, &VoucherHeaderCard::numberEdited, this, &VoucherScreen::numberTyped);
+    connect(m_header, &VoucherHeaderCard::dateRequested, this, &VoucherScreen::dateRequested);
+    connect(m_header, &VoucherHeaderCard::partyChosen, this, &VoucherScreen::partyChosen);
+    connect(m_header, &VoucherHeaderCard::addPartyRequested, this,
+            &VoucherScreen::addPartyRequested);
+    connect(m_search, &ProductSearchField::productChosen, this, &VoucherScreen::productChosen);
+    connect(m_lines, &VoucherLinesPanel::priceEdited, this, [this](int row, const QString &text) {
+        if (row >= 0 && row < lineCount()) {
+            lineTexts(row).priceText = text;
+            lineEdited(row);
+        }
+    });
+    connect(m_lines, &VoucherLinesPanel::quantityEdited, this,
+            [this](int row, const QString &text) {
+                if (row >= 0 && row < lineCount()) {
+                    lineTexts(row).quantityText = text;
+                    lineEdited(row);
+                }
+            });
+    connect(m_lines, &VoucherLinesPanel::quantityStepped, this, [this] { setMessage({}); });
+    connect(m_lines, &VoucherLinesPanel::removeRequested, this, &VoucherScreen::removeLine);
+    connect(m_totals, &VoucherTotalsBar::paymentEdited, this, &VoucherScreen::paymentTyped);
+    connect(m_totals, &VoucherTotalsBar::saveRequested, this, &VoucherScreen::saveRequested);
+}
+
+void VoucherScreen::startVoucher()
+{
+    m_search->setSearch(
+        [this](const QString &text, int limit) { return searchProducts(text, limit); },
+        [this](int product) { return optionCard(product); });
+    m_lines->setLines([this] { return lineCount(); }, [this](int row) { return lineView(row); });
+    core::onRetranslate(this, [this] {
+        showPage();
+        if (!pageState().loading) {
+            retranslateVoucher();
+        }
+    });
+}
+
+void VoucherScreen::showSaving()
+{
+    m_totals->setSaving(pageState().saving);
+}
+
+void VoucherScreen::showPage()
+{
+    const VoucherPageState &state = pageState();
+    if (state.loading) {
+        m_pages->setCurrentIndex(LoadingPage);
+    } else if (state.loadError) {
+        m_pageText->setText(core::tr("erreur_db") + *state.loadError);
+        m_pages->setCurrentIndex(TextPage);
+    } else if (state.voucherMissing) {
+        m_pageText->setText(core::tr(m_missingKey));
+        m_pages->setCurrentIndex(TextPage);
+    } else {
+        m_pages->setCurrentIndex(ContentPage);
+    }
+}
+
+void VoucherScreen::setMessage(const QString &key, const QString &detail)
+{
+    VoucherPageState &state = pageState();
+    state.messageKey = key;
+    state.messageDetail = key.isEmpty() ? QString() : detail;
+    m_banner->setVisible(!key.isEmpty());
+    if (!key.isEmpty()) {
+        const QString text = core::tr(key);
+        m_banner->setText(detail.isEmpty() ? text : text + QLatin1Char(' ') + detail);
+    }
+}
+
+void VoucherScreen::loadFailed(const QString &error)
+{
+    pageState().loadError = error;
+    pageState().loading = false;
+    showPage();
+}
+
+void VoucherScreen::lineEdited(int row)
+{
+    m_lines->refreshRow(row);
+    showTotals();
+}
+
+void VoucherScreen::removeLine(int row)
+{
+    if (pageState().saving || row < 0 || row >= lineCount()) {
+        return;
+    }
+    eraseLine(row);
+    m_lines->removeRow(row);
+    showTotals();
+}
+
+void VoucherScreen::lineAdded(std::optional<int> row, bool refocus)
+{
+    if (row) {
+        m_lines->refreshTexts(*row);
+    } else {
+        m_lines->appendRow();
+    }
+    showTotals();
+    m_search->clearSearch();
+    if (refocus) {
+        m_search->setFocus();
+    }
+}
+
+bool VoucherScreen::startSaving(const std::optional<QString> &error)
+{
+    if (pageState().saving || pageState().loading) {
+        return false;
+    }
+    if (error) {
+        setMessage(*error);
+        return false;
+    }
+    pageState().saving = true;
+    setMessage({});
+    showSaving();
+    return true;
+}
+
+bool VoucherScreen::savingEnded(const core::OperationResult &result, const QString &detail)
+{
+    pageState().saving = false;
+    showSaving();
+    if (!result.ok) {
+        setMessage(result.key, detail);
+    }
+    return result.ok;
+}
+
+void VoucherScreen::saveFailed(const QString &error)
+{
+    pageState().saving = false;
+    showSaving();
+    setMessage(QStringLiteral("users_err_db"), error);
+}
+
+std::optional<QDate> VoucherScreen::askVoucherDay(QDate shown)
+{
+    QPointer<VoucherScreen> alive(this);
+    const std::optional<QDate> day =
+        core::pickDate(this, QDate(2000, 1, 1), shown, core::now().date().addDays(1));
+    return alive ? day : std::nullopt;
+}
+
+} // namespace vouchers

@@ -1,0 +1,203 @@
+#include "vouchers/VoucherTotalsBar.h"
+
+#include "core/dialogs/FormDialog.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/Retranslate.h"
+#include "core/text/Format.h"
+#include "core/ui/BalanceColour.h"
+#include "core/ui/BusyIndicator.h"
+#include "core/ui/FieldText.h"
+#include "core/ui/Icons.h"
+#include "core/ui/NarrowLayout.h"
+#include "core/ui/Theme.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vouchers {
+namespace {
+
+QLabel *captionLabel(QWidget *parent, const char *key)
+{
+    auto *label = new QLabel(parent);
+    label->setProperty("look", QStringLiteral("totalCaption"));
+    core::onRetranslate(label,
+                        [label, key] { label->setText(core::tr(key) + QStringLiteral(" : ")); });
+    return label;
+}
+
+} // namespace
+
+VoucherTotalsBar::VoucherTotalsBar(const char *paymentKey, const char *remainingKey,
+                                   QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("totalsBar"));
+    setProperty("look", QStringLiteral("totalsBar"));
+    // The bar never holds the window open: its width follows the window's, which decides between
+    // its one-row and two-row layouts.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    m_lineCount = new QLabel(this);
+    m_lineCount->setObjectName(QStringLiteral("lineCountLabel"));
+    m_lineCount->setProperty("look", QStringLiteral("lineNumber"));
+    m_lineCount->hide();
+    core::setLanguageDirection(m_lineCount);
+    m_totalCaption = captionLabel(this, "achat_total");
+    m_total = new QLabel(this);
+    m_total->setObjectName(QStringLiteral("totalLabel"));
+    m_total->setProperty("look", QStringLiteral("totalAmount"));
+    m_payment = core::priceField("paymentEdit");
+    m_payment->setAccessibleName(core::tr(paymentKey));
+    m_paymentBox = core::labelledField(paymentKey, m_payment);
+    m_paymentBox->setParent(this);
+    m_remainingCaption = captionLabel(this, remainingKey);
+    m_remaining = new QLabel(this);
+    m_remaining->setObjectName(QStringLiteral("remainingLabel"));
+    m_remaining->setProperty("look", QStringLiteral("remainingAmount"));
+    m_remaining->setTextFormat(Qt::RichText);
+    core::setLanguageDirection(m_remaining);
+    m_save = new QPushButton(this);
+    m_save->setObjectName(QStringLiteral("saveButton"));
+    m_save->setProperty("look", QStringLiteral("primary"));
+    m_save->setIcon(core::materialIcon(QStringLiteral("save"), core::palette::kOnPrimary, 20));
+    m_busy = new core::ButtonBusyIndicator(m_save, core::palette::kOnPrimary);
+
+    connect(m_payment, &QLineEdit::textEdited, this, &VoucherTotalsBar::paymentEdited);
+    connect(m_save, &QPushButton::clicked, this, &VoucherTotalsBar::saveRequested);
+    core::onRetranslate(this, [this] {
+        showSaveText();
+        if (m_lines >= 0) {
+            setLineCount(m_lines);
+        }
+    });
+    core::onNarrowChanged(this, [this](bool narrow) { arrange(narrow); });
+    setTotal(0);
+    setRemaining(0);
+}
+
+void VoucherTotalsBar::arrange(bool narrow)
+{
+    m_narrow = narrow;
+    core::setStyleProperty(m_total, "narrow", narrow);
+    delete layout();
+    auto *bar = new QVBoxLayout(this);
+    bar->setContentsMargins(16, 10, 16, 10);
+    bar->setSpacing(8);
+    auto *first = new QHBoxLayout;
+    first->setSpacing(8);
+    if (narrow) {
+        // What remains goes above the total, on the line count's row: a large total and what
+        // remains of it do not fit side by side in a narrow window.
+        auto *top = new QHBoxLayout;
+        top->setSpacing(8);
+        top->addWidget(m_lineCount);
+        top->addStretch(1);
+        top->addWidget(m_remainingCaption);
+        top->addWidget(m_remaining);
+        bar->addLayout(top);
+    } else if (m_lines >= 0) {
+        first->addWidget(m_lineCount);
+        first->addSpacing(16);
+    }
+    bar->addLayout(first);
+    first->addWidget(m_totalCaption);
+    first->addWidget(m_total);
+    if (narrow) {
+        first->addStretch(1);
+        auto *second = new QHBoxLayout;
+        bar->addLayout(second);
+        if (m_paymentShown) {
+            second->addWidget(m_paymentBox, 1);
+            second->addSpacing(10);
+        } else {
+            second->addStretch(1);
+        }
+        second->addWidget(m_save, 0, Qt::AlignBottom);
+    } else {
+        first->addSpacing(24);
+        m_payment->setFixedWidth(170);
+        first->addWidget(m_paymentBox);
+        first->addSpacing(16);
+        first->addWidget(m_remainingCaption);
+        first->addWidget(m_remaining);
+        first->addStretch(1);
+        first->addWidget(m_save);
+    }
+    if (narrow) {
+        m_payment->setMinimumWidth(0);
+        m_payment->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    m_lineCount->setVisible(m_lines >= 0);
+    for (QWidget *part :
+         {static_cast<QWidget *>(m_paymentBox), static_cast<QWidget *>(m_remainingCaption),
+          static_cast<QWidget *>(m_remaining)}) {
+        part->setVisible(m_paymentShown);
+    }
+    showSaveText();
+}
+
+void VoucherTotalsBar::setSaveKey(const char *key)
+{
+    m_saveKey = key;
+    showSaveText();
+}
+
+void VoucherTotalsBar::showSaveText()
+{
+    m_save->setText(core::tr(m_narrow ? "enregistrer" : m_saveKey));
+}
+
+void VoucherTotalsBar::setTotal(double total)
+{
+    core::setDirectedText(m_total, core::formatMoneyDisplay(total));
+}
+
+void VoucherTotalsBar::setLineCount(int count)
+{
+    const bool first = m_lines < 0;
+    m_lines = count;
+    m_lineCount->setText(
+        core::tr("achat_nb_lignes")
+            .replace(QStringLiteral("{n}"), core::isolateNumber(QString::number(count))));
+    if (first) {
+        arrange(m_narrow);
+    }
+}
+
+void VoucherTotalsBar::setPaymentShown(bool shown)
+{
+    if (shown != m_paymentShown) {
+        m_paymentShown = shown;
+        arrange(m_narrow);
+    }
+}
+
+void VoucherTotalsBar::setPaymentHint(const QString &hint)
+{
+    m_payment->setPlaceholderText(hint);
+}
+
+void VoucherTotalsBar::setPaymentText(const QString &text)
+{
+    if (m_payment->text() != text) {
+        core::setFieldText(m_payment, text);
+    }
+}
+
+void VoucherTotalsBar::setRemaining(double remaining)
+{
+    m_remaining->setText(QStringLiteral("<span style=\"color:%1\">%2</span>")
+                             .arg(core::balanceColour(remaining).name(),
+                                  core::formatMoneyDisplay(remaining).toHtmlEscaped()));
+}
+
+void VoucherTotalsBar::setSaving(bool saving)
+{
+    m_save->setEnabled(!saving);
+    m_busy->setRunning(saving);
+}
+
+} // namespace vouchers

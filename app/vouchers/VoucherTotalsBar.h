@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QFrame>
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace core {
+class ButtonBusyIndicator;
+} // namespace core
+
+namespace vouchers {
+
+// The totals bar fixed under a voucher, sale or purchase: the number of lines (a purchase), the
+// total, the payment field with what remains owed, and the save button.
+//   From 600 pixels of window width: one row, the save button at the end.
+//   Below: the number of lines and the remainder above the total, then the payment field
+//   (stretching) and the save button.
+// While the payment follows the total its field stays empty and shows the total as its hint; the
+// voucher decides when the field and the remainder show (a walk-in sale pays in full).
+//
+//     auto *totals = new VoucherTotalsBar("vente_versement", "vente_reste", this);
+//     totals->setSaveKey("enregistrer");
+//     connect(totals, &VoucherTotalsBar::saveRequested, this, &Screen::save);
+class VoucherTotalsBar final : public QFrame
+{
+    Q_OBJECT
+public:
+    VoucherTotalsBar(const char *paymentKey, const char *remainingKey, QWidget *parent = nullptr);
+
+    // The save button's label on wide windows; narrow ones always read "Enregistrer".
+    void setSaveKey(const char *key);
+    void setTotal(double total);
+    // "{n} ligne(s)" shown from the first call on.
+    void setLineCount(int count);
+    // The payment field and the remainder shown or not; the hint of an empty payment field.
+    void setPaymentShown(bool shown);
+    void setPaymentHint(const QString &hint);
+    // The payment's text, set by the program (no paymentEdited).
+    void setPaymentText(const QString &text);
+    void setRemaining(double remaining);
+    // The save button disabled, a ring turning in place of its icon.
+    void setSaving(bool saving);
+
+    QLineEdit *paymentField() const { return m_payment; }
+    QPushButton *saveButton() const { return m_save; }
+    QLabel *totalLabel() const { return m_total; }
+    QLabel *lineCountLabel() const { return m_lineCount; }
+    QLabel *remainingLabel() const { return m_remaining; }
+
+Q_SIGNALS:
+    // Typed by the user.
+    void paymentEdited(const QString &text);
+    void saveRequested();
+
+private:
+    void arrange(bool narrow);
+    void showSaveText();
+
+    const char *m_saveKey = "enregistrer";
+    bool m_narrow = false;
+    bool m_paymentShown = true;
+    int m_lines = -1; // -1: no line count shown
+    QLabel *m_lineCount = nullptr;
+    QLabel *m_totalCaption = nullptr;
+    QLabel *m_total = nullptr;
+    QWidget *m_paymentBox = nullptr;
+    QLineEdit *m_payment = nullptr;
+    QLabel *m_remainingCaption = nullptr;
+    QLabel *m_remaining = nullptr;
+    QPushButton *m_save = nullptr;
+    core::ButtonBusyIndicator *m_busy = nullptr;
+};
+
+} // namespace vouchers
