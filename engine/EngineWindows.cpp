@@ -84,12 +84,11 @@ int VelViewControllerHandleTopLevelWindowMessage(VelViewController *controller, 
     // The first message of the host's window comes once the host has made the view its child:
     // Qt is told that the view now lives inside that window, and shows it filling it.
     QWidget *view = controller ? controller->engine.view.data() : nullptr;
-    if (!view || controller->hostWindow || !window) {
+    if (!view || controller->hostWindow || !window || !view->internalWinId()) {
         return 0;
     }
     const auto host = static_cast<HWND>(window);
-    const auto child = reinterpret_cast<HWND>(view->winId());
-    if (GetParent(child) != host) {
+    if (GetParent(reinterpret_cast<HWND>(view->internalWinId())) != host) {
         return 0;
     }
     controller->hostWindow.reset(QWindow::fromWinId(reinterpret_cast<WId>(host)));
