@@ -65,18 +65,16 @@ void wholeLedgerBare(benchmark::State &state)
 }
 BENCHMARK(wholeLedgerBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A letter more each time; the first keystroke (which makes the search keys) is typed before.
+// One keystroke of the search over every movement, each kind on its own (see measureKeystrokes).
 void searchKeystroke(benchmark::State &state)
 {
     cashbook::CashBookScreen screen;
     showWholeLedger(screen);
-    screen.searchField()->setText(QStringLiteral("v"));
-    benchsupport::measureKeystrokes(
-        state, screen.searchField(),
-        {QStringLiteral("v"), QStringLiteral("ve"), QStringLiteral("ven"), QStringLiteral("vent")});
+    benchsupport::measureKeystrokes(state, screen.searchField(), QStringLiteral("vent"),
+                                    static_cast<benchsupport::Keystroke>(state.range(0)));
     state.counters["rows"] = static_cast<double>(screen.state().movements.size());
 }
-BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(searchKeystroke)->Apply(benchsupport::eachKeystroke);
 
 } // namespace
 

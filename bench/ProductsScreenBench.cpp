@@ -3,6 +3,7 @@
 // keystroke of the search, which filters the whole loaded list in memory and redraws the list.
 
 #include "ScreenBench.h"
+#include "catalogue/ProductStore.h"
 #include "catalogue/ProductsScreen.h"
 #include "core/db/Database.h"
 
@@ -32,8 +33,17 @@ void screenOpen(benchmark::State &state)
 }
 BENCHMARK(screenOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One keystroke: the search text grows by one letter, then is cleared again (every product
-// shown), so that each iteration filters the whole list twice.
+// The screen's statement stepped bare on the same file: the floor of screenOpen.
+void screenOpenBare(benchmark::State &state)
+{
+    const benchsupport::BareShop bare;
+    benchsupport::measureStatement(state, bare.handle(),
+                                   catalogue::listProductsStatement().toUtf8(), {}, "products");
+}
+BENCHMARK(screenOpenBare)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One keystroke of the search, each kind on its own (see measureKeystrokes); with or without the
+// stock-alert chip.
 void searchKeystroke(benchmark::State &state)
 {
     catalogue::ProductsScreen screen;
@@ -41,14 +51,16 @@ void searchKeystroke(benchmark::State &state)
     screen.show();
     waitUntilLoaded(screen);
     auto *search = screen.findChild<QLineEdit *>(QStringLiteral("searchEdit"));
-    if (state.range(0) == 1) {
+    if (state.range(1) == 1) {
         screen.findChild<QPushButton *>(QStringLiteral("alertChip"))->click();
     }
-    benchsupport::measureKeystrokes(
-        state, search,
-        {QStringLiteral("h"), QStringLiteral("hu"), QStringLiteral("hui"), QStringLiteral("huil")});
+    benchsupport::measureKeystrokes(state, search, QStringLiteral("huil"),
+                                    static_cast<benchsupport::Keystroke>(state.range(0)));
 }
-BENCHMARK(searchKeystroke)->Arg(0)->Arg(1)->ArgName("alertsOnly")->Unit(benchmark::kMillisecond);
+BENCHMARK(searchKeystroke)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgNames({"kind", "alertsOnly"})
+    ->Unit(benchmark::kMillisecond);
 
 // The first letter typed after the list arrived, on a freshly opened screen each time.
 void firstKeystroke(benchmark::State &state)

@@ -1,19 +1,25 @@
 // The point of sale on the large shop (100,000 products; vel_bench_data makes it once): a scanned
 // code and Enter adding its line, one keystroke of the product search, and one keystroke in a
-// price field of a sale of 200 lines (only that line's row and the totals are redrawn).
+// price field of a sale of 200 lines (only that line's row and the totals are redrawn), and sales
+// saved one after the other at a scanner's speed, each while the point of sale reloads after the
+// one before. It works on a copy of the shop, which the sales change.
 
 #include "ScreenBench.h"
+#include "ShopBench.h"
 #include "core/session/Session.h"
 #include "sales/SaleVoucherScreen.h"
 #include "vouchers/ProductSearchField.h"
+#include "vouchers/VoucherSavedDialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -68,10 +74,134 @@ void keystrokeInA200LineSale(benchmark::State &state)
 }
 BENCHMARK(keystrokeInA200LineSale)->Unit(benchmark::kMillisecond);
 
+// A point of sale whose saved-voucher dialog answers "new sale" at once, and codes scanned into
+// it as a scanner types them, each followed by Enter.
+struct Till
+{
+    Till()
+    {
+        vouchers::voucherSavedSeam().answerWith(
+            [](const vouchers::VoucherSavedRequest &) { return vouchers::kAnswerNew; });
+    }
+    ~Till() { vouchers::voucherSavedSeam().reset(); }
+    Till(const Till &) = delete;
+    Till &operator=(const Till &) = delete;
+
+    void scan(int codes)
+    {
+        const auto &products = catalogue->products;
+        QLineEdit *search = screen->searchField();
+        for (int line = 0; line < codes; ++line) {
+            search->setText(products[(next++ * 7919) % products.size()].code);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(search, &enter);
+        }
+    }
+
+    // Presses save and delivers until the sale is saved (or refused).
+    void save()
+    {
+        screen->saveCurrentSale();
+        while (screen->state().saving) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+    }
+
+    std::unique_ptr<sales::SaleVoucherScreen> screen = openPointOfSale();
+    // Held here: each reload gives the screen a catalogue of its own.
+    std::shared_ptr<const sales::SaleCatalogue> catalogue = screen->state().catalogue;
+    std::size_t next = 0;
+};
+
+// A sale of ten scanned codes saved at once, then the next one scanned and saved right away, as a
+// cashier does: the time from pressing save to the saved sale on the window's thread, while the
+// point of sale reloads its clients and products after the sale before (on the reading
+// connection). reloading counts the saves asked while a reload had not delivered yet.
+void saleSavedDuringItsOwnReload(benchmark::State &state)
+{
+    Till till;
+    int duringReload = 0;
+    double slowest = 0;
+    for (auto _ : state) {
+        // Ten codes as a scanner types them, each followed by Enter.
+        till.scan(10);
+        if (core::pendingDatabaseJobs() > 0) {
+            ++duringReload;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        till.save();
+        const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        slowest = std::max(slowest, seconds);
+        state.SetIterationTime(seconds);
+        if (!till.screen->state().messageKey.isEmpty()) {
+            state.SkipWithError(qPrintable(QStringLiteral("the sale was not saved: ") +
+                                           till.screen->state().messageKey));
+            break;
+        }
+    }
+    benchsupport::deliverUntil([] { return core::pendingDatabaseJobs() == 0; });
+    state.counters["reloading"] = duringReload;
+    state.counters["slowest_ms"] = slowest * 1000;
+    state.SetLabel("goal <= 50 ms during the reload");
+}
+BENCHMARK(saleSavedDuringItsOwnReload)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+// The program's resident memory, in kB (Linux).
+double residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toDouble();
+        }
+    }
+    return 0;
+}
+
+// A long day at the till: sales of four scanned codes, each saved at once, a few thousand in a row.
+// The memory is read once the first 200 sales have settled in (every reload delivered), then at
+// the end of the day: what stays per sale shows as grown_kB_per_sale (goal: about 0, flat).
+void memoryOverADayOfSales(benchmark::State &state)
+{
+    constexpr int kWarmUp = 200;
+    const int sales = static_cast<int>(state.range(0));
+    Till till;
+    const auto idle = [] {
+        benchsupport::deliverUntil([] { return core::pendingDatabaseJobs() == 0; });
+        QCoreApplication::processEvents();
+    };
+    double before = 0;
+    double after = 0;
+    for (auto _ : state) {
+        for (int sale = 0; sale < sales; ++sale) {
+            if (sale == kWarmUp) {
+                idle();
+                before = residentKilobytes();
+            }
+            till.scan(4);
+            till.save();
+        }
+        idle();
+        after = residentKilobytes();
+    }
+    state.counters["rss_start_MB"] = before / 1024;
+    state.counters["rss_end_MB"] = after / 1024;
+    state.counters["grown_kB_per_sale"] = (after - before) / (sales - kWarmUp);
+    state.SetLabel("goal: memory flat (grown_kB_per_sale about 0)");
+}
+BENCHMARK(memoryOverADayOfSales)->Arg(3000)->Iterations(1)->Unit(benchmark::kSecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return benchsupport::runScreenBenchmarks(argc, argv, QStringLiteral(VEL_BENCH_DB),
+    return benchsupport::runScreenBenchmarks(argc, argv, benchsupport::writableShop(),
                                              [] { core::resetSaleTabs(); });
 }

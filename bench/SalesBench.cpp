@@ -135,8 +135,8 @@ void SaveSale(benchmark::State &state)
 void SaveSaleBare(benchmark::State &state)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(benchsupport::writableShop().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
-                    nullptr);
+    sqlite3_open_v2(benchsupport::writableShop().toUtf8().constData(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     const auto run = [db](const char *sql, const std::function<void(sqlite3_stmt *)> &bind) {
         sqlite3_stmt *statement = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);

@@ -2,6 +2,7 @@
 
 // What the benchmarks of whole screens share: the offscreen application over the large shop, and
 // the wait for a screen's rows while the database thread reads them.
+#include "ShopBench.h"
 #include "core/base/AppPaths.h"
 #include "core/db/DatabaseThread.h"
 #include "core/shell/ListScreen.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace benchsupport {
 
@@ -53,22 +55,70 @@ template <typename Screen> std::unique_ptr<Screen> openLoaded()
     return screen;
 }
 
-// One keystroke after another over a loaded list: the search text becomes the next of typed, then
-// is cleared again (every row shown), so that each iteration filters the whole list twice; the
-// time of one keystroke shows beside its goal.
-inline void measureKeystrokes(benchmark::State &state, QLineEdit *search, const QStringList &typed)
+// The kinds of keystroke in a search field, each timed on its own: the first letter into an empty
+// field, one letter more, one letter less (backspace), and the field cleared.
+enum class Keystroke { First, Further, Backspace, Clear };
+
+inline const char *keystrokeName(Keystroke kind)
 {
-    qsizetype i = 0;
-    for (auto _ : state) {
-        search->setText(typed[i++ % typed.size()]);
-        QCoreApplication::processEvents();
-        search->clear();
-        QCoreApplication::processEvents();
+    switch (kind) {
+    case Keystroke::First:
+        return "first";
+    case Keystroke::Further:
+        return "further";
+    case Keystroke::Backspace:
+        return "backspace";
+    case Keystroke::Clear:
+        return "clear";
     }
-    state.counters["per_keystroke"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * 2),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.SetLabel("goal per keystroke <= 10 ms");
+    return "";
+}
+
+// Keystrokes of one kind over a loaded list, word typed letter by letter (at least two): before
+// each, outside the time, the field is brought to the text the keystroke starts from (the list
+// filtered and drawn for it); then only the keystroke and what the screen does for it are timed.
+// The time of one keystroke shows beside its goal.
+inline void measureKeystrokes(benchmark::State &state, QLineEdit *search, const QString &word,
+                              Keystroke kind)
+{
+    const auto show = [search](const QString &text) {
+        search->setText(text);
+        QCoreApplication::processEvents();
+    };
+    qsizetype length = 1; // the letters typed before the keystroke, cycling through the word
+    for (auto _ : state) {
+        state.PauseTiming();
+        length = length % (word.size() - 1) + 1;
+        QString from;
+        QString to;
+        switch (kind) {
+        case Keystroke::First:
+            to = word.left(1);
+            break;
+        case Keystroke::Further:
+            from = word.left(length);
+            to = word.left(length + 1);
+            break;
+        case Keystroke::Backspace:
+            from = word.left(length + 1);
+            to = word.left(length);
+            break;
+        case Keystroke::Clear:
+            from = word.left(length);
+            break;
+        }
+        show(from);
+        state.ResumeTiming();
+        show(to);
+    }
+    state.SetLabel(std::string(keystrokeName(kind)) + ", goal <= 10 ms");
+}
+
+// The four kinds of keystroke as the argument of a benchmark ("kind": 0 first, 1 further, 2
+// backspace, 3 clear).
+inline void eachKeystroke(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->DenseRange(0, 3)->ArgName("kind")->Unit(benchmark::kMillisecond);
 }
 
 // A digit typed at the end of a field, then taken back, each iteration: two keystrokes, the field's
@@ -142,7 +192,7 @@ inline int runScreenBenchmarks(int argc, char **argv, const QString &shopFile,
     }
     core::setAssetsFolder(QStringLiteral(VEL_ASSETS_DIR));
     core::setDatabasePathForTesting(shopFile);
-    benchmark::Initialize(&argc, argv);
+    initializeInterleaved(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (atEnd) {

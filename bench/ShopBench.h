@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace benchsupport {
 
@@ -41,14 +42,17 @@ inline const QString &writableShop()
     return path;
 }
 
-// The shop opened for bare statements, read-only unless asked; closed at the end of the scope.
+// The shop opened for bare statements, read-only unless asked; closed at the end of the scope. It
+// is opened as the program opens its connections (without the engine's own mutex, each connection
+// used by one thread at a time), so that the bare side pays no lock the program does not.
 class BareShop
 {
 public:
     explicit BareShop(const QString &path = shopPath(), int flags = SQLITE_OPEN_READONLY)
     {
         const QByteArray utf8 = path.toUtf8();
-        if (sqlite3_open_v2(utf8.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(utf8.constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
             std::fprintf(stderr, "%s: %s\n", utf8.constData(), sqlite3_errmsg(m_db));
             std::exit(1);
         }
@@ -158,8 +162,8 @@ inline void measureStatement(benchmark::State &state, sqlite3 *db, const QByteAr
     state.counters[counter] = static_cast<double>(rows);
 }
 
-// Times read() over and over; dropping the list it answers is its screen's business, later, and not
-// part of reading it.
+// Times read() over and over, freeing the list it answers included: a list read is freed once, by
+// whoever holds it last, and that time is spent too.
 template <typename Read>
 void measureList(benchmark::State &state, const Read &read, const char *counter = "rows")
 {
@@ -168,11 +172,24 @@ void measureList(benchmark::State &state, const Read &read, const char *counter 
         auto list = read();
         rows = list.size();
         benchmark::DoNotOptimize(list.data());
-        state.PauseTiming();
         list = {};
-        state.ResumeTiming();
     }
     state.counters[counter] = static_cast<double>(rows);
+}
+
+// benchmark::Initialize, with the repetitions of every benchmark interleaved (each repetition of an
+// operation and of its bare statement in turn, in a random order), so that the machine's noise
+// falls on both sides of a ratio; an explicit --benchmark_enable_random_interleaving wins.
+inline void initializeInterleaved(int &argc, char **&argv)
+{
+    static std::vector<char *> arguments;
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    arguments.assign(argv, argv + argc);
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), interleaved);
+    arguments.push_back(nullptr);
+    argc = static_cast<int>(arguments.size()) - 1;
+    argv = arguments.data();
+    benchmark::Initialize(&argc, argv);
 }
 
 // Prints the engine's plan of a statement, for the statements whose bare time is the limit.
@@ -197,7 +214,7 @@ inline void printQueryPlan(sqlite3 *db, const char *name, const QByteArray &sql)
 // The main of a benchmark on the shop: the plans of its statements first, then every benchmark.
 inline int runWithPlans(int argc, char **argv, void (*printPlans)())
 {
-    benchmark::Initialize(&argc, argv);
+    initializeInterleaved(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }

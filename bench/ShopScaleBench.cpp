@@ -1,7 +1,9 @@
 // The large shop at scale: every list and figure statement of the sales, clients, purchasing, cash
 // book and home screens timed with the program's own indexes and statistics (its query plan printed
-// first), the slow ones of a bare shop beside (the same file without those indexes and statistics,
-// timed once in the same run); and a 10-line sale saved while a long list loads.
+// first), the slow ones also on a copy of the file without those indexes and statistics (timed once
+// in the same run: "without_indexes_ms" and "x_faster_with_indexes", which say what the indexes
+// bring; it is not the bare statement of the other benchmarks, which runs the same statement on the
+// same file); and a 10-line sale saved while a long list loads.
 #include "ShopBench.h"
 #include "catalogue/ProductStore.h"
 #include "core/db/DatabaseThread.h"
@@ -54,14 +56,16 @@ sqlite3 *tunedShop()
     return bare.handle();
 }
 
-// The same shop bare: the migrations' indexes only, no statistics.
-sqlite3 *bareShop()
+// A copy of the shop without the program's own indexes: the migrations' indexes only, no
+// statistics.
+sqlite3 *shopWithoutIndexes()
 {
     static const QString path = [] {
         tunedShop();
         const QString copy = copyOfShop(QStringLiteral("nue.db"));
         sqlite3 *db = nullptr;
-        sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr);
         for (const char *statement : core::kShopIndexes) {
             // "CREATE INDEX IF NOT EXISTS name ON ..." -> "DROP INDEX name"
             const QByteArray text(statement);
@@ -73,8 +77,8 @@ sqlite3 *bareShop()
         sqlite3_close(db);
         return copy;
     }();
-    static benchsupport::BareShop bare(path);
-    return bare.handle();
+    static benchsupport::BareShop without(path);
+    return without.handle();
 }
 
 QString scalar(const char *sql)
@@ -96,7 +100,7 @@ struct Statement
     const char *name;
     QString sql;
     core::SqlParams params;
-    bool compare = false; // timed once on the bare shop too
+    bool compare = false; // timed once on the copy without the program's indexes too
 };
 
 // The statements of the sales, clients, purchasing, cash book and home screens. Those of the
@@ -315,15 +319,15 @@ double millisecondsOnce(sqlite3 *db, const Statement &statement)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// One statement on the shop as the program keeps it; with compare, its time on the bare shop
-// (once, untimed by the loop) and the ratio beside.
+// One statement on the shop as the program keeps it; with compare, its time on the copy without the
+// program's indexes (once, untimed by the loop) and the ratio beside.
 void timeStatement(benchmark::State &state, const Statement *statement)
 {
     if (statement->compare) {
-        const double bare = millisecondsOnce(bareShop(), *statement);
-        state.counters["bare_ms"] = bare;
+        const double without = millisecondsOnce(shopWithoutIndexes(), *statement);
+        state.counters["without_indexes_ms"] = without;
         const double tuned = millisecondsOnce(tunedShop(), *statement);
-        state.counters["x_faster"] = bare / std::max(tuned, 1e-3);
+        state.counters["x_faster_with_indexes"] = without / std::max(tuned, 1e-3);
     }
     benchsupport::measureStatement(state, tunedShop(), positionalSql(*statement),
                                    binder(*statement));
@@ -449,7 +453,7 @@ int main(int argc, char **argv)
                      qUtf8Printable(shopPath()));
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initializeInterleaved(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }

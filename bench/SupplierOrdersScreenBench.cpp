@@ -50,20 +50,20 @@ void screenOpen(benchmark::State &state)
 }
 BENCHMARK(screenOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// One keystroke of the search with every product shown: each iteration filters the 100,000
-// candidates twice (a letter, then the cleared field).
+// One keystroke of the search with every product shown, each kind on its own (see
+// measureKeystrokes).
 void searchKeystroke(benchmark::State &state)
 {
     fixTheClockAtTheEndOfTheSales();
     auto screen = openScreen();
     screen->reorderPanel()->allProductsChip()->click();
     QCoreApplication::processEvents();
-    benchsupport::measureKeystrokes(
-        state, screen->reorderPanel()->searchField(),
-        {QStringLiteral("h"), QStringLiteral("hu"), QStringLiteral("hui"), QStringLiteral("huil")});
+    benchsupport::measureKeystrokes(state, screen->reorderPanel()->searchField(),
+                                    QStringLiteral("huil"),
+                                    static_cast<benchsupport::Keystroke>(state.range(0)));
     state.counters["candidates"] = static_cast<double>(screen->state().reorder.candidates.size());
 }
-BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(searchKeystroke)->Apply(benchsupport::eachKeystroke);
 
 // A digit typed into the quantity of a row in the middle of the list, then taken back, with every
 // product shown and the suggested ones ticked: the row, the count and the total are redrawn.

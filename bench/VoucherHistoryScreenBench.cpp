@@ -73,17 +73,16 @@ void wholePurchaseHistoryBare(benchmark::State &state)
 }
 BENCHMARK(wholePurchaseHistoryBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A letter more each time over every sale, then cleared.
+// One keystroke of the search over every sale, each kind on its own (see measureKeystrokes).
 void salesSearchKeystroke(benchmark::State &state)
 {
     sales::SalesHistoryScreen screen;
     showWholeHistory(screen);
-    benchsupport::measureKeystrokes(
-        state, screen.searchField(),
-        {QStringLiteral("a"), QStringLiteral("am"), QStringLiteral("ami"), QStringLiteral("amin")});
+    benchsupport::measureKeystrokes(state, screen.searchField(), QStringLiteral("amin"),
+                                    static_cast<benchsupport::Keystroke>(state.range(0)));
     state.counters["rows"] = static_cast<double>(screen.rows().size());
 }
-BENCHMARK(salesSearchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(salesSearchKeystroke)->Apply(benchsupport::eachKeystroke);
 
 // French to Arabic and back: each switch renames the walk-in sales and makes every search key
 // again.

@@ -1,15 +1,12 @@
 #include "velmoran_engine.h"
 
+#include "EnginePlatform.h"
+
 #include <QApplication>
-#include <QByteArray>
-#include <QFontDatabase>
-#include <QHash>
-#include <QPointer>
+#include <QDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <exception>
@@ -17,37 +14,22 @@
 #include <string>
 #include <vector>
 
-struct VelPluginRegistrar
-{
-    VelEngine *engine = nullptr;
-    std::string pluginName;
-};
-
-struct VelEngine
-{
-    QHash<QByteArray, void *> services;
-    std::vector<std::unique_ptr<VelPluginRegistrar>> registrars;
-    QPointer<QWidget> view;
-    VelFrameCallback frameCallback = nullptr;
-    void *frameUserData = nullptr;
-};
-
-struct VelViewController
-{
-    VelEngine engine;
-    std::unique_ptr<QApplication> ownApplication;
-    void *library = nullptr;
-    std::vector<std::string> argumentStore;
-    std::vector<const char *> arguments;
-    std::string assetsPath;
-};
-
 namespace {
 
 // Qt must see only the program name: user arguments such as -reverse belong to the application.
 int g_qtArgc = 1;
 char g_programName[] = "velmoran";
 char *g_qtArgv[] = {g_programName, nullptr};
+
+// The host may give paths relative to the executable's folder, whatever the current folder is.
+std::string besideExecutable(const char *path)
+{
+    const QString text = QString::fromUtf8(path ? path : "");
+    if (text.isEmpty() || QDir::isAbsolutePath(text)) {
+        return text.toStdString();
+    }
+    return QDir(QCoreApplication::applicationDirPath()).filePath(text).toStdString();
+}
 
 void *lookupService(VelEngine *engine, const char *name)
 {
@@ -77,14 +59,19 @@ VelViewController *VelViewControllerCreate(int width, int height, const VelEngin
     if (!QApplication::instance()) {
         controller->ownApplication = std::make_unique<QApplication>(g_qtArgc, g_qtArgv);
     }
+    const std::string libraryPath = besideExecutable(project->app_library_path);
+    controller->assetsPath = besideExecutable(project->assets_path);
+    engine_platform::prepareFonts(controller->assetsPath);
 
-    controller->library = dlopen(project->app_library_path, RTLD_NOW | RTLD_NODELETE);
+    std::string loadError;
+    controller->library = engine_platform::loadLibrary(libraryPath, loadError);
     if (!controller->library) {
-        std::fprintf(stderr, "velmoran: %s\n", dlerror());
+        std::fprintf(stderr, "velmoran: %s\n", loadError.c_str());
         return nullptr;
     }
     const char *entryName = project->entry_point ? project->entry_point : VEL_APP_DEFAULT_ENTRY;
-    auto entry = reinterpret_cast<VelAppEntry>(dlsym(controller->library, entryName));
+    auto entry =
+        reinterpret_cast<VelAppEntry>(engine_platform::findSymbol(controller->library, entryName));
     if (!entry) {
         std::fprintf(stderr, "velmoran: no entry point %s in %s\n", entryName,
                      project->app_library_path);
@@ -98,7 +85,6 @@ VelViewController *VelViewControllerCreate(int width, int height, const VelEngin
         controller->arguments.push_back(argument.c_str());
     }
     controller->arguments.push_back(nullptr);
-    controller->assetsPath = project->assets_path ? project->assets_path : "";
 
     auto *view = new QWidget;
     view->setObjectName(QStringLiteral("engineView"));

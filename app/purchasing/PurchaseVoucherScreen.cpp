@@ -1,6 +1,7 @@
 #include "purchasing/PurchaseVoucherScreen.h"
 
 #include "core/base/Clock.h"
+#include "core/base/FreeAway.h"
 #include "core/db/DatabaseThread.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/LineText.h"
@@ -56,6 +57,11 @@ PurchaseVoucherScreen::PurchaseVoucherScreen(std::optional<qint64> purchaseId,
     initPurchaseEditor();
 }
 
+PurchaseVoucherScreen::~PurchaseVoucherScreen()
+{
+    core::freeAway(std::move(m_state.catalogue));
+}
+
 void PurchaseVoucherScreen::buildReceptionBanner()
 {
     m_reception = new QFrame(content());
@@ -81,20 +87,22 @@ void PurchaseVoucherScreen::initPurchaseEditor()
 {
     const std::optional<qint64> purchaseId = m_state.editedPurchaseId;
     const std::optional<qint64> orderId = m_state.orderId;
-    core::runOnDatabase(
-        this,
-        [purchaseId, orderId](core::SqlRunner &db) {
-            return loadPurchaseVoucher(db, purchaseId, orderId);
-        },
-        [this](PurchaseVoucherData loaded) {
-            applyLoadedPurchaseData(m_state, std::move(loaded));
-            showVoucher();
-            // A stored purchase opened for editing waits for the user's choice.
-            if (!m_state.isEdit()) {
-                focusScanField();
-            }
-        },
-        [this](const QString &error) { loadFailed(error); });
+    loadVoucher([purchaseId, orderId](
+                    core::SqlRunner &db) { return loadPurchaseVoucher(db, purchaseId, orderId); },
+                [purchaseId](core::SqlRunner &db) {
+                    return purchaseId ? QString() : nextPurchaseNumber(db);
+                },
+                [this](PurchaseVoucherData loaded, QString number) {
+                    if (!loaded.purchase) {
+                        loaded.number = std::move(number);
+                    }
+                    applyLoadedPurchaseData(m_state, std::move(loaded));
+                    showVoucher();
+                    // A stored purchase opened for editing waits for the user's choice.
+                    if (!m_state.isEdit()) {
+                        focusScanField();
+                    }
+                });
 }
 
 void PurchaseVoucherScreen::showVoucher()

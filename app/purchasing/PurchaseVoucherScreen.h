@@ -30,6 +30,7 @@ public:
     explicit PurchaseVoucherScreen(std::optional<qint64> purchaseId = std::nullopt,
                                    std::optional<qint64> orderId = std::nullopt,
                                    QWidget *parent = nullptr);
+    ~PurchaseVoucherScreen() override;
 
     const PurchaseVoucherState &state() const { return m_state; }
 

@@ -25,7 +25,9 @@ PurchaseVoucherData loadPurchaseVoucher(core::SqlRunner &db, std::optional<qint6
     } else if (orderId) {
         loaded.order = findSupplierOrder(db, *orderId);
     }
-    loaded.number = loaded.purchase ? loaded.purchase->num : nextPurchaseNumber(db);
+    if (loaded.purchase) {
+        loaded.number = loaded.purchase->num;
+    }
     return loaded;
 }
 

@@ -28,7 +28,8 @@ PurchaseLineDraft makePurchaseLine(const PurchaseProduct &product,
 // The products the purchase voucher offers.
 using PurchaseCatalogue = vouchers::VoucherCatalogue<PurchaseProduct>;
 
-// What one load of the purchase voucher reads on the database thread, in this order.
+// What one load of the purchase voucher reads: the rest on the reading connection, in this order,
+// and the next purchase number on the database thread.
 struct PurchaseVoucherData
 {
     std::vector<SupplierSummary> suppliers;
@@ -59,8 +60,10 @@ struct PurchaseVoucherState : vouchers::VoucherPageState
     bool isReception() const { return orderId.has_value() && !isEdit(); }
 };
 
-// Reads what one load needs, in the voucher's order: the suppliers, the products, the stored
-// purchase (edit) or the order (reception), then the number. Throws DatabaseError.
+// Reads what one load needs on the reading connection, in the voucher's order: the suppliers, the
+// products, the stored purchase (edit, with its number) or the order (reception). The next number
+// of a new purchase is not read here (nextPurchaseNumber, on the database thread). Throws
+// DatabaseError.
 PurchaseVoucherData loadPurchaseVoucher(core::SqlRunner &db, std::optional<qint64> purchaseId,
                                         std::optional<qint64> orderId);
 // Puts a load into the state: the suppliers, the products and the number; an edit's date, supplier,

@@ -1,6 +1,7 @@
 #include "sales/SaleVoucherScreen.h"
 
 #include "core/base/Clock.h"
+#include "core/base/FreeAway.h"
 #include "core/db/DatabaseThread.h"
 #include "core/dialogs/ConfirmDialog.h"
 #include "core/i18n/Language.h"
@@ -87,6 +88,12 @@ SaleVoucherScreen::SaleVoucherScreen(std::optional<qint64> saleId, QWidget *pare
     loadSaleVoucher();
 }
 
+SaleVoucherScreen::~SaleVoucherScreen()
+{
+    core::freeAway(std::move(m_state.clients));
+    core::freeAway(std::move(m_state.catalogue));
+}
+
 void SaleVoucherScreen::addSaleShortcuts()
 {
     // The shortcut picker, beside the search: the label on wide windows, the icon alone below.
@@ -153,30 +160,30 @@ void SaleVoucherScreen::loadSaleVoucher()
     const std::vector<std::weak_ptr<SaleTab>> numbered =
         editId ? std::vector<std::weak_ptr<SaleTab>>{} : automaticallyNumberedTabs();
     const std::size_t count = numbered.size();
-    core::runOnDatabase(
-        this,
-        [editId, count](core::SqlRunner &db) {
+    loadVoucher(
+        [editId](core::SqlRunner &db) {
             SaleVoucherData loaded;
             loaded.clients = listClients(db);
             loaded.catalogue = SaleCatalogue::of(productsForSale(db));
             if (editId) {
                 loaded.sale = loadSaleDetail(db, *editId);
             }
-            loaded.numbers = nextSaleNumbers(db, count);
             return loaded;
         },
-        [this, numbered](SaleVoucherData loaded) {
+        [count](core::SqlRunner &db) { return nextSaleNumbers(db, count); },
+        [this, numbered](SaleVoucherData loaded, std::vector<QString> numbers) {
+            loaded.numbers = std::move(numbers);
             applyLoadedSaleData(std::move(loaded), numbered);
-        },
-        [this](const QString &error) { loadFailed(error); });
+        });
 }
 
 void SaleVoucherScreen::applyLoadedSaleData(SaleVoucherData loaded,
                                             const std::vector<std::weak_ptr<SaleTab>> &numbered)
 {
     const bool firstLoad = m_state.loading;
-    m_state.clients = std::move(loaded.clients);
-    m_state.catalogue = std::move(loaded.catalogue);
+    // The lists they replace are freed away from the window's thread.
+    core::freeAway(std::exchange(m_state.clients, std::move(loaded.clients)));
+    core::freeAway(std::exchange(m_state.catalogue, std::move(loaded.catalogue)));
     m_state.loadError.reset();
     if (m_state.isEdit()) {
         if (loaded.sale && firstLoad) {
@@ -517,8 +524,10 @@ void SaleVoucherScreen::openShortcutPicker()
     if (!m_state.catalogue) {
         return;
     }
+    // Held while the picker is open: a reload delivered meanwhile replaces the screen's own.
+    const std::shared_ptr<const SaleCatalogue> catalogue = m_state.catalogue;
     sales::openShortcutPicker(
-        this, m_state.catalogue->products, m_state.clientPriceLevel(),
+        this, catalogue->products, m_state.clientPriceLevel(),
         [this](const SaleProduct &product) { addProductToSale(product, false); },
         [this](qint64 productId) { return quantityInTab(productId); });
     focusScanField();

@@ -29,6 +29,7 @@ class SaleVoucherScreen final : public vouchers::VoucherScreen
 public:
     explicit SaleVoucherScreen(std::optional<qint64> saleId = std::nullopt,
                                QWidget *parent = nullptr);
+    ~SaleVoucherScreen() override;
 
     const SaleVoucherState &state() const { return m_state; }
     SaleTab &currentTab() const { return *m_state.currentTab; }

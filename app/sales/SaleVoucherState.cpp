@@ -45,10 +45,11 @@ bool isOverStock(const SaleLineDraft &line)
     return core::parseAmount(line.quantityText).value_or(0.0) > availableStock(line);
 }
 
-std::optional<QString> validateSale(const std::vector<SaleLineDraft> &lines, const QString &number,
-                                    bool isWalkIn, const QString &payment)
+std::optional<QString> validateSale(const std::vector<SaleLineDraft> &lines,
+                                    const std::optional<QString> &number, bool isWalkIn,
+                                    const QString &payment)
 {
-    if (core::cleanLineText(number).isEmpty()) {
+    if (number && core::cleanLineText(*number).isEmpty()) {
         return QStringLiteral("achat_err_num");
     }
     return vouchers::checkVoucherLines(lines, "vente_err_prix",
@@ -59,7 +60,10 @@ std::optional<QString> validateSaleTab(const SaleTab &tab)
 {
     const QString payment =
         tab.paymentAuto ? vouchers::automaticPaymentText(tabTotal(tab)) : tab.paymentText;
-    return validateSale(tab.lines, tab.numberText, tab.clientId == 0, payment);
+    // An automatic number is taken when the sale is saved: a sale saved at once after the one
+    // before goes, even before the tab shows its number.
+    return validateSale(tab.lines, tab.numberAuto ? std::nullopt : std::optional(tab.numberText),
+                        tab.clientId == 0, payment);
 }
 
 QStringList refreshSaleTab(SaleTab &tab, const SaleCatalogue &catalogue,

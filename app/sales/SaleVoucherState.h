@@ -19,7 +19,8 @@ namespace sales {
 // The products the point of sale offers.
 using SaleCatalogue = vouchers::VoucherCatalogue<SaleProduct>;
 
-// What one load of the point of sale reads on the database thread.
+// What one load of the point of sale reads: the clients, the products and the stored sale on the
+// reading connection, the numbers on the database thread.
 struct SaleVoucherData
 {
     std::vector<Client> clients;
@@ -51,10 +52,12 @@ double paymentValue(const SaleTab &tab);
 double availableStock(const SaleLineDraft &line);
 bool isOverStock(const SaleLineDraft &line);
 
-// The key of the first error of a sale's form, or none: the number, then the lines (each line's
-// price, then its quantity), then, for a client's sale, the payment.
-std::optional<QString> validateSale(const std::vector<SaleLineDraft> &lines, const QString &number,
-                                    bool isWalkIn, const QString &payment);
+// The key of the first error of a sale's form, or none: the number (none: automatic, taken at the
+// save), then the lines (each line's price, then its quantity), then, for a client's sale, the
+// payment.
+std::optional<QString> validateSale(const std::vector<SaleLineDraft> &lines,
+                                    const std::optional<QString> &number, bool isWalkIn,
+                                    const QString &payment);
 // validateSale of a tab as it stands (a payment that follows the total reads as the total).
 std::optional<QString> validateSaleTab(const SaleTab &tab);
 

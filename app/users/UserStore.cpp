@@ -2,6 +2,7 @@
 
 #include "core/db/StoreKit.h"
 #include "core/i18n/Language.h"
+#include "core/session/Password.h"
 #include "core/session/Session.h"
 #include "core/shell/RouteTable.h"
 #include "core/text/ListFilter.h"
@@ -126,18 +127,17 @@ bool usernameTaken(core::SqlRunner &db, const QString &username, qint64 ignoredI
 
 QString hashPassword(const QString &password)
 {
-    char setting[CRYPT_GENSALT_OUTPUT_SIZE] = {};
-    // No random bytes given: the library draws the salt from the system's secure source.
-    if (!crypt_gensalt_rn("$2a$", kCost, nullptr, 0, setting, sizeof setting)) {
+    const QByteArray setting = core::newBcryptSetting(kCost);
+    if (setting.isEmpty()) {
         return {};
     }
     QByteArray phrase = password.toUtf8();
     auto data = std::make_unique<crypt_data>();
     std::memset(data.get(), 0, sizeof(crypt_data));
-    const char *hashed = crypt_r(phrase.constData(), setting, data.get());
+    const char *hashed = crypt_r(phrase.constData(), setting.constData(), data.get());
     QString hash = hashed ? QString::fromLatin1(hashed) : QString();
-    explicit_bzero(phrase.data(), static_cast<std::size_t>(phrase.size()));
-    explicit_bzero(data.get(), sizeof(crypt_data));
+    core::wipeMemory(phrase.data(), static_cast<std::size_t>(phrase.size()));
+    core::wipeMemory(data.get(), sizeof(crypt_data));
     return hash;
 }
 

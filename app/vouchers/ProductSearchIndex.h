@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text/ListFilter.h"
+
 #include <QHash>
 #include <QString>
 
@@ -10,8 +12,9 @@ namespace vouchers {
 // The product search of the vouchers (sale and purchase), over a list loaded once: at each
 // keystroke, first every product whose code is exactly the text (ignoring case), then every other
 // product whose code, a blank and its name contain it, each group in list order, at most
-// kMaxOptions in all. The lower-cased keys are made once, when the list is loaded, so that a
-// keystroke over 100,000 products costs one scan and a scanner's code + Enter is answered at once.
+// kMaxOptions in all. The keys and where their letters appear are made once, when the list is
+// loaded (core::SearchIndex), so that a keystroke over hundreds of thousands of products checks
+// only the keys that may hold the text, and a scanner's code + Enter is answered at once.
 //
 //     const auto index = ProductSearchIndex::of(products);  // on the database thread
 //     for (int i : index.search(field->text())) offer(products[i]);
@@ -35,14 +38,14 @@ public:
     void reserve(std::size_t count);
     // The next product of the list.
     void append(const QString &code, const QString &name);
-    std::size_t size() const { return m_keys.size(); }
+    std::size_t size() const { return static_cast<std::size_t>(m_keys.size()); }
 
-    // The positions in the list of the options for a typed text (trimmed; empty: none).
+    // The positions in the list of the options for a typed text (trimmed; empty: none). Window's
+    // thread only (the index keeps its last answer to narrow the next).
     std::vector<int> search(const QString &text, int limit = kMaxOptions) const;
 
 private:
-    std::vector<QString> m_keys;             // lower-cased code, a blank, the name
-    std::vector<qsizetype> m_codeLengths;    // beside them
+    mutable core::SearchIndex m_keys;        // code, a blank, the name
     QHash<QString, std::vector<int>> m_code; // lower-cased code -> positions, in list order
 };
 

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 class QHBoxLayout;
@@ -178,8 +179,53 @@ protected:
             });
     }
 
+    // One load of the voucher in two parts: read(db), the long one (the parties, every product, a
+    // stored voucher), on the reading connection, so that a save never waits behind it; and
+    // number(db), a short read on the database thread, which takes its turn after every save asked
+    // before it, so that the number it reads is never one a save took meanwhile. Once both are
+    // there, apply(read's result, number's result); a failure of either goes to loadFailed. A newer
+    // load replaces this one, which then never applies.
+    template <typename Read, typename Number, typename Apply>
+    void loadVoucher(Read read, Number number, Apply apply)
+    {
+        using ReadResult = std::invoke_result_t<Read &, core::SqlRunner &>;
+        using NumberResult = std::invoke_result_t<Number &, core::SqlRunner &>;
+        struct Parts
+        {
+            std::optional<ReadResult> read;
+            std::optional<NumberResult> number;
+        };
+        const int load = ++m_loadsAsked;
+        auto parts = std::make_shared<Parts>();
+        auto applyWhenWhole = [this, load, parts, apply]() mutable {
+            if (load == m_loadsAsked && parts->read && parts->number) {
+                apply(std::move(*parts->read), std::move(*parts->number));
+            }
+        };
+        const auto failed = [this, load](const QString &error) {
+            if (load == m_loadsAsked) {
+                loadFailed(error);
+            }
+        };
+        core::loadOnReader(
+            this, std::move(read),
+            [parts, applyWhenWhole](ReadResult result) mutable {
+                parts->read = std::move(result);
+                applyWhenWhole();
+            },
+            failed);
+        core::runOnDatabase(
+            this, std::move(number),
+            [parts, applyWhenWhole](NumberResult result) mutable {
+                parts->number = std::move(result);
+                applyWhenWhole();
+            },
+            failed);
+    }
+
     // A party added through its form: once saved, list(db) reads the parties again on the
-    // database thread and apply(parties) takes them. Nothing when the form is cancelled.
+    // reading connection (it sees the saved party) and apply(parties) takes them. Nothing when the
+    // form is cancelled.
     template <typename List, typename Apply>
     void addPartyThrough(const NewPartyForm &form, List list, Apply apply)
     {
@@ -195,9 +241,10 @@ protected:
         if (!answer) {
             return;
         }
-        core::runOnDatabase(this, std::move(list), std::move(apply), [this](const QString &error) {
-            setMessage(QStringLiteral("users_err_db"), error);
-        });
+        // The header is the context of its own load, so that it never replaces the voucher's.
+        core::loadOnReader(
+            m_header, std::move(list), std::move(apply),
+            [this](const QString &error) { setMessage(QStringLiteral("users_err_db"), error); });
     }
 
     // The date picker, from 2000-01-01 to tomorrow, open on shown; the day picked, none when it
@@ -222,6 +269,7 @@ private:
     QLabel *m_banner = nullptr;
     VoucherLinesPanel *m_lines = nullptr;
     VoucherTotalsBar *m_totals = nullptr;
+    int m_loadsAsked = 0;
 };
 
 } // namespace vouchers

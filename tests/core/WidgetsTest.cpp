@@ -183,6 +183,18 @@ TEST_F(WidgetsTest, MatchesQueryAsOneSubstringOfTheJoinedFields)
     }
 }
 
+// The rows whose fields hold typed, by a plain search of every row.
+std::vector<int> plainSearch(const QList<QStringList> &rows, const QString &typed)
+{
+    std::vector<int> kept;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (core::matchesQuery(rows[i], typed)) {
+            kept.push_back(i);
+        }
+    }
+    return kept;
+}
+
 // Typing on, erasing, and a row leaving the list: the index answers what a search of every row
 // would.
 TEST_F(WidgetsTest, ASearchIndexAnswersAsASearchOfEveryRow)
@@ -196,15 +208,7 @@ TEST_F(WidgetsTest, ASearchIndexAnswersAsASearchOfEveryRow)
     for (const QStringList &fields : std::as_const(rows)) {
         index.append(fields);
     }
-    const auto expected = [&](const QString &typed) {
-        std::vector<int> kept;
-        for (int i = 0; i < rows.size(); ++i) {
-            if (core::matchesQuery(rows[i], typed)) {
-                kept.push_back(i);
-            }
-        }
-        return kept;
-    };
+    const auto expected = [&rows](const QString &typed) { return plainSearch(rows, typed); };
     // "li" and "p01" begin with a letter that appears first where the rest does not follow.
     const QStringList typing = {text("h"),  text("hu"),  text("hui"), text("huile d"), text("hui"),
                                 text(""),   text("p01"), text("p0"),  text("ali"),     text("li"),
@@ -217,6 +221,59 @@ TEST_F(WidgetsTest, ASearchIndexAnswersAsASearchOfEveryRow)
         // A row leaves the list, then the same typing again.
         index.removeAt(1);
         rows.removeAt(1);
+    }
+}
+
+// Over a list of many keys, Latin and Arabic, in capitals and with accents, every kind of keystroke
+// (the first letter, typing on, erasing, clearing) answers what a plain search of every key does,
+// before and after rows leave the list.
+TEST_F(WidgetsTest, ASearchIndexOfManyKeysAnswersAsAPlainSearchForEveryKeystroke)
+{
+    const QStringList words = {text("Huile"),   text("HUILE d'olive"), text("Café moulu"),
+                               text("CAFÉ"),    text("Élément"),       text("Ça va"),
+                               text("حليب"),    text("ألبان"),         text("زيت الزيتون"),
+                               text("Sel fin"), text("Œuf"),           text("İstanbul"),
+                               text("ß straße")};
+    QList<QStringList> rows;
+    core::SearchIndex index;
+    for (int i = 0; i < 600; ++i) {
+        const QStringList fields = {
+            QStringLiteral("P%1").arg(i * 7919 % 100000, 5, 10, QLatin1Char('0')),
+            words[i % words.size()] + QLatin1Char(' ') + words[(i * 3 + 1) % words.size()],
+            i % 5 == 0 ? QString() : QString::number(i * 31)};
+        rows.append(fields);
+        index.append(fields);
+    }
+    const auto expected = [&rows](const QString &typed) { return plainSearch(rows, typed); };
+    const QStringList typed = {text("huile d"), text("CAFÉ m"), text("élé"), text("ça"),
+                               text("حليب ز"),  text("زيت"),    text("p0"),  text("p1234"),
+                               text("93"),      text("œu"),     text("i̇st"), text("ss"),
+                               text("ß"),       text("e m"),    text("zz"),  text("ل")};
+    for (int round = 0; round < 3; ++round) {
+        for (const QString &word : typed) {
+            QStringList steps;
+            for (qsizetype length = 1; length <= word.size(); ++length) {
+                steps.append(word.left(length)); // typing on
+            }
+            for (qsizetype length = word.size() - 1; length >= 1; --length) {
+                steps.append(word.left(length)); // erasing
+            }
+            steps.append(QString()); // cleared
+            steps.append(word);      // pasted at once
+            for (const QString &step : std::as_const(steps)) {
+                SCOPED_TRACE(step.toStdString());
+                ASSERT_EQ(index.matching(core::SearchQuery(step)), expected(step));
+            }
+        }
+        // Rows leave the list (the first, one in the middle, the last), then the same keystrokes.
+        for (const auto &at : {std::function<int()>([] { return 0; }),
+                               std::function<int()>([&] { return int(rows.size()) / 2; }),
+                               std::function<int()>([&] { return int(rows.size()) - 1; })}) {
+            const int row = at();
+            index.removeAt(row);
+            rows.removeAt(row);
+        }
+        EXPECT_EQ(index.size(), rows.size());
     }
 }
 

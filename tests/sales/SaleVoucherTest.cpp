@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <future>
+
 namespace {
 
 using salestest::SaleScreenTest;
@@ -446,6 +448,69 @@ TEST_P(SaleVoucherTest, TwoAutomaticTabsSaveUnderTheNextNumberWhicheverIsSaved)
     EXPECT_EQ(scalar(QStringLiteral("SELECT num FROM ventes")), QStringLiteral("BV000001"));
     EXPECT_EQ(sales::saleTabAt(0)->numberText, QStringLiteral("BV000002"));
     EXPECT_EQ(sales::saleTabAt(1)->numberText, QStringLiteral("BV000003"));
+}
+
+// Holds the reading connection with a load of its own until released (or destroyed), as a long list
+// load does.
+class HeldReader
+{
+public:
+    HeldReader()
+    {
+        core::loadOnReader(
+            &m_context,
+            [released = m_release.get_future().share()](core::SqlRunner &) {
+                released.wait();
+                return 0;
+            },
+            [](int) {});
+    }
+    ~HeldReader() { release(); }
+    void release()
+    {
+        if (!m_released) {
+            m_released = true;
+            m_release.set_value();
+        }
+    }
+
+private:
+    QObject m_context;
+    std::promise<void> m_release;
+    bool m_released = false;
+};
+
+TEST_P(SaleVoucherTest, ASaveNeverWaitsBehindTheReloadAndTheNextNumberCountsEverySave)
+{
+    addProduct(QStringLiteral("P"), QStringLiteral("Pain"), 100, std::nullopt, std::nullopt, 10);
+    openScreen();
+    HeldReader reader;
+    const auto saveNow = [this] {
+        scan(QStringLiteral("P"));
+        vouchers::voucherSavedSeam().setNext(vouchers::kAnswerNew);
+        const qint64 before = count("ventes");
+        QTest::mouseClick(screen().totalsBar()->saveButton(), Qt::LeftButton);
+        // The save and what follows it, while the reading connection is still held.
+        return QTest::qWaitFor(
+            [&] { return count("ventes") == before + 1 && !screen().state().saving; }, 5000);
+    };
+    ASSERT_TRUE(saveNow()) << "a save waits behind a load";
+    // Saved at once, before the new tab shows its automatic number: the save takes it.
+    tab().numberText.clear();
+    ASSERT_TRUE(saveNow()) << "a save waits behind the point of sale's own reload";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(num, ' ') FROM ventes")),
+              QStringLiteral("BV000001 BV000002"));
+    EXPECT_EQ(screen().state().catalogue->products.at(0).stock, 10)
+        << "the reload reads the products on the reading connection";
+
+    reader.release();
+    testsupport::waitForDatabase();
+    EXPECT_EQ(screen().state().catalogue->products.at(0).stock, 8);
+    EXPECT_EQ(tab().numberText, QStringLiteral("BV000003"))
+        << "the number shown counts every save asked before it";
+    scan(QStringLiteral("P"));
+    save();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(num) FROM ventes")), QStringLiteral("BV000003"));
 }
 
 TEST_P(SaleVoucherTest, APickedDayKeepsTheTimeShownAndStopsFollowingTheClock)

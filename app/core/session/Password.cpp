@@ -4,9 +4,13 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <crypt.h>
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
 
 #include <cstring>
 #include <memory>
@@ -41,11 +45,35 @@ bool sameBytes(const char *a, const QByteArray &b)
 void wipe(QByteArray &secret)
 {
     if (!secret.isEmpty()) {
-        explicit_bzero(secret.data(), static_cast<std::size_t>(secret.size()));
+        wipeMemory(secret.data(), static_cast<std::size_t>(secret.size()));
     }
 }
 
+// bcrypt's salt is 16 random bytes.
+constexpr int kSaltBytes = 16;
+
 } // namespace
+
+QByteArray newBcryptSetting(int cost)
+{
+    quint32 random[kSaltBytes / sizeof(quint32)];
+    QRandomGenerator::system()->fillRange(random);
+    char setting[CRYPT_GENSALT_OUTPUT_SIZE] = {};
+    const char *made = crypt_gensalt_rn("$2a$", static_cast<unsigned long>(cost),
+                                        reinterpret_cast<const char *>(random), kSaltBytes, setting,
+                                        sizeof setting);
+    wipeMemory(random, sizeof random);
+    return made ? QByteArray(made) : QByteArray();
+}
+
+void wipeMemory(void *data, std::size_t size)
+{
+#if defined(Q_OS_WIN)
+    SecureZeroMemory(data, size);
+#else
+    explicit_bzero(data, size);
+#endif
+}
 
 bool checkPassword(const QString &password, const QString &storedHash)
 {
@@ -67,7 +95,7 @@ bool checkPassword(const QString &password, const QString &storedHash)
         crypt_rn(phrase.constData(), hash.constData(), data.get(), sizeof(crypt_data));
     const bool matches = computed && sameBytes(computed, hash);
     wipe(phrase);
-    explicit_bzero(data.get(), sizeof(crypt_data));
+    wipeMemory(data.get(), sizeof(crypt_data));
     return matches;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 
 class QObject;
@@ -18,5 +20,13 @@ void verifyPassword(QObject *context, const QString &password, const QString &st
 // The check itself, synchronous (what the worker runs). "$2y$" and "$2b$" hashes, written by other
 // bcrypt implementations, are read as "$2a$"; anything that is not a bcrypt hash answers false.
 bool checkPassword(const QString &password, const QString &storedHash);
+
+// A new bcrypt setting ("$2a$", the cost, a fresh salt) for crypt_r; empty on failure. The salt's
+// random bytes come from the system's secure source through Qt: the hashing library has no random
+// source of its own on every system the program runs on.
+QByteArray newBcryptSetting(int cost);
+
+// Overwrites a secret held in memory, in a way that the compiler does not drop.
+void wipeMemory(void *data, std::size_t size);
 
 } // namespace core

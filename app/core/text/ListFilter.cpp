@@ -11,22 +11,6 @@ namespace {
 // next.
 constexpr QChar kEnd = QChar(u'\0');
 
-// Where text (not empty) first appears in keys from from on, or -1. The first letter is found by
-// the vectorised search for one character and the rest compared there: through a block of many
-// keys this runs several times faster than the general substring search.
-qsizetype findIn(QStringView keys, QStringView text, qsizetype from)
-{
-    const QChar first = text.front();
-    const QStringView rest = text.sliced(1);
-    for (;;) {
-        from = keys.indexOf(first, from);
-        if (from < 0 || keys.sliced(from + 1).startsWith(rest)) {
-            return from;
-        }
-        ++from;
-    }
-}
-
 // Lowers the letters of a key in place where each is its own lower case or a plain Latin capital
 // (the codes, numbers and French words of most rows, and Arabic, which has no case); false at the
 // first other letter, which only QString::toLower knows how to lower. A key of a long list is
@@ -42,6 +26,34 @@ bool lowerPlainLetters(QChar *letters, qsizetype count)
         }
     }
     return true;
+}
+
+// A letter as its bucket: the letters of the codes, numbers and French words of most rows, and the
+// Arabic letters, each have a bucket of their own; any other letter shares one of 32 with others
+// (the rows of such a bucket are checked, so sharing only costs time).
+constexpr int kLetterBuckets = 256;
+constexpr int kBuckets = kLetterBuckets + kLetterBuckets * kLetterBuckets;
+
+int letterBucket(char16_t c)
+{
+    if (c < 0x80) {
+        return c;
+    }
+    if (c >= 0x0600 && c < 0x0680) {
+        return 0x80 + (c - 0x0600);
+    }
+    return static_cast<int>((static_cast<quint32>(c) * 2654435761u) >> 27);
+}
+
+// True when no other letter shares c's bucket.
+bool ownBucket(char16_t c)
+{
+    return (c >= 0x20 && c < 0x80) || (c >= 0x0600 && c < 0x0680);
+}
+
+int pairBucket(int first, int second)
+{
+    return kLetterBuckets + first * kLetterBuckets + second;
 }
 
 } // namespace
@@ -79,6 +91,7 @@ template <typename Fields> void SearchIndex::appendKey(const Fields &fields)
     // searchKey(fields) written straight into the block: a list of hundreds of thousands of rows
     // then makes its keys without a text of its own per row.
     const qsizetype start = m_keys.size();
+    const int row = static_cast<int>(m_starts.size());
     m_starts.push_back(start);
     bool first = true;
     for (const auto &field : fields) {
@@ -93,8 +106,39 @@ template <typename Fields> void SearchIndex::appendKey(const Fields &fields)
         m_keys.truncate(start);
         m_keys.append(key);
     }
+    addGrams(row, start);
     m_keys.append(kEnd);
     m_haveLast = false;
+}
+
+void SearchIndex::addGrams(int row, qsizetype start)
+{
+    if (m_buckets.empty()) {
+        m_buckets.resize(kBuckets);
+    }
+    const auto add = [row](Bucket &bucket) {
+        if (bucket.last == row) {
+            return;
+        }
+        auto difference = static_cast<quint32>(row - bucket.last);
+        while (difference >= 0x80) {
+            bucket.rows.push_back(static_cast<unsigned char>(0x80 | (difference & 0x7F)));
+            difference >>= 7;
+        }
+        bucket.rows.push_back(static_cast<unsigned char>(difference));
+        bucket.last = row;
+        ++bucket.count;
+    };
+    const QChar *letters = m_keys.constData();
+    int previous = -1;
+    for (qsizetype i = start; i < m_keys.size(); ++i) {
+        const int letter = letterBucket(letters[i].unicode());
+        add(m_buckets[static_cast<std::size_t>(letter)]);
+        if (previous >= 0) {
+            add(m_buckets[static_cast<std::size_t>(pairBucket(previous, letter))]);
+        }
+        previous = letter;
+    }
 }
 
 QStringView SearchIndex::keyAt(int row) const
@@ -106,33 +150,82 @@ QStringView SearchIndex::keyAt(int row) const
     return QStringView(m_keys).sliced(start, end - start);
 }
 
-void SearchIndex::searchAll(const QString &text)
+std::vector<int> SearchIndex::keysHolding(const QString &text) const
 {
-    m_lastRows.clear();
-    if (text.contains(kEnd)) {
-        return;
+    std::vector<int> rows;
+    if (m_buckets.empty() || text.contains(kEnd)) {
+        return rows;
     }
-    const QStringView keys(m_keys);
-    auto row = m_starts.begin();
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype found = findIn(keys, text, from);
-        if (found < 0) {
-            break;
+    // The rarest letter or pair of the text: every key that holds the text is among its rows.
+    const Bucket *rarest = nullptr;
+    bool answers = false; // its rows are exactly the keys holding the text
+    int previous = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int letter = letterBucket(text[i].unicode());
+        const Bucket *bucket = &m_buckets[static_cast<std::size_t>(letter)];
+        if (!rarest || bucket->count < rarest->count) {
+            rarest = bucket;
+            answers = text.size() == 1 && ownBucket(text[0].unicode());
         }
-        // The key the match lies in: the last one starting at or before it, most often the one
-        // searched from.
-        if (row + 1 != m_starts.end() && *(row + 1) <= found) {
-            row = std::upper_bound(row + 1, m_starts.end(), found) - 1;
+        if (previous >= 0) {
+            bucket = &m_buckets[static_cast<std::size_t>(pairBucket(previous, letter))];
+            if (bucket->count < rarest->count) {
+                rarest = bucket;
+                answers = text.size() == 2 && ownBucket(text[0].unicode()) &&
+                          ownBucket(text[1].unicode());
+            }
         }
-        const auto index = row - m_starts.begin();
-        m_lastRows.push_back(static_cast<int>(index));
-        ++row;
-        if (row == m_starts.end()) {
-            break;
-        }
-        from = *row; // the rest of this key cannot add the row again
+        previous = letter;
     }
+    // Typing on: the rows the shorter text kept, when fewer, are checked instead.
+    const bool narrowing = m_haveLast && !m_lastText.isEmpty() && text.contains(m_lastText) &&
+                           m_lastAppended.size() <= static_cast<std::size_t>(rarest->count);
+    if (narrowing) {
+        for (const int row : m_lastAppended) {
+            if (keyAt(row).contains(text)) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    }
+    rows.reserve(static_cast<std::size_t>(rarest->count));
+    int row = -1;
+    quint32 difference = 0;
+    int shift = 0;
+    for (const unsigned char byte : rarest->rows) {
+        difference |= static_cast<quint32>(byte & 0x7F) << shift;
+        if (byte & 0x80) {
+            shift += 7;
+            continue;
+        }
+        row += static_cast<int>(difference);
+        difference = 0;
+        shift = 0;
+        if (answers || keyAt(row).contains(text)) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+std::vector<int> SearchIndex::withoutRemoved(const std::vector<int> &appended) const
+{
+    if (m_removed.empty()) {
+        return appended;
+    }
+    std::vector<int> rows;
+    rows.reserve(appended.size());
+    auto removed = m_removed.begin();
+    for (const int row : appended) {
+        while (removed != m_removed.end() && *removed < row) {
+            ++removed;
+        }
+        if (removed != m_removed.end() && *removed == row) {
+            continue;
+        }
+        rows.push_back(row - static_cast<int>(removed - m_removed.begin()));
+    }
+    return rows;
 }
 
 const std::vector<int> &SearchIndex::matching(const SearchQuery &query)
@@ -142,13 +235,12 @@ const std::vector<int> &SearchIndex::matching(const SearchQuery &query)
         return m_lastRows;
     }
     if (text.isEmpty()) {
-        m_lastRows.resize(m_starts.size());
+        m_lastAppended.clear();
+        m_lastRows.resize(static_cast<std::size_t>(size()));
         std::iota(m_lastRows.begin(), m_lastRows.end(), 0);
-    } else if (m_haveLast && !m_lastText.isEmpty() && text.contains(m_lastText)) {
-        // Typing on: only the rows that held the shorter text can hold this one.
-        std::erase_if(m_lastRows, [&](int row) { return !keyAt(row).contains(text); });
     } else {
-        searchAll(text);
+        m_lastAppended = keysHolding(text);
+        m_lastRows = withoutRemoved(m_lastAppended);
     }
     m_haveLast = true;
     m_lastText = text;
@@ -160,14 +252,14 @@ void SearchIndex::removeAt(int row)
     if (row < 0 || row >= size()) {
         return;
     }
-    const auto at = static_cast<std::size_t>(row);
-    const qsizetype start = m_starts[at];
-    const qsizetype length = (at + 1 < m_starts.size() ? m_starts[at + 1] : m_keys.size()) - start;
-    m_keys.remove(start, length);
-    m_starts.erase(m_starts.begin() + static_cast<std::ptrdiff_t>(at));
-    for (std::size_t i = at; i < m_starts.size(); ++i) {
-        m_starts[i] -= length;
+    // The row as appended: after every row removed before it.
+    int appended = row;
+    auto removed = m_removed.begin();
+    while (removed != m_removed.end() && *removed <= appended) {
+        ++appended;
+        ++removed;
     }
+    m_removed.insert(removed, appended);
     m_haveLast = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ui/Palette.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -89,18 +90,35 @@ void ButtonBusyIndicator::setRunning(bool running)
 
 void ButtonBusyIndicator::draw(int angle)
 {
+    // The ring turns by steps, each drawn once per size and colour and shared afterwards: a save
+    // that turns it then adds no image of its own.
+    constexpr int kStepDegrees = 15;
+    const int step = (angle / kStepDegrees) % (360 / kStepDegrees);
     const qreal ratio = m_button->devicePixelRatioF();
     const QSize size = m_button->iconSize().expandedTo(QSize(20, 20));
-    QPixmap ring(size * ratio);
-    ring.setDevicePixelRatio(ratio);
-    ring.fill(Qt::transparent);
-    QPainter painter(&ring);
-    paintRing(painter, QRectF(QPointF(0, 0), QSizeF(size)), angle, m_colour);
-    painter.end();
-    QIcon icon;
-    icon.addPixmap(ring, QIcon::Normal);
-    icon.addPixmap(ring, QIcon::Disabled);
-    m_button->setIcon(icon);
+    const QString key = QStringLiteral("%1|%2|%3x%4|%5")
+                            .arg(step)
+                            .arg(m_colour.name(QColor::HexArgb))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio);
+    static QHash<QString, QIcon> rings;
+    auto found = rings.find(key);
+    if (found == rings.end()) {
+        QPixmap ring(size * ratio);
+        ring.setDevicePixelRatio(ratio);
+        ring.fill(Qt::transparent);
+        QPainter painter(&ring);
+        paintRing(painter, QRectF(QPointF(0, 0), QSizeF(size)), step * kStepDegrees, m_colour);
+        painter.end();
+        QIcon icon;
+        icon.addPixmap(ring, QIcon::Normal);
+        icon.addPixmap(ring, QIcon::Disabled);
+        found = rings.insert(key, icon);
+    }
+    if (m_button->icon().cacheKey() != found->cacheKey()) {
+        m_button->setIcon(*found);
+    }
 }
 
 } // namespace core

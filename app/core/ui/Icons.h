@@ -10,7 +10,8 @@ class QLabel;
 
 namespace core {
 
-// Icons are drawn from the Material icon font: the icon's name is a ligature of the font.
+// Icons are drawn from the Material icon font: the icon's name is a ligature of the font. Each icon
+// is drawn once per name, colour and size and shared afterwards (on the window's thread).
 QString iconFontFamily();
 QIcon materialIcon(const QString &name, const QColor &colour = palette::kInkSoft, int size = 24);
 QPixmap materialPixmap(const QString &name, const QColor &colour, int size);

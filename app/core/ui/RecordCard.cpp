@@ -6,7 +6,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTextOption>
@@ -155,18 +154,6 @@ QList<PlacedPiece> placeLine(const CardLine &line, const QRect &area, const QFon
     return placed;
 }
 
-QPixmap cachedIcon(const QString &name, const QColor &colour, int size)
-{
-    const QString key = QStringLiteral("card:") + name + QLatin1Char(':') + colour.name() +
-                        QLatin1Char(':') + QString::number(size);
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = materialPixmap(name, colour, size);
-        QPixmapCache::insert(key, pixmap);
-    }
-    return pixmap;
-}
-
 void paintPiece(QPainter &painter, const PlacedPiece &placed, const QFont &line,
                 const QColor &lineColour, Qt::LayoutDirection direction)
 {
@@ -211,7 +198,7 @@ void paintPiece(QPainter &painter, const PlacedPiece &placed, const QFont &line,
         break;
     }
     case CardPiece::Kind::Icon:
-        painter.drawPixmap(rect, cachedIcon(piece.text, colour, piece.size));
+        painter.drawPixmap(rect, materialPixmap(piece.text, colour, piece.size));
         break;
     case CardPiece::Kind::IconBadge: {
         painter.setPen(Qt::NoPen);
@@ -219,7 +206,7 @@ void paintPiece(QPainter &painter, const PlacedPiece &placed, const QFont &line,
         painter.drawEllipse(rect);
         const int icon = piece.size * 11 / 20;
         const QRect inner(rect.center() - QPoint(icon / 2, icon / 2), QSize(icon, icon));
-        painter.drawPixmap(inner, cachedIcon(piece.text, colour, icon));
+        painter.drawPixmap(inner, materialPixmap(piece.text, colour, icon));
         break;
     }
     case CardPiece::Kind::Picture: {
@@ -266,7 +253,7 @@ void paintButton(QPainter &painter, const QRect &rect, const QString &icon, cons
     constexpr int iconSize = 22;
     const QRect iconRect(rect.center() - QPoint(iconSize / 2, iconSize / 2) + QPoint(1, 1),
                          QSize(iconSize, iconSize));
-    painter.drawPixmap(iconRect, cachedIcon(icon, colour, iconSize));
+    painter.drawPixmap(iconRect, materialPixmap(icon, colour, iconSize));
 }
 
 int leadingGap(bool narrow)
@@ -530,7 +517,7 @@ void paintRecordCard(QPainter &painter, const RecordCard &card, const CardGeomet
     }
     if (!geometry.indicator.isEmpty()) {
         painter.drawPixmap(geometry.indicator,
-                           cachedIcon(card.indicator, kSubtitleColour, kIndicatorSize));
+                           materialPixmap(card.indicator, kSubtitleColour, kIndicatorSize));
     }
     painter.restore();
 }
