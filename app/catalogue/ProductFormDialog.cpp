@@ -163,7 +163,15 @@ void ProductFormDialog::buildFields()
     m_unite = textField("uniteEdit", kTextLimit);
     QAction *units = m_unite->addAction(core::materialIcon(QStringLiteral("arrow_drop_down")),
                                         QLineEdit::TrailingPosition);
+    core::bindText(units, "prod_unites_proposees");
     connect(units, &QAction::triggered, this, [this] { showUnitMenu(); });
+    // The arrow is a Tab stop after the field, so the suggestions open without a mouse (Space or
+    // Enter on it).
+    for (auto *button : m_unite->findChildren<QToolButton *>()) {
+        if (button->defaultAction() == units) {
+            button->setFocusPolicy(Qt::TabFocus);
+        }
+    }
     m_stockMin = textField("stockMinEdit");
     m_stockMin->setInputMethodHints(Qt::ImhDigitsOnly);
     column->addWidget(pair(labelledField("prod_unite", m_unite),

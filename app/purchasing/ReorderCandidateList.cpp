@@ -8,15 +8,19 @@
 #include "core/text/Format.h"
 #include "core/ui/CardList.h"
 #include "core/ui/Icons.h"
+#include "core/ui/ListAccessible.h"
 #include "core/ui/NarrowLayout.h"
 #include "purchasing/ReorderSuggestions.h"
 
 #include <QAbstractListModel>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
@@ -493,10 +497,251 @@ void ReorderRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->restore();
 }
 
+namespace {
+
+class ReorderRowAccessible;
+
+// A control of a row (its tick, its quantity) as a screen reader sees it: made by the row when
+// the reader asks for it, standing where the row draws it.
+class RowPartAccessible : public QAccessibleInterface
+{
+public:
+    RowPartAccessible(ReorderCandidateList *list, QAccessibleInterface *row, int index)
+        : m_list(list), m_row(row), m_index(index)
+    {}
+
+    bool isValid() const override { return m_list && m_index < m_list->model()->rowCount(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_row->window(); }
+    QAccessibleInterface *parent() const override { return m_row; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QRect rect() const override
+    {
+        if (!isValid()) {
+            return {};
+        }
+        const QRect part = area();
+        return QRect(m_list->viewport()->mapToGlobal(part.topLeft()), part.size());
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State shown;
+        shown.invalid = !isValid();
+        shown.focusable = true;
+        return shown;
+    }
+
+protected:
+    virtual QRect area() const = 0;
+    QModelIndex index() const { return m_list->model()->index(m_index, 0); }
+
+    QPointer<ReorderCandidateList> m_list;
+    QAccessibleInterface *m_row;
+    int m_index;
+};
+
+// The tick: a check box, ticked when the product goes into the order; toggled as a click does.
+class TickAccessible final : public RowPartAccessible, public QAccessibleActionInterface
+{
+public:
+    using RowPartAccessible::RowPartAccessible;
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? m_row->text(QAccessible::Name) : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QAccessible::Role role() const override { return QAccessible::CheckBox; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State shown = RowPartAccessible::state();
+        shown.checkable = true;
+        shown.checked = isValid() && index().data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return shown;
+    }
+    void *interface_cast(QAccessible::InterfaceType kind) override
+    {
+        return kind == QAccessible::ActionInterface
+                   ? static_cast<QAccessibleActionInterface *>(this)
+                   : nullptr;
+    }
+    QStringList actionNames() const override { return {toggleAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (isValid() && (action == toggleAction() || action == pressAction())) {
+            m_list->toggleRow(m_index);
+        }
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+protected:
+    QRect area() const override { return m_list->tickRect(m_index); }
+};
+
+// The quantity to order: a spin box whose value is the quantity typed; a value set by the reader
+// goes into the row as typing does.
+class QuantityAccessible final : public RowPartAccessible,
+                                 public QAccessibleValueInterface,
+                                 public QAccessibleActionInterface
+{
+public:
+    using RowPartAccessible::RowPartAccessible;
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid()) {
+            return {};
+        }
+        if (kind == QAccessible::Name) {
+            return core::tr("cmd_a_commander");
+        }
+        if (kind == QAccessible::Value) {
+            return index().data(Qt::EditRole).toString();
+        }
+        return kind == QAccessible::Description ? index().data(Qt::DisplayRole).toString()
+                                                : QString();
+    }
+    void setText(QAccessible::Text kind, const QString &text) override
+    {
+        if (kind == QAccessible::Value && isValid()) {
+            m_list->model()->setData(index(), text, Qt::EditRole);
+        }
+    }
+    QAccessible::Role role() const override { return QAccessible::SpinBox; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State shown = RowPartAccessible::state();
+        shown.editable = true;
+        return shown;
+    }
+    void *interface_cast(QAccessible::InterfaceType kind) override
+    {
+        if (kind == QAccessible::ValueInterface) {
+            return static_cast<QAccessibleValueInterface *>(this);
+        }
+        return kind == QAccessible::ActionInterface
+                   ? static_cast<QAccessibleActionInterface *>(this)
+                   : nullptr;
+    }
+
+    QVariant currentValue() const override
+    {
+        return core::parseAmount(text(QAccessible::Value)).value_or(0.0);
+    }
+    void setCurrentValue(const QVariant &value) override
+    {
+        setText(QAccessible::Value, core::formatDecimal(value.toDouble()));
+    }
+    QVariant maximumValue() const override { return 1e9; }
+    QVariant minimumValue() const override { return 0.0; }
+    QVariant minimumStepSize() const override { return 1.0; }
+
+    // Taking the focus opens the row's field, where the keyboard types the quantity.
+    QStringList actionNames() const override { return {setFocusAction()}; }
+    void doAction(const QString &action) override
+    {
+        const auto &rows = m_list ? m_list->rows() : std::vector<const ReorderCandidate *>();
+        if (action == setFocusAction() && isValid() && m_index < static_cast<int>(rows.size())) {
+            if (QLineEdit *field = m_list->editQuantity(rows[m_index]->id)) {
+                field->setFocus(Qt::OtherFocusReason);
+            }
+        }
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+protected:
+    QRect area() const override { return m_list->quantityRect(m_index); }
+};
+
+// A row: a list item with its tick and its quantity as its own controls.
+class ReorderRowAccessible final : public core::ListRowAccessible
+{
+public:
+    ReorderRowAccessible(ReorderCandidateList *list, int row)
+        : ListRowAccessible(list, row), m_list(list)
+    {}
+    ~ReorderRowAccessible() override
+    {
+        for (const QAccessible::Id id : m_parts) {
+            if (id) {
+                QAccessible::deleteAccessibleInterface(id);
+            }
+        }
+    }
+
+    int childCount() const override { return 2; }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index > 1) {
+            return nullptr;
+        }
+        if (!m_parts[index]) {
+            QAccessibleInterface *part =
+                index == 0 ? static_cast<QAccessibleInterface *>(new TickAccessible(
+                                 m_list, const_cast<ReorderRowAccessible *>(this), row()))
+                           : new QuantityAccessible(
+                                 m_list, const_cast<ReorderRowAccessible *>(this), row());
+            m_parts[index] = QAccessible::registerAccessibleInterface(part);
+        }
+        return QAccessible::accessibleInterface(m_parts[index]);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (int i = 0; i < 2; ++i) {
+            if (m_parts[i] && QAccessible::accessibleInterface(m_parts[i]) == child) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+private:
+    QPointer<ReorderCandidateList> m_list;
+    mutable QAccessible::Id m_parts[2] = {0, 0};
+};
+
+class ReorderListAccessible final : public core::LazyListAccessible
+{
+public:
+    explicit ReorderListAccessible(ReorderCandidateList *list)
+        : LazyListAccessible(list), m_list(list)
+    {}
+
+protected:
+    core::ListRowAccessible *makeRow(int row) const override
+    {
+        return new ReorderRowAccessible(m_list, row);
+    }
+
+private:
+    QPointer<ReorderCandidateList> m_list;
+};
+
+QAccessibleInterface *reorderListAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("purchasing::ReorderCandidateList")) {
+        return nullptr;
+    }
+    return new ReorderListAccessible(static_cast<ReorderCandidateList *>(object));
+}
+
+} // namespace
+
 ReorderCandidateList::ReorderCandidateList(ReorderState &state, QWidget *parent)
     : QListView(parent), m_state(state)
 {
+    // Before anything that a screen reader would be told of, which would make the list's
+    // accessible object without its rows.
+    static const bool accessible = [] {
+        QAccessible::installFactory(reorderListAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("candidateList"));
+    core::bindAccessibleName(this, "cmd_onglet_a_commander");
     setProperty("look", QStringLiteral("cards"));
     m_model = new ReorderRowModel(this, state);
     m_delegate = new ReorderRowDelegate(this, m_model);

@@ -53,8 +53,10 @@ public:
         close->setAutoRaise(true);
         close->setIcon(core::materialIcon(QStringLiteral("close"), ink, 16));
         close->setIconSize(QSize(16, 16));
-        close->setToolTip(core::tr("vente_onglet_fermer"));
-        close->setAccessibleName(core::tr("vente_onglet_fermer") + QLatin1Char(' ') + text);
+        core::onRetranslate(close, [close, text] {
+            close->setToolTip(core::tr("vente_onglet_fermer"));
+            close->setAccessibleName(core::tr("vente_onglet_fermer") + QLatin1Char(' ') + text);
+        });
         setAccessibleName(text);
         setToolTip(text);
 

@@ -38,6 +38,7 @@ VoucherHeaderCard::VoucherHeaderCard(const VoucherPartyLook &party, QWidget *par
     m_date->setProperty("look", QStringLiteral("outlined"));
     m_date->setIcon(core::materialIcon(QStringLiteral("calendar_today"), palette::kPrimary, 18));
     core::bindToolTip(m_date, "col_date");
+    core::onRetranslate(m_date, [this] { nameDate(); });
     m_parties = new QComboBox(this);
     m_parties->setObjectName(QLatin1String(party.boxName));
     m_parties->setMinimumContentsLength(12);
@@ -122,7 +123,11 @@ void VoucherHeaderCard::setDate(const QDateTime &date)
         m_clock->stop();
     }
     m_date->setText(core::formatDateTimeDisplay(date));
-    // Read out with its caption, which the button itself does not show.
+    nameDate();
+}
+
+void VoucherHeaderCard::nameDate()
+{
     m_date->setAccessibleName(core::tr("col_date") + QStringLiteral(" : ") + m_date->text());
 }
 

@@ -77,6 +77,8 @@ Q_SIGNALS:
     void addPartyRequested();
 
 private:
+    // The date read out with its caption, which the button itself does not show.
+    void nameDate();
     bool startParties(int count, std::optional<qint64> selected);
     void addParty(qint64 id, const QString &name);
     void endParties();

@@ -2,6 +2,7 @@
 #include "catalogue/ProductImages.h"
 #include "catalogue/ProductStore.h"
 #include "core/i18n/Language.h"
+#include "support/AccessCheck.h"
 #include "support/Fixtures.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -347,6 +349,36 @@ TEST_P(ProductFormDialogTest, UnitMenuWritesTheUnitItself)
     items[5]->trigger();
     EXPECT_EQ(field(*dialog, "uniteEdit")->text(), QStringLiteral("mètre"));
     EXPECT_EQ(field(*dialog, "uniteEdit")->cursorPosition(), 5);
+}
+
+// Without a mouse: Tab from the unit field reaches its arrow, named in the language shown, and
+// Space on it opens the suggestions, whose Enter writes the unit.
+TEST_P(ProductFormDialogTest, TheUnitSuggestionsOpenFromTheKeyboard)
+{
+    for (const char *fragment : {"does not support raise", "does not support grabbing"}) {
+        testsupport::expectQtWarning(QLatin1String(fragment));
+    }
+    const auto dialog = openForm(std::nullopt);
+    dialog->show();
+    dialog->activateWindow();
+    testsupport::settle();
+    QLineEdit *unit = field(*dialog, "uniteEdit");
+    unit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(unit, Qt::Key_Tab);
+    QWidget *arrow = QApplication::focusWidget();
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_EQ(arrow->parentWidget(), unit) << testsupport::describeControl(arrow).toStdString();
+    EXPECT_EQ(testsupport::accessibleName(arrow), core::tr("prod_unites_proposees"));
+    QTest::keyClick(arrow, Qt::Key_Space);
+    testsupport::settle();
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("unitMenu"));
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    testsupport::settle();
+    EXPECT_EQ(unit->text(), QStringLiteral("carton"));
 }
 
 TEST_P(ProductFormDialogTest, NewCategoryDialogAnswersTheTypedName)

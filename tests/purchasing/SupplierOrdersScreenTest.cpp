@@ -11,6 +11,7 @@
 #include "support/Wording.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
@@ -149,6 +150,64 @@ TEST_P(SupplierOrdersScreenTest, TypingAQuantityTicksItsRowButNeverUnticksIt)
     EXPECT_TRUE(isTicked(farine)) << "typing never unticks";
     EXPECT_EQ(labelText("selectionCount"), countText(0));
     EXPECT_FALSE(panel()->createButton()->isEnabled());
+}
+
+// A screen reader finds each row's tick and quantity as controls of the row: a check box with its
+// state that it can toggle, a spin box with its value that it can set, as the mouse and the
+// keyboard do.
+TEST_P(SupplierOrdersScreenTest, EachRowsTickAndQuantityAreControlsOfTheRowForAScreenReader)
+{
+    const qint64 sucre = addSucre();
+    const qint64 farine =
+        addProduct({.code = u"FAR"_s, .nom = u"Farine"_s, .stockMin = 10}, 10, 100);
+    openScreen();
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(list());
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->role(), QAccessible::List);
+    EXPECT_EQ(reader->text(QAccessible::Name), core::tr("cmd_onglet_a_commander"));
+    ASSERT_EQ(reader->childCount(), 2);
+
+    QAccessibleInterface *row = reader->child(rowOf(farine).row());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    ASSERT_EQ(row->childCount(), 2);
+    QAccessibleInterface *tick = row->child(0);
+    QAccessibleInterface *quantity = row->child(1);
+    EXPECT_EQ(tick->role(), QAccessible::CheckBox);
+    EXPECT_EQ(tick->parent(), row);
+    EXPECT_EQ(row->indexOfChild(quantity), 1);
+    EXPECT_TRUE(tick->text(QAccessible::Name).startsWith(u"Farine"_s));
+    EXPECT_TRUE(tick->state().checkable);
+    EXPECT_FALSE(tick->state().checked);
+    EXPECT_TRUE(row->rect().contains(tick->rect()));
+
+    ASSERT_NE(tick->actionInterface(), nullptr);
+    tick->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(isTicked(farine));
+    EXPECT_TRUE(tick->state().checked);
+    tick->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(isTicked(farine));
+
+    EXPECT_EQ(quantity->role(), QAccessible::SpinBox);
+    EXPECT_EQ(quantity->text(QAccessible::Name), core::tr("cmd_a_commander"));
+    EXPECT_TRUE(quantity->state().editable);
+    EXPECT_EQ(quantity->text(QAccessible::Value), QString());
+    QAccessibleInterface *sucreQuantity = reader->child(rowOf(sucre).row())->child(1);
+    EXPECT_EQ(sucreQuantity->text(QAccessible::Value), u"9"_s);
+    ASSERT_NE(sucreQuantity->valueInterface(), nullptr);
+    EXPECT_EQ(sucreQuantity->valueInterface()->currentValue().toDouble(), 9.0);
+
+    // A value set by the reader goes in as typed: the row is ticked, the total follows.
+    quantity->valueInterface()->setCurrentValue(2);
+    EXPECT_EQ(quantityOf(farine), u"2"_s);
+    EXPECT_TRUE(isTicked(farine));
+    EXPECT_EQ(labelText("selectionTotal"), money("920,00"));
+
+    // Taking the focus opens the row's field for the keyboard.
+    quantity->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    QLineEdit *editor = list()->quantityEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), u"2"_s);
 }
 
 TEST_P(SupplierOrdersScreenTest, FiltersChipsAndSearchWorkOnTheLoadedCandidates)

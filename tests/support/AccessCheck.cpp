@@ -1,14 +1,21 @@
 #include "support/AccessCheck.h"
 
+#include "core/i18n/Language.h"
+#include "core/i18n/Translations.h"
+
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
+#include <QListView>
+#include <QMenu>
 #include <QRect>
 #include <QSet>
 #include <QTest>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace testsupport {
 namespace {
@@ -134,6 +141,96 @@ void walkTree(QAccessibleInterface *node, int depth, QStringList &lines, QSet<QO
     }
 }
 
+// Roles a screen reader offers to press, tick, type in or choose: each needs a name.
+bool asksForAName(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::EditableText:
+    case QAccessible::ComboBox:
+    case QAccessible::SpinBox:
+    case QAccessible::ListItem:
+    case QAccessible::PageTab:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::MenuItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString describeNode(QAccessibleInterface *node)
+{
+    QString what = roleName(node->role());
+    for (QAccessibleInterface *part = node; part; part = part->parent()) {
+        if (QObject *object = part->object()) {
+            return what + QStringLiteral(" in ") + object->objectName() + QStringLiteral(" (") +
+                   QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(')');
+        }
+    }
+    return what;
+}
+
+// Each shown object of the tree under node, node included, once.
+void forEachShown(QAccessibleInterface *node,
+                  const std::function<void(QAccessibleInterface *)> &act,
+                  QSet<QAccessibleInterface *> &seen, int depth = 0)
+{
+    if (!node || !node->isValid() || depth > 40 || seen.contains(node) || node->state().invisible) {
+        return;
+    }
+    seen.insert(node);
+    act(node);
+    // A list's rows are made one by one as a reader asks: the first ones stand for the others.
+    const int count =
+        node->role() == QAccessible::List ? std::min(node->childCount(), 3) : node->childCount();
+    for (int i = 0; i < count; ++i) {
+        forEachShown(node->child(i), act, seen, depth + 1);
+    }
+}
+
+void forEachShown(QWidget *root, const std::function<void(QAccessibleInterface *)> &act)
+{
+    QSet<QAccessibleInterface *> seen;
+    forEachShown(QAccessible::queryAccessibleInterface(root), act, seen);
+}
+
+bool hasArabicLetter(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.script() == QChar::Script_Arabic && c.isLetter(); });
+}
+
+bool hasLatinLettersOf(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.script() == QChar::Script_Latin && c.isLetter(); });
+}
+
+// The French texts of the table that Arabic says otherwise.
+const QSet<QString> &frenchOnlyTexts()
+{
+    static const QSet<QString> texts = [] {
+        QSet<QString> all;
+        const auto add = [&all](const core::TranslationRow *rows, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const QString fr = QString::fromUtf8(rows[i].fr).trimmed();
+                if (fr != QString::fromUtf8(rows[i].ar).trimmed() && !fr.isEmpty() &&
+                    !fr.contains(QLatin1Char('{')) && hasLatinLettersOf(fr)) {
+                    all.insert(fr);
+                }
+            }
+        };
+        add(core::kTranslations, core::kTranslationCount);
+        add(core::kControlTexts, core::kControlTextCount);
+        return all;
+    }();
+    return texts;
+}
+
 } // namespace
 
 QString accessibleName(QWidget *widget)
@@ -201,6 +298,114 @@ QStringList tabOrderProblems(QWidget *root, QWidget *first)
         if (i > 0 && goesBack(walk[i - 1], stop)) {
             problems.append(describeControl(walk[i - 1]) + QStringLiteral(" -> ") +
                             describeControl(stop) + QStringLiteral(": against the reading order"));
+        }
+    }
+    return problems;
+}
+
+QWidget *firstStop(QWidget *root)
+{
+    for (QWidget *next = root->nextInFocusChain(); next && next != root;
+         next = next->nextInFocusChain()) {
+        if (root->isAncestorOf(next) && takesTabFocus(next)) {
+            return next;
+        }
+    }
+    return root;
+}
+
+QStringList foreignNames(QWidget *root)
+{
+    QStringList problems;
+    const bool arabic = core::isArabic();
+    forEachShown(root, [&](QAccessibleInterface *node) {
+        const QString name = node->text(QAccessible::Name).trimmed();
+        if (name.isEmpty()) {
+            return;
+        }
+        // A caption and its value read as one ("Total : 1 350,00 DA"): the caption is the text.
+        const QString caption = name.section(QLatin1Char(':'), 0, 0).trimmed();
+        const bool foreign =
+            arabic ? frenchOnlyTexts().contains(name) || frenchOnlyTexts().contains(caption)
+                   : hasArabicLetter(name);
+        if (foreign) {
+            problems.append(describeNode(node) +
+                            QStringLiteral(": named in the other language, \"") + name +
+                            QLatin1Char('"'));
+        }
+    });
+    return problems;
+}
+
+QStringList unnamedAccessibles(QWidget *root)
+{
+    QStringList problems;
+    forEachShown(root, [&](QAccessibleInterface *node) {
+        if (asksForAName(node->role()) && node->text(QAccessible::Name).trimmed().isEmpty()) {
+            problems.append(describeNode(node) + QStringLiteral(": no name"));
+        }
+    });
+    return problems;
+}
+
+QStringList rowActionProblems(QListView *list)
+{
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(list);
+    QAccessibleInterface *row = shown && shown->childCount() > 0 ? shown->child(0) : nullptr;
+    if (!row) {
+        return {describeControl(list) +
+                QStringLiteral(": its rows are not in the accessible tree")};
+    }
+    const QStringList accessible =
+        row->actionInterface() ? row->actionInterface()->actionNames() : QStringList();
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    QStringList keyboard;
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator() && action->isVisible()) {
+                keyboard.append(action->text().remove(QLatin1Char('&')));
+            }
+        }
+        menu->close();
+        QApplication::processEvents();
+    }
+    // Each action of the keyboard's menu is one of the row's (a row may offer more, as a box
+    // offers to be ticked).
+    const bool reachable = std::all_of(keyboard.begin(), keyboard.end(), [&](const QString &name) {
+        return accessible.contains(name);
+    });
+    if (!reachable) {
+        return {describeControl(list) + QStringLiteral(": the first row's accessible actions (") +
+                accessible.join(QStringLiteral(", ")) + QStringLiteral(") are not its menu's (") +
+                keyboard.join(QStringLiteral(", ")) + QLatin1Char(')')};
+    }
+    return {};
+}
+
+QStringList dialogProblems(QWidget *dialog)
+{
+    QStringList problems;
+    QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(dialog);
+    if (!application || !node || application->indexOfChild(node) < 0) {
+        problems.append(describeControl(dialog) +
+                        QStringLiteral(": not in the application's tree"));
+    }
+    if (node && node->role() != QAccessible::Dialog && node->role() != QAccessible::AlertMessage) {
+        problems.append(describeControl(dialog) + QStringLiteral(": read as ") +
+                        roleName(node->role()) + QStringLiteral(", not as a dialog"));
+    }
+    if (node && node->text(QAccessible::Name).trimmed().isEmpty() &&
+        node->text(QAccessible::Description).trimmed().isEmpty()) {
+        problems.append(describeControl(dialog) + QStringLiteral(": neither title nor text"));
+    }
+    QSet<QObject *> inTree;
+    forEachShown(dialog, [&](QAccessibleInterface *part) { inTree.insert(part->object()); });
+    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && button->window() == dialog && !inTree.contains(button)) {
+            problems.append(describeControl(button) + QStringLiteral(": not in its dialog's tree"));
         }
     }
     return problems;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QListView;
 class QWidget;
 
 namespace testsupport {
@@ -33,6 +34,23 @@ QList<QWidget *> tabWalk(QWidget *first, QWidget *root, bool backwards = false);
 // control (a frame, a hidden widget), and each step that goes back against the reading order of
 // the language (to a control wholly above in the same column, or on the row before it).
 QStringList tabOrderProblems(QWidget *root, QWidget *first);
+
+// The first control of root in the Tab order, the one its keyboard user starts from.
+QWidget *firstStop(QWidget *root);
+
+// Reachable controls whose name is in the other language than the one shown: Arabic letters in
+// French, a French text of the translation table in Arabic.
+QStringList foreignNames(QWidget *root);
+// Objects of root's accessible tree that a screen reader offers to act on or to type in (buttons,
+// fields, boxes, rows) but names with nothing, the ones that never take the focus included (the
+// icons inside a field).
+QStringList unnamedAccessibles(QWidget *root);
+// The actions of the list's first row as a screen reader lists them, against the actions that
+// the keyboard's menu (Shift+F10) offers for it.
+QStringList rowActionProblems(QListView *list);
+// A dialog as a screen reader meets it: one of the application's windows, read as a dialog or an
+// alert with its title or text, its buttons inside it.
+QStringList dialogProblems(QWidget *dialog);
 
 // The accessible tree under root as a screen reader walks it: one line per object that has a
 // name or a value, indented by depth, "role: name [value]".

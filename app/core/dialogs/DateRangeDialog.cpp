@@ -92,6 +92,15 @@ QCalendarWidget *newCalendar(QWidget *parent)
     // The calendar speaks the interface language: month and day names, first day of the week.
     calendar->setLocale(QLocale());
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Qt leaves the grid and the month arrows without a name.
+    const std::pair<const char *, const char *> names[] = {
+        {"qt_calendar_calendarview", "ctl_dates_calendrier"},
+        {"qt_calendar_prevmonth", "ctl_mois_precedent"},
+        {"qt_calendar_nextmonth", "ctl_mois_suivant"},
+    };
+    for (const auto &[part, key] : names) {
+        bindAccessibleName(calendar->findChild<QWidget *>(QLatin1String(part)), key);
+    }
     return calendar;
 }
 

@@ -13,6 +13,8 @@ extern const TranslationRow kControlTexts[] = {
     {"ctl_dates_du", "Du", "من"},
     {"ctl_dates_au", "Au", "إلى"},
     {"ctl_dates_calendrier", "Calendrier", "التقويم"},
+    {"ctl_mois_precedent", "Mois précédent", "الشهر السابق"},
+    {"ctl_mois_suivant", "Mois suivant", "الشهر التالي"},
     {"ctl_dates_saisie", "Saisie", "الإدخال"},
     {"ctl_dates_format", "jj/mm/aaaa", "يوم/شهر/سنة"},
     {"ctl_valider", "Valider", "اعتماد"},
@@ -22,6 +24,9 @@ extern const TranslationRow kControlTexts[] = {
 
     // Bouton du menu latéral (fenêtre étroite)
     {"ctl_menu", "Ouvrir le menu", "فتح القائمة"},
+
+    // Champs de saisie
+    {"ctl_effacer", "Effacer", "مسح"},
 
     // Listes
     {"ctl_actualiser", "Actualiser", "تحديث"},

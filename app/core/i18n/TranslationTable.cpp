@@ -7,6 +7,7 @@ namespace core {
 extern const TranslationRow kTranslations[] = {
     // Commun
     {"autre_langue", "العربية", "Français"},
+    {"autre_langue_nom", "Passer l'interface en arabe", "تحويل الواجهة إلى الفرنسية"},
     {"erreur_db", "Erreur de connexion à la base de données : ", "خطأ في الاتصال بقاعدة البيانات: "},
     {"reessayer", "Réessayer", "إعادة المحاولة"},
     {"construction", "Cette page est en cours de développement.", "هذه الصفحة قيد التطوير."},
@@ -46,6 +47,8 @@ extern const TranslationRow kTranslations[] = {
     {"login_username_hint", "Votre identifiant", "اسم المستخدم الخاص بك"},
     {"login_password", "Mot de passe", "كلمة المرور"},
     {"login_password_hint", "Votre mot de passe", "كلمة المرور الخاصة بك"},
+    {"login_afficher_mdp", "Afficher le mot de passe", "إظهار كلمة المرور"},
+    {"login_masquer_mdp", "Masquer le mot de passe", "إخفاء كلمة المرور"},
     {"login_bouton", "Se connecter", "تسجيل الدخول"},
     {"login_champs_vides", "Veuillez saisir votre nom d'utilisateur et votre mot de passe.", "يرجى إدخال اسم المستخدم وكلمة المرور."},
     {"login_incorrect", "Nom d'utilisateur ou mot de passe incorrect.", "اسم المستخدم أو كلمة المرور غير صحيحة."},
@@ -123,6 +126,7 @@ extern const TranslationRow kTranslations[] = {
     {"prod_prix_achat", "Prix d'achat", "سعر الشراء"},
     {"prod_prix_vente", "Prix de vente", "سعر البيع"},
     {"prod_unite", "Unité", "الوحدة"},
+    {"prod_unites_proposees", "Unités proposées", "الوحدات المقترحة"},
     {"prod_stock", "Stock", "المخزون"},
     {"prod_stock_min", "Stock minimum", "الحد الأدنى للمخزون"},
     {"prod_stock_min_aide", "Optionnel : alerte quand le stock atteint ce seuil.", "اختياري: تنبيه عندما يبلغ المخزون هذا الحد."},

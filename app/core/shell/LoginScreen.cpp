@@ -94,7 +94,8 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent)
     rows->addStretch(1);
     scroll->setWidget(content);
 
-    refresh();
+    // Again after a language switch: the eye's name is the language's.
+    onRetranslate(this, [this] { refresh(); });
 }
 
 QFrame *LoginScreen::buildCard()
@@ -117,6 +118,8 @@ QFrame *LoginScreen::buildCard()
     language->setIcon(materialIcon(QStringLiteral("translate"), palette::kPrimary, 18));
     language->setCursor(Qt::PointingHandCursor);
     bindText(language, "autre_langue");
+    // The button shows the other language's name; a screen reader says what it does.
+    bindAccessibleName(language, "autre_langue_nom");
     connect(language, &QPushButton::clicked, this, [] { toggleLanguage(); });
     auto *languageRow = new QHBoxLayout;
     languageRow->addStretch();
@@ -298,6 +301,8 @@ void LoginScreen::refresh()
     m_eye->setIcon(materialIcon(m_state.showPassword ? QStringLiteral("visibility_off")
                                                      : QStringLiteral("visibility"),
                                 kFieldIconColour, 20));
+    // Read out as what a press does now.
+    m_eye->setText(core::tr(m_state.showPassword ? "login_masquer_mdp" : "login_afficher_mdp"));
     m_loginButton->setEnabled(!m_state.loading);
     m_busyRing->setRunning(m_state.loading);
 }

@@ -4,6 +4,7 @@
 #include "core/i18n/Retranslate.h"
 #include "core/shell/SideMenu.h"
 #include "core/ui/Icons.h"
+#include "core/ui/KeyRules.h"
 #include "core/ui/Theme.h"
 
 #include <QAbstractButton>
@@ -291,11 +292,14 @@ void PageScaffold::setBody(QWidget *body)
 void PageScaffold::addBarAction(QWidget *action)
 {
     m_actions->addWidget(action);
+    // Tab reads the bar's actions in the order they stand, whichever was added first.
+    orderTabStops(m_appBar);
 }
 
 void PageScaffold::addLeadingBarAction(QWidget *action)
 {
     m_actions->insertWidget(0, action);
+    orderTabStops(m_appBar);
 }
 
 void PageScaffold::addRefreshButton(std::function<void()> refresh)

@@ -296,6 +296,8 @@ SideMenu::SideMenu(const QString &currentKey, bool inDrawer, QWidget *parent)
         QStringLiteral("translate"), QStringLiteral("autre_langue"),
         [this] { toggleLanguageFromMenu(this); }, false, kMenuTextColour, false, this);
     language->setObjectName(QStringLiteral("languageTile"));
+    // The tile shows the other language's name; a screen reader says what it does.
+    bindAccessibleName(language, "autre_langue_nom");
     MenuTile *exit = buildMenuTile(
         QStringLiteral("logout"), QStringLiteral("menu_logout"), [] { logout(); }, false,
         kLogoutColour, false, this);

@@ -4,15 +4,14 @@
 
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
+#include "core/ui/ListAccessible.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/Palette.h"
 #include "core/ui/RowActionsMenu.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QHash>
 #include <QHelpEvent>
 #include <QListView>
 #include <QMenu>
@@ -546,61 +545,11 @@ namespace {
 // One row of a card list as a screen reader sees it: a list item named by its title, its
 // subtitle and trailing part as description, and the row's actions as accessible actions
 // ("Modifier", "Supprimer"...), run as a click on their buttons would.
-class CardRowAccessible final : public QAccessibleInterface, public QAccessibleActionInterface
+class CardRowAccessible final : public ListRowAccessible, public QAccessibleActionInterface
 {
 public:
-    CardRowAccessible(CardListView *view, int row) : m_view(view), m_row(row) {}
+    CardRowAccessible(CardListView *view, int row) : ListRowAccessible(view, row), m_view(view) {}
 
-    bool isValid() const override { return m_view && m_row < m_view->model()->rowCount(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override
-    {
-        return m_view ? QAccessible::queryAccessibleInterface(m_view.data()) : nullptr;
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QString text(QAccessible::Text kind) const override
-    {
-        if (!isValid()) {
-            return {};
-        }
-        const QModelIndex index = m_view->model()->index(m_row, 0);
-        if (kind == QAccessible::Name) {
-            return index.data(Qt::AccessibleTextRole).toString();
-        }
-        if (kind == QAccessible::Description) {
-            return index.data(Qt::AccessibleDescriptionRole).toString();
-        }
-        return {};
-    }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override
-    {
-        if (!isValid()) {
-            return {};
-        }
-        const QRect row = m_view->visualRect(m_view->model()->index(m_row, 0));
-        return QRect(m_view->viewport()->mapToGlobal(row.topLeft()), row.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State shown;
-        if (!isValid()) {
-            shown.invalid = true;
-            return shown;
-        }
-        shown.focusable = true;
-        const bool current = m_view->currentIndex().row() == m_row;
-        shown.focused = current && m_view->hasFocus();
-        shown.active = current;
-        const QRect row = m_view->visualRect(m_view->model()->index(m_row, 0));
-        shown.offscreen = !m_view->viewport()->rect().intersects(row);
-        return shown;
-    }
     void *interface_cast(QAccessible::InterfaceType kind) override
     {
         return kind == QAccessible::ActionInterface
@@ -612,7 +561,7 @@ public:
     {
         QStringList names;
         if (isValid()) {
-            for (const RowAction &action : m_view->cardAt(m_row).actions) {
+            for (const RowAction &action : m_view->cardAt(row()).actions) {
                 names.append(action.label);
             }
         }
@@ -624,10 +573,10 @@ public:
         if (!isValid()) {
             return;
         }
-        const RecordCard card = m_view->cardAt(m_row);
+        const RecordCard card = m_view->cardAt(row());
         for (qsizetype i = 0; i < card.actions.size(); ++i) {
             if (card.actions[i].label == name) {
-                m_view->runAction(m_row, static_cast<int>(i));
+                m_view->runAction(row(), static_cast<int>(i));
                 return;
             }
         }
@@ -636,63 +585,21 @@ public:
 
 private:
     QPointer<CardListView> m_view;
-    int m_row;
 };
 
-// The list itself: a list of its rows, each made for a screen reader only when it asks for it,
-// so a list of 100,000 rows costs no more to open with a screen reader than without.
-class CardListAccessible final : public QAccessibleWidget
+class CardListAccessible final : public LazyListAccessible
 {
 public:
-    explicit CardListAccessible(CardListView *view)
-        : QAccessibleWidget(view, QAccessible::List), m_view(view)
-    {}
-    ~CardListAccessible() override
-    {
-        for (const QAccessible::Id id : std::as_const(m_rows)) {
-            QAccessible::deleteAccessibleInterface(id);
-        }
-    }
+    explicit CardListAccessible(CardListView *view) : LazyListAccessible(view), m_view(view) {}
 
-    int childCount() const override { return m_view ? m_view->model()->rowCount() : 0; }
-    QAccessibleInterface *child(int index) const override
+protected:
+    ListRowAccessible *makeRow(int row) const override
     {
-        if (index < 0 || index >= childCount()) {
-            return nullptr;
-        }
-        if (const auto found = m_rows.constFind(index); found != m_rows.constEnd()) {
-            return QAccessible::accessibleInterface(*found);
-        }
-        auto *row = new CardRowAccessible(m_view, index);
-        m_rows.insert(index, QAccessible::registerAccessibleInterface(row));
-        return row;
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (auto it = m_rows.constBegin(); it != m_rows.constEnd(); ++it) {
-            if (QAccessible::accessibleInterface(it.value()) == child) {
-                return it.key();
-            }
-        }
-        return -1;
-    }
-    QAccessibleInterface *focusChild() const override
-    {
-        return m_view && m_view->currentIndex().isValid() ? child(m_view->currentIndex().row())
-                                                          : nullptr;
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        if (!m_view) {
-            return nullptr;
-        }
-        const QModelIndex index = m_view->indexAt(m_view->viewport()->mapFromGlobal(QPoint(x, y)));
-        return index.isValid() ? child(index.row()) : nullptr;
+        return new CardRowAccessible(m_view, row);
     }
 
 private:
     QPointer<CardListView> m_view;
-    mutable QHash<int, QAccessible::Id> m_rows;
 };
 
 QAccessibleInterface *cardListAccessible(const QString &className, QObject *object)

@@ -1,6 +1,7 @@
 #include "core/ui/KeyRules.h"
 
 #include "core/i18n/Retranslate.h"
+#include "core/ui/AccessNames.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -252,6 +253,7 @@ void installKeyRules()
     installed = new EnterPressesButton(qApp);
     qApp->installEventFilter(installed);
     QAccessible::installFactory(accessibleOf);
+    installAccessNames();
 }
 
 } // namespace core
