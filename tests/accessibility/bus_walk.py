@@ -5,8 +5,9 @@ Started by bus_walk once the program runs: finds it on the bus and walks its tre
 objects, acting only as a screen reader's user can (pressing buttons, setting a field's text, keys
 typed on the display). Checks that the login screen's controls are named in the current language,
 French then Arabic; that after logging in, the point of sale's scan field has the keyboard and its
-client, payment and save controls are named; and that the confirmation dialogs (closing a sale that
-has lines, deleting a product from its row's action) appear as dialogs with their text and buttons.
+client, payment and save controls are named, in Arabic too after a live switch of language; and
+that the confirmation dialogs (closing a sale that has lines, deleting a product from its row's
+action) appear as dialogs with their text and buttons.
 Prints what it read; exits 1 on the first failed check.
 Usage: bus_walk.py ADMIN_NAME ADMIN_PASSWORD
 """
@@ -237,6 +238,20 @@ def walk(admin_name, admin_password):
     # The payment shows for a client's sale only (a walk-in client pays the total): named even so.
     payment = find(application, "text", "Versement", shown=False)
     check(payment is not None, "the payment field is named 'Versement'")
+
+    # A live switch of language renames them all, and back.
+    controls = [scan, client, save, payment, find(application, "text", "Quantité 1"),
+                find(application, "text", "Prix de vente 1"),
+                find(application, "push button", "Supprimer 1")]
+    act(find(application, "push button", "العربية"), "Press")
+    wait_for(lambda: find(application, "push button", "Français"), "the point of sale in Arabic")
+    for control in controls:
+        check(ARABIC.search(control.get_name()), "renamed in Arabic: %s" % describe(control))
+    check(states(scan).contains(Atspi.StateType.FOCUSED), "the scan field kept the keyboard")
+    act(find(application, "push button", "Français"), "Press")
+    wait_for(lambda: find(application, "push button", "العربية"), "the point of sale in French")
+    for control in controls:
+        check(not ARABIC.search(control.get_name()), "renamed in French: %s" % describe(control))
 
     close = find(application, "push button", pattern="^Fermer ce bon")
     check(close is not None, "the sale's tab has a close button")
