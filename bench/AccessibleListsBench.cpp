@@ -121,15 +121,21 @@ int openOnce(int argc, char **argv, List list)
     core::setAssetsFolder(QStringLiteral(VEL_ASSETS_DIR));
     core::setDatabasePathForTesting(benchsupport::shopPath());
     benchsupport::fixTheClockAtTheEndOfTheSales();
-    // The bridge switches itself on once it has reached the accessibility bus.
-    if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
+    // The bridge switches itself on once it has reached the accessibility bus, then introduces the
+    // program to the bus's registry; in the program a list opens long after that, so the opening
+    // starts half a second later (without the bridge too).
+    const auto deliverWhile = [](const auto &waiting) {
         QElapsedTimer waited;
         waited.start();
-        while (!QAccessible::isActive() && waited.elapsed() < 10000) {
+        while (waiting(waited.elapsed())) {
             QCoreApplication::processEvents();
             QThread::msleep(10);
         }
+    };
+    if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
+        deliverWhile([](qint64 ms) { return !QAccessible::isActive() && ms < 10000; });
     }
+    deliverWhile([](qint64 ms) { return ms < 500; });
     Opening opening;
     const std::size_t rows = openList(list, opening);
     std::printf("opened %.6f %.6f %d %zu\n", opening.seconds, opening.processor,
