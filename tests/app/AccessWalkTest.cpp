@@ -3,6 +3,7 @@
 #include "core/db/DatabaseThread.h"
 #include "core/i18n/LanguageSwitch.h"
 #include "core/print/PrintServiceLookup.h"
+#include "core/text/Format.h"
 #include "support/AccessCheck.h"
 #include "support/PrintReading.h"
 
@@ -14,6 +15,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -274,6 +276,71 @@ TEST_P(AccessWalk, EveryPageAndDialogIsNamedAndTabsInReadingOrder)
     core::session() = {};
     open({QStringLiteral("/"), {}});
     check(m_root.get(), QStringLiteral("login"));
+}
+
+// A stored voucher read out: each value with its caption, and its delete confirmation a dialog of
+// the application read with its question and its two buttons.
+TEST_P(AccessWalk, DetailsReadEachValueWithItsCaptionAndTheConfirmationItsQuestion)
+{
+    m_root = std::make_unique<core::AppRoot>();
+    m_root->resize(1280, 800);
+    m_root->show();
+    const auto caption = [](const char *key, const QString &value) -> QString {
+        return QStringLiteral("label: ") + core::tr(key) + QStringLiteral(" : ") + value;
+    };
+    const struct
+    {
+        Route route;
+        QStringList read;
+    } cases[] = {
+        {{QStringLiteral("/historique_achat_detail"), m_purchase},
+         {caption("col_num", QStringLiteral("BA000001")),
+          caption("achat_total", core::formatMoneyDisplay(31200)),
+          caption("vente_versement", core::formatMoneyDisplay(20000))}},
+        {{QStringLiteral("/historique_vente_detail"), m_sale},
+         {caption("col_num", QStringLiteral("BV000001")),
+          caption("achat_total", core::formatMoneyDisplay(2250)),
+          caption("vente_benefice", core::formatMoneyDisplay(300))}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.route.name.toStdString());
+        open(c.route);
+        QStringList tree = testsupport::accessibleTree(m_root.get());
+        for (QString &line : tree) {
+            line = line.trimmed();
+        }
+        for (const QString &line : c.read) {
+            EXPECT_TRUE(tree.contains(line)) << line.toStdString();
+        }
+
+        QStringList dialogTree;
+        QString question;
+        bool inApplication = false;
+        QAccessible::Role role = QAccessible::NoRole;
+        const bool opened = pressAndWatch(
+            {QStringLiteral("delete"),
+             [this] { m_root->findChild<QPushButton *>(QStringLiteral("deleteButton"))->click(); }},
+            [&](QWidget *dialog) {
+                QAccessibleInterface *node = QAccessible::queryAccessibleInterface(dialog);
+                QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+                inApplication = application->indexOfChild(node) >= 0;
+                role = node->role();
+                question = node->text(QAccessible::Description);
+                dialogTree = testsupport::accessibleTree(dialog);
+                for (QString &line : dialogTree) {
+                    line = line.trimmed();
+                }
+            });
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(inApplication);
+        EXPECT_EQ(role, QAccessible::Dialog);
+        EXPECT_TRUE(question.contains(c.read.front().section(QLatin1Char(' '), -1)))
+            << question.toStdString();
+        EXPECT_TRUE(dialogTree.contains(QStringLiteral("button: ") + core::tr("annuler")));
+        EXPECT_TRUE(dialogTree.contains(QStringLiteral("button: ") + core::tr("supprimer")))
+            << dialogTree.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(count("achats"), 1) << "closing the confirmation deletes nothing";
 }
 
 // Every page shown while the language changes: each control renamed in the new language at once.

@@ -117,6 +117,14 @@ protected:
         testsupport::settle();
     }
 
+    qint64 count(const char *table)
+    {
+        return db()
+            .queryScalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromUtf8(table))
+            .value_or(QString())
+            .toLongLong();
+    }
+
     std::unique_ptr<core::AppRoot> m_root;
     qint64 m_sale = 0;
     qint64 m_purchase = 0;
