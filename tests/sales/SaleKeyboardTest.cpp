@@ -29,65 +29,6 @@ protected:
         core::setPrintServiceForTesting(&m_printer);
     }
 
-    // Types code then Enter into whatever has the keyboard focus, as a scanner does.
-    static void scanIntoFocus(const QString &code)
-    {
-        QWidget *focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr) << "nothing has the keyboard focus";
-        QTest::keyClicks(focus, code);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        testsupport::settle();
-    }
-
-    // Runs act on the modal dialog of type Dialog as soon as one is shown (after a save, once the
-    // database answered), as the user does.
-    template <typename Dialog> static void whenShown(std::function<void(Dialog *)> act)
-    {
-        auto *poll = new QTimer(qApp);
-        poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-            if (auto *dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget())) {
-                poll->deleteLater();
-                poll->stop();
-                testsupport::settle();
-                act(dialog);
-            }
-        });
-        poll->start();
-    }
-
-    // A button of the dialog pressed with the mouse or with Enter once it has the focus.
-    template <typename Dialog> static void answer(const char *button, bool byKeyboard)
-    {
-        whenShown<Dialog>([button, byKeyboard](Dialog *dialog) {
-            auto *pressed = dialog->template findChild<QPushButton *>(QLatin1String(button));
-            ASSERT_NE(pressed, nullptr) << button;
-            if (byKeyboard) {
-                pressed->setFocus(Qt::TabFocusReason);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            } else {
-                QTest::mouseClick(pressed, Qt::LeftButton);
-            }
-        });
-    }
-
-    // A sale of one line saved with the save button, pressed with the mouse or with Enter.
-    void pressSave(bool byKeyboard)
-    {
-        scan(QStringLiteral("P001"));
-        QPushButton *save = screen().totalsBar()->saveButton();
-        if (byKeyboard) {
-            save->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        } else {
-            QTest::mouseClick(save, Qt::LeftButton);
-        }
-        for (int i = 0; i < 4; ++i) {
-            testsupport::waitForDatabase();
-            testsupport::settle();
-        }
-    }
-
     QTemporaryDir m_folder;
     testsupport::PdfPrintService m_printer{m_folder.filePath(QStringLiteral("ticket.pdf")), 72};
 };
@@ -97,32 +38,9 @@ TEST_P(SaleKeyboardTest, AScannedCodeLandsInTheScanFieldAfterEachMoment)
     addProduct(QStringLiteral("P001"), QStringLiteral("Farine"), 100);
     addProduct(QStringLiteral("P002"), QStringLiteral("Sucre"), 120);
 
-    const struct
-    {
-        const char *moment;
-        std::function<void()> act;
-    } cases[] = {
-        {"the screen just opened", [] {}},
-        {"a sale saved with Enter, then Enter on the new sale's button",
-         [this] {
-             answer<vouchers::VoucherSavedDialog>("newVoucherButton", true);
-             pressSave(true);
-         }},
-        {"a sale saved with a click, then the new sale's button clicked",
-         [this] {
-             answer<vouchers::VoucherSavedDialog>("newVoucherButton", false);
-             pressSave(false);
-         }},
-        {"a sale saved, then the ticket printed with a click",
-         [this] {
-             answer<vouchers::VoucherSavedDialog>("printButton", false);
-             pressSave(false);
-         }},
-        {"a sale saved, then the ticket printed with Enter",
-         [this] {
-             answer<vouchers::VoucherSavedDialog>("printButton", true);
-             pressSave(true);
-         }},
+    std::vector<Moment> moments = sharedMoments(
+        QStringLiteral("P001"), [] {}, &sales::setNewClientForm);
+    const std::vector<Moment> ownMoments = {
         {"a new tab opened with +",
          [this] {
              QTest::mouseClick(
@@ -146,15 +64,6 @@ TEST_P(SaleKeyboardTest, AScannedCodeLandsInTheScanFieldAfterEachMoment)
                                Qt::LeftButton);
              testsupport::settle();
          }},
-        {"a line removed",
-         [this] {
-             scan(QStringLiteral("P001"));
-             scan(QStringLiteral("P001"));
-             auto *remove = screen().linesPanel()->rowWidget(0)->findChild<QToolButton *>(
-                 QStringLiteral("removeLineButton"));
-             remove->setFocus(Qt::TabFocusReason);
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-         }},
         {"the shortcut picker closed",
          [this] {
              whenShown<sales::ShortcutPicker>(
@@ -162,39 +71,15 @@ TEST_P(SaleKeyboardTest, AScannedCodeLandsInTheScanFieldAfterEachMoment)
              QTest::mouseClick(screen().findChild<QToolButton *>(QStringLiteral("shortcutsButton")),
                                Qt::LeftButton);
          }},
-        {"the client form cancelled",
-         [this] {
-             sales::setNewClientForm([](QWidget *parent) -> std::optional<QString> {
-                 QDialog form(parent);
-                 auto *field = new QLineEdit(&form);
-                 QTimer::singleShot(0, &form, [&form, field] {
-                     field->setFocus();
-                     form.reject();
-                 });
-                 form.exec();
-                 return std::nullopt;
-             });
-             pressAddParty();
-         }},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.moment);
-        core::resetSaleTabs();
-        openScreen();
-        c.act();
-        testsupport::settle();
-        // A window system gives the window its activation back when a dialog over it closes; the
-        // offscreen platform does not when a key closed it.
-        if (!QApplication::activeWindow()) {
-            screen().activateWindow();
-            testsupport::settle();
-        }
-        const std::size_t before = tab().lines.size();
-        scanIntoFocus(QStringLiteral("P002"));
-        EXPECT_EQ(QApplication::focusWidget(), screen().searchField());
-        ASSERT_EQ(tab().lines.size(), before + 1) << "the scanned code added no line";
-        EXPECT_EQ(tab().lines.back().product.code, QStringLiteral("P002"));
-    }
+    moments.insert(moments.end(), ownMoments.begin(), ownMoments.end());
+    expectScansLandAfter(
+        moments,
+        [this] {
+            core::resetSaleTabs();
+            openScreen();
+        },
+        QStringLiteral("P002"), [this] { return tab().lines.back().product.code; });
     EXPECT_EQ(count("ventes"), 4) << "each save saved one sale";
 }
 
@@ -269,7 +154,7 @@ TEST_P(SaleKeyboardTest, EnterOnTheFocusedSaveButtonSaves)
     EXPECT_EQ(count("ventes"), 0);
 
     vouchers::voucherSavedSeam().setNext(vouchers::kAnswerNew);
-    pressSave(true);
+    pressSave(QStringLiteral("P001"), true);
     EXPECT_EQ(count("ventes"), 1);
 }
 

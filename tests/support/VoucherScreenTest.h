@@ -10,19 +10,28 @@
 #include "support/PrintReading.h"
 #include "vouchers/ProductSearchField.h"
 #include "vouchers/VoucherHeaderCard.h"
+#include "vouchers/VoucherLinesPanel.h"
 #include "vouchers/VoucherSavedDialog.h"
+#include "vouchers/VoucherScreen.h"
 #include "vouchers/VoucherTotalsBar.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace testsupport {
 
@@ -137,6 +146,156 @@ protected:
         waitForDatabase();
         waitForDatabase();
         settle();
+    }
+
+    // Types code then Enter into whatever has the keyboard focus, as a scanner does.
+    static void scanIntoFocus(const QString &code)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "nothing has the keyboard focus";
+        QTest::keyClicks(focus, code);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+    }
+
+    // Runs act on the modal dialog of type Dialog as soon as one is shown (after a save, once the
+    // database answered), as the user does; gives up after a few seconds without one.
+    template <typename Dialog> static void whenShown(std::function<void(Dialog *)> act)
+    {
+        auto *poll = new QTimer(qApp);
+        poll->setInterval(5);
+        auto ticks = std::make_shared<int>(0);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, act, ticks] {
+            auto *dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget());
+            if (!dialog && ++*ticks < 1000) {
+                return;
+            }
+            poll->stop();
+            poll->deleteLater();
+            if (dialog) {
+                settle();
+                act(dialog);
+            }
+        });
+        poll->start();
+    }
+
+    // A button of the dialog pressed with the mouse or with Enter once it has the focus.
+    template <typename Dialog> static void answer(const char *button, bool byKeyboard)
+    {
+        whenShown<Dialog>([button, byKeyboard](Dialog *dialog) {
+            auto *pressed = dialog->template findChild<QPushButton *>(QLatin1String(button));
+            ASSERT_NE(pressed, nullptr) << button;
+            if (byKeyboard) {
+                pressed->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            } else {
+                QTest::mouseClick(pressed, Qt::LeftButton);
+            }
+        });
+    }
+
+    // A voucher of one line of code saved with the save button, pressed with the mouse or with
+    // Enter.
+    void pressSave(const QString &code, bool byKeyboard)
+    {
+        scan(code);
+        QPushButton *save = m_shown->totalsBar()->saveButton();
+        if (byKeyboard) {
+            save->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(save, Qt::LeftButton);
+        }
+        for (int i = 0; i < 4; ++i) {
+            waitForDatabase();
+            settle();
+        }
+    }
+
+    // What the user may have just done when the next code is scanned.
+    struct Moment
+    {
+        const char *moment;
+        std::function<void()> act;
+    };
+
+    // The moments that both vouchers share: the screen just opened; a voucher of code saved (by
+    // Enter or by a click), its saved dialog answered by the new voucher's or the print button
+    // (by Enter or by a click); a line removed from the keyboard; the party form (client,
+    // supplier) cancelled. beforeSave makes the voucher ready to save (its party); setPartyForm
+    // is the area's seam of the party form.
+    std::vector<Moment> sharedMoments(const QString &code, std::function<void()> beforeSave,
+                                      void (*setPartyForm)(vouchers::NewPartyForm))
+    {
+        const auto saved = [this, code, beforeSave](const char *button, bool byKeyboard) {
+            return [this, code, beforeSave, button, byKeyboard] {
+                beforeSave();
+                answer<vouchers::VoucherSavedDialog>(button, byKeyboard);
+                pressSave(code, byKeyboard);
+            };
+        };
+        return {
+            {"the screen just opened", [] {}},
+            {"a voucher saved with Enter, then Enter on the new voucher's button",
+             saved("newVoucherButton", true)},
+            {"a voucher saved with a click, then the new voucher's button clicked",
+             saved("newVoucherButton", false)},
+            {"a voucher saved, then the ticket printed with a click", saved("printButton", false)},
+            {"a voucher saved, then the ticket printed with Enter", saved("printButton", true)},
+            {"a line removed",
+             [this, code] {
+                 scan(code);
+                 scan(code);
+                 auto *remove =
+                     m_shown->linesPanel()->rowWidget(0)->template findChild<QToolButton *>(
+                         QStringLiteral("removeLineButton"));
+                 remove->setFocus(Qt::TabFocusReason);
+                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+             }},
+            {"the party form cancelled",
+             [this, setPartyForm] {
+                 setPartyForm([](QWidget *parent) -> std::optional<QString> {
+                     QDialog form(parent);
+                     auto *field = new QLineEdit(&form);
+                     QTimer::singleShot(0, &form, [&form, field] {
+                         field->setFocus();
+                         form.reject();
+                     });
+                     form.exec();
+                     return std::nullopt;
+                 });
+                 pressAddParty();
+                 setPartyForm({});
+             }},
+        };
+    }
+
+    // After each moment, on the screen that reopen shows afresh, code and Enter typed into
+    // whatever has the keyboard focus add code's line from the scan field. lastCode is the code
+    // of the voucher's last line.
+    void expectScansLandAfter(const std::vector<Moment> &moments,
+                              const std::function<void()> &reopen, const QString &code,
+                              const std::function<QString()> &lastCode)
+    {
+        for (const Moment &m : moments) {
+            SCOPED_TRACE(m.moment);
+            reopen();
+            m.act();
+            settle();
+            // A window system gives the window its activation back when a dialog over it closes;
+            // the offscreen platform does not when a key closed it.
+            if (!QApplication::activeWindow()) {
+                m_shown->activateWindow();
+                settle();
+            }
+            const int before = m_shown->linesPanel()->rowCount();
+            scanIntoFocus(code);
+            EXPECT_EQ(QApplication::focusWidget(), m_shown->searchField());
+            ASSERT_EQ(m_shown->linesPanel()->rowCount(), before + 1)
+                << "the scanned code added no line";
+            EXPECT_EQ(lastCode(), code);
+        }
     }
 
     // The page's message, "" when none shows.
