@@ -128,7 +128,11 @@ void VoucherHeaderCard::setDate(const QDateTime &date)
 
 void VoucherHeaderCard::nameDate()
 {
-    m_date->setAccessibleName(core::tr("col_date") + QStringLiteral(" : ") + m_date->text());
+    // Told to a screen reader only when it changes, not at each tick of the clock.
+    const QString name = core::tr("col_date") + QStringLiteral(" : ") + m_date->text();
+    if (m_date->accessibleName() != name) {
+        m_date->setAccessibleName(name);
+    }
 }
 
 void VoucherHeaderCard::followClock()
@@ -137,10 +141,13 @@ void VoucherHeaderCard::followClock()
         m_clock = new QTimer(this);
         // Often enough that the minute shown turns with the clock's.
         m_clock->setInterval(1000);
-        connect(m_clock, &QTimer::timeout, this,
-                [this] { m_date->setText(core::formatDateTimeDisplay(core::now())); });
+        connect(m_clock, &QTimer::timeout, this, [this] {
+            m_date->setText(core::formatDateTimeDisplay(core::now()));
+            nameDate();
+        });
     }
     m_date->setText(core::formatDateTimeDisplay(core::now()));
+    nameDate();
     m_clock->start();
 }
 

@@ -197,15 +197,16 @@ def walk(admin_name, admin_password):
     application = find_application()
     login = wait_for(lambda: find(application, "push button", "Se connecter"), "the login button")
     print_controls("login screen, French", application)
-    named_in_language(application, "fr", "العربية")
+    # The language button shows the other language's name and says what it does.
+    named_in_language(application, "fr", "Passer l'interface en arabe")
     check(find(application, "text") is not None, "the login screen has a name field")
     check(find(application, "password text") is not None, "the login screen has a password field")
 
-    act(find(application, "push button", "العربية"), "Press")
+    act(find(application, "push button", "Passer l'interface en arabe"), "Press")
     wait_for(lambda: find(application, "push button", "تسجيل الدخول"), "the login in Arabic")
     print_controls("login screen, Arabic", application)
-    named_in_language(application, "ar", "Français")
-    act(find(application, "push button", "Français"), "Press")
+    named_in_language(application, "ar", "تحويل الواجهة إلى الفرنسية")
+    act(find(application, "push button", "تحويل الواجهة إلى الفرنسية"), "Press")
     login = wait_for(lambda: find(application, "push button", "Se connecter"), "French again")
 
     find(application, "text").get_editable_text_iface().set_text_contents(admin_name)
@@ -243,13 +244,15 @@ def walk(admin_name, admin_password):
     controls = [scan, client, save, payment, find(application, "text", "Quantité 1"),
                 find(application, "text", "Prix de vente 1"),
                 find(application, "push button", "Supprimer 1")]
-    act(find(application, "push button", "العربية"), "Press")
-    wait_for(lambda: find(application, "push button", "Français"), "the point of sale in Arabic")
+    act(find(application, "push button", "Passer l'interface en arabe"), "Press")
+    wait_for(lambda: find(application, "push button", "تحويل الواجهة إلى الفرنسية"),
+             "the point of sale in Arabic")
     for control in controls:
         check(ARABIC.search(control.get_name()), "renamed in Arabic: %s" % describe(control))
     check(states(scan).contains(Atspi.StateType.FOCUSED), "the scan field kept the keyboard")
-    act(find(application, "push button", "Français"), "Press")
-    wait_for(lambda: find(application, "push button", "العربية"), "the point of sale in French")
+    act(find(application, "push button", "تحويل الواجهة إلى الفرنسية"), "Press")
+    wait_for(lambda: find(application, "push button", "Passer l'interface en arabe"),
+             "the point of sale in French")
     for control in controls:
         check(not ARABIC.search(control.get_name()), "renamed in French: %s" % describe(control))
 

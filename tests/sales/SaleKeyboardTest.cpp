@@ -135,6 +135,12 @@ TEST_P(SaleKeyboardTest, TabFollowsTheReadingOrderAndEveryStopHasAName)
             testsupport::unnamedControls(content);
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 
+        // The date that follows the clock is read with its caption and the time shown.
+        QPushButton *date = screen().headerCard()->dateButton();
+        EXPECT_EQ(testsupport::accessibleName(date),
+                  core::tr("col_date") + QStringLiteral(" : ") + date->text());
+        EXPECT_FALSE(date->text().isEmpty());
+
         std::reverse(walk.begin(), walk.end());
         EXPECT_EQ(testsupport::tabWalk(walk.front(), content, true), walk)
             << "Shift+Tab goes back the same way";
