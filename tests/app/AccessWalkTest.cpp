@@ -2,10 +2,8 @@
 
 #include "core/db/DatabaseThread.h"
 #include "core/i18n/LanguageSwitch.h"
-#include "core/print/PrintServiceLookup.h"
 #include "core/text/Format.h"
 #include "support/AccessCheck.h"
-#include "support/PrintReading.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -16,7 +14,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -30,17 +27,6 @@ namespace {
 class AccessWalk : public apptest::ShopWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ShopWindowTest::SetUp();
-        core::setPrintServiceForTesting(&m_printer);
-    }
-    void TearDown() override
-    {
-        core::setPrintServiceForTesting(nullptr);
-        ShopWindowTest::TearDown();
-    }
-
     // Something the walk can press: a button, or an action of a list's first row run the way a
     // screen reader runs it.
     struct Opener
@@ -258,17 +244,11 @@ protected:
             }
         }
     }
-
-    QTemporaryDir m_folder;
-    testsupport::PdfPrintService m_printer{m_folder.filePath(QStringLiteral("print.pdf")), 72};
 };
 
 TEST_P(AccessWalk, EveryPageAndDialogIsNamedAndTabsInReadingOrder)
 {
-    m_root = std::make_unique<core::AppRoot>();
-    m_root->resize(1280, 800);
-    m_root->show();
-    m_root->activateWindow();
+    showWindow();
     for (const Route &route : routes()) {
         walkRoute(route);
     }
@@ -282,9 +262,7 @@ TEST_P(AccessWalk, EveryPageAndDialogIsNamedAndTabsInReadingOrder)
 // the application read with its question and its two buttons.
 TEST_P(AccessWalk, DetailsReadEachValueWithItsCaptionAndTheConfirmationItsQuestion)
 {
-    m_root = std::make_unique<core::AppRoot>();
-    m_root->resize(1280, 800);
-    m_root->show();
+    showWindow();
     const auto caption = [](const char *key, const QString &value) -> QString {
         return QStringLiteral("label: ") + core::tr(key) + QStringLiteral(" : ") + value;
     };
@@ -346,10 +324,7 @@ TEST_P(AccessWalk, DetailsReadEachValueWithItsCaptionAndTheConfirmationItsQuesti
 // Every page shown while the language changes: each control renamed in the new language at once.
 TEST_P(AccessWalk, ALiveLanguageSwitchRenamesEveryControl)
 {
-    m_root = std::make_unique<core::AppRoot>();
-    m_root->resize(1280, 800);
-    m_root->show();
-    m_root->activateWindow();
+    showWindow();
     for (const Route &route : routes()) {
         SCOPED_TRACE(route.name.toStdString());
         open(route);

@@ -2,17 +2,14 @@
 
 #include "core/db/DatabaseThread.h"
 #include "core/i18n/Language.h"
-#include "core/print/PrintServiceLookup.h"
 #include "purchasing/SupplierOrderStore.h"
 #include "support/AccessCheck.h"
-#include "support/PrintReading.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -29,15 +26,9 @@ protected:
     void SetUp() override
     {
         ShopWindowTest::SetUp();
-        core::setPrintServiceForTesting(&m_printer);
         for (const char *fragment : {"does not support raise", "does not support grabbing"}) {
             testsupport::expectQtWarning(QLatin1String(fragment));
         }
-    }
-    void TearDown() override
-    {
-        core::setPrintServiceForTesting(nullptr);
-        ShopWindowTest::TearDown();
     }
 
     // One step: once ready() holds (tried again until it does), act() presses its keys.
@@ -248,9 +239,6 @@ protected:
     {
         return db().queryScalar(sql).value_or(QStringLiteral("0")).toDouble();
     }
-
-    QTemporaryDir m_folder;
-    testsupport::PdfPrintService m_printer{m_folder.filePath(QStringLiteral("ticket.pdf")), 72};
 };
 
 TEST_P(KeyboardWalk, EachTaskIsDoneWithTheKeyboardAlone)
@@ -334,9 +322,7 @@ TEST_P(KeyboardWalk, EachTaskIsDoneWithTheKeyboardAlone)
          QStringLiteral("SELECT COUNT(*) FROM ventes"), -1},
     };
 
-    m_root = std::make_unique<core::AppRoot>();
-    m_root->resize(1280, 800);
-    m_root->show();
+    showWindow();
     for (const auto &task : tasks) {
         SCOPED_TRACE(task.task);
         open({QStringLiteral("/home"), {}});

@@ -2,6 +2,7 @@
 
 #include "cashbook/CashBookScreens.h"
 #include "catalogue/CatalogueScreens.h"
+#include "core/print/PrintServiceLookup.h"
 #include "core/session/Session.h"
 #include "core/shell/AppRoot.h"
 #include "core/shell/CoreScreens.h"
@@ -11,8 +12,10 @@
 #include "purchasing/PurchasingScreens.h"
 #include "sales/SalesScreens.h"
 #include "support/Fixtures.h"
+#include "support/PrintReading.h"
 #include "users/UserScreens.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -39,6 +42,7 @@ protected:
         users::registerScreens();
         fillShop();
         core::session() = {1, u"admin"_s, u"admin"_s};
+        core::setPrintServiceForTesting(&m_printer);
     }
 
     void TearDown() override
@@ -50,6 +54,7 @@ protected:
         core::session() = {};
         core::clearScreensForTesting();
         core::setNowForTesting(std::nullopt);
+        core::setPrintServiceForTesting(nullptr);
         ThemedScreenTest::TearDown();
         testsupport::settle();
     }
@@ -125,9 +130,21 @@ protected:
             .toLongLong();
     }
 
+    // The program's window, shown wide and active.
+    void showWindow()
+    {
+        m_root = std::make_unique<core::AppRoot>();
+        m_root->resize(1280, 800);
+        m_root->show();
+        m_root->activateWindow();
+    }
+
     std::unique_ptr<core::AppRoot> m_root;
     qint64 m_sale = 0;
     qint64 m_purchase = 0;
+    // Prints go to a file, never to a dialog.
+    QTemporaryDir m_folder;
+    testsupport::PdfPrintService m_printer{m_folder.filePath(u"print.pdf"_s), 72};
 };
 
 } // namespace apptest

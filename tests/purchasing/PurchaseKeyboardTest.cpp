@@ -1,9 +1,5 @@
 #include "PurchaseScreenFixture.h"
 
-#include "support/PrintReading.h"
-
-#include <QTemporaryDir>
-
 namespace {
 
 using purchasingtest::PurchaseScreenTest;
@@ -11,17 +7,7 @@ using purchasingtest::PurchaseScreenTest;
 // The purchase voucher used with a scanner: wherever the user was, a scanned code lands in the
 // scan field.
 class PurchaseKeyboardTest : public PurchaseScreenTest
-{
-protected:
-    void SetUp() override
-    {
-        PurchaseScreenTest::SetUp();
-        core::setPrintServiceForTesting(&m_printer);
-    }
-
-    QTemporaryDir m_folder;
-    testsupport::PdfPrintService m_printer{m_folder.filePath(QStringLiteral("ticket.pdf")), 72};
-};
+{};
 
 TEST_P(PurchaseKeyboardTest, AScannedCodeLandsInTheScanFieldAfterEachMoment)
 {

@@ -2,12 +2,10 @@
 
 #include "sales/ShortcutPicker.h"
 #include "support/AccessCheck.h"
-#include "support/PrintReading.h"
 #include "vouchers/VoucherLinesPanel.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -21,17 +19,7 @@ using salestest::SaleScreenTest;
 // The point of sale used from the keyboard and a scanner: wherever the cashier was, a scanned
 // code lands in the scan field.
 class SaleKeyboardTest : public SaleScreenTest
-{
-protected:
-    void SetUp() override
-    {
-        SaleScreenTest::SetUp();
-        core::setPrintServiceForTesting(&m_printer);
-    }
-
-    QTemporaryDir m_folder;
-    testsupport::PdfPrintService m_printer{m_folder.filePath(QStringLiteral("ticket.pdf")), 72};
-};
+{};
 
 TEST_P(SaleKeyboardTest, AScannedCodeLandsInTheScanFieldAfterEachMoment)
 {

@@ -228,6 +228,8 @@ protected:
     std::vector<Moment> sharedMoments(const QString &code, std::function<void()> beforeSave,
                                       void (*setPartyForm)(vouchers::NewPartyForm))
     {
+        // The print button's tickets go to a file.
+        core::setPrintServiceForTesting(&m_momentPrinter);
         const auto saved = [this, code, beforeSave](const char *button, bool byKeyboard) {
             return [this, code, beforeSave, button, byKeyboard] {
                 beforeSave();
@@ -328,6 +330,7 @@ protected:
 private:
     QTemporaryDir m_printFolder;
     PdfPrintService m_failingPrinter{m_printFolder.filePath(QStringLiteral("t.pdf")), 72};
+    PdfPrintService m_momentPrinter{m_printFolder.filePath(QStringLiteral("ticket.pdf")), 72};
 };
 
 // A walk through a voucher screen in the real window, its area's screens registered with the
