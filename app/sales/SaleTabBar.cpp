@@ -6,6 +6,8 @@
 #include "core/ui/Icons.h"
 #include "core/ui/Theme.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -101,15 +103,52 @@ protected:
         QFrame::keyPressEvent(event);
     }
 
+public:
+    void select() { m_select(); }
+
 private:
     QLabel *m_total = nullptr;
     std::function<void()> m_select;
 };
 
+// An open sale as a screen reader sees it: a tab, selected when it is the sale shown, chosen with
+// its press action as a click does.
+class TabChipAccessible final : public QAccessibleWidget
+{
+public:
+    explicit TabChipAccessible(TabChip *chip) : QAccessibleWidget(chip, QAccessible::PageTab) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State shown = QAccessibleWidget::state();
+        shown.selectable = true;
+        shown.selected = widget()->property("current").toBool();
+        return shown;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction()) {
+            static_cast<TabChip *>(widget())->select();
+        }
+    }
+};
+
+QAccessibleInterface *tabChipAccessible(const QString &className, QObject *object)
+{
+    auto *chip = dynamic_cast<TabChip *>(object);
+    return chip && className == QLatin1String("QFrame") ? new TabChipAccessible(chip) : nullptr;
+}
+
 } // namespace
 
 SaleTabBar::SaleTabBar(QWidget *parent) : QFrame(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(tabChipAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("saleTabBar"));
     setProperty("look", QStringLiteral("tabBand"));
     setFixedHeight(kHeight);

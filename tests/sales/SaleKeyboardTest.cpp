@@ -4,6 +4,7 @@
 #include "support/AccessCheck.h"
 #include "vouchers/VoucherLinesPanel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -122,6 +123,12 @@ TEST_P(SaleKeyboardTest, TabFollowsTheReadingOrderAndEveryStopHasAName)
             testsupport::tabOrderProblems(content, screen().tabBar()->chip(0)) +
             testsupport::unnamedControls(content);
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+
+        // The open sale is read as a tab, the one shown.
+        QAccessibleInterface *chip =
+            QAccessible::queryAccessibleInterface(screen().tabBar()->chip(0));
+        EXPECT_EQ(chip->role(), QAccessible::PageTab);
+        EXPECT_TRUE(chip->state().selected);
 
         // The date that follows the clock is read with its caption and the time shown.
         QPushButton *date = screen().headerCard()->dateButton();
