@@ -165,8 +165,7 @@ QSize MenuTile::sizeHint() const
     if (m_compact) {
         return {kCompactTileHeight + 4, kCompactTileHeight};
     }
-    QFont labelFont = font();
-    labelFont.setPixelSize(scaledTextSize(15));
+    const QFont labelFont = sizedFont(font(), 15);
     return {12 + kTileIconSize + 16 + QFontMetrics(labelFont).horizontalAdvance(text()) + 12,
             kDenseTileHeight};
 }
@@ -206,8 +205,7 @@ void MenuTile::paintEvent(QPaintEvent *)
     const int textStart = 12 + kTileIconSize + 16;
     const QRect textRect = QStyle::visualRect(
         layoutDirection(), rect(), QRect(textStart, 0, qMax(0, width() - textStart - 8), height()));
-    QFont labelFont = font();
-    labelFont.setPixelSize(scaledTextSize(15));
+    const QFont labelFont = sizedFont(font(), 15);
     painter.setFont(labelFont);
     painter.setPen(ink);
     const QString shown =
