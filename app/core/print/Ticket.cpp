@@ -38,12 +38,17 @@ TicketBlock numberCell(const QString &text, TicketTextStyle style, TicketAlign a
     return ticketBox(ticketText(text, style, align, true), 0, QMarginsF(2, 1.5, 2, 1.5));
 }
 
-// One information row: "label : " then the value, which wraps within the width left.
+// One information row: "label : " at the start, the value at the end of the column, on the line of
+// the label's last line. The value keeps its width, so the amounts stand one under the other and a
+// label too long for the narrow column beside the totals wraps instead of breaking its amount.
 TicketBlock infoRow(const std::pair<QString, QString> &entry)
 {
-    return ticketRow({ticketText(entry.first + core::labelColon(), kBold8),
-                      flexible(ticketText(entry.second, kRegular8))},
-                     true);
+    // The colon never starts a line of its own.
+    const QString label = QString(entry.first + core::labelColon())
+                              .replace(QStringLiteral(" :"), QStringLiteral("\u00A0:"));
+    return ticketRow(
+        {flexible(ticketText(label, kBold8)), ticketGap(4), ticketText(entry.second, kRegular8)},
+        TicketBlock::RowAlign::Bottom);
 }
 
 } // namespace
@@ -181,8 +186,7 @@ TicketBlock buildNumberDateRow(const QString &start, const QString &end,
 {
     const TicketTextStyle textStyle = style.value_or(TicketTextStyle{});
     return ticketRow({flexible(ticketText(start, textStyle)), ticketGap(4),
-                      ticketText(end, textStyle, TicketAlign::Start, true)},
-                     false);
+                      ticketText(end, textStyle, TicketAlign::Start, true)});
 }
 
 TicketBlock buildLinesTable(const TicketModel &model)
@@ -258,7 +262,7 @@ std::vector<TicketBlock> buildVoucherContent(const TicketModel &model, const QSt
     }
     blocks.push_back(ticketRow({flexible(ticketColumn(std::move(info))), ticketGap(4),
                                 ticketBox(buildTotalsTable(model), 0, QMarginsF(), 128)},
-                               true));
+                               TicketBlock::RowAlign::Top));
 
     if (!model.footer.isEmpty()) {
         blocks.push_back(ticketGap(6));
