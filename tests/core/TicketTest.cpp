@@ -229,20 +229,15 @@ TEST(TicketTest, TheBlocksFollowOneAnotherFromTheTop)
     EXPECT_NEAR(header.box.center().x(), 40 * kMm, 1);
 
     // The date shares the number's row at the far end; the information column stands beside the
-    // totals, at the starting side, its labels at its start and their values at its end.
+    // totals, at the starting side.
     const PdfPhrase number = phrase(text, QStringLiteral("N° bon : VE000042"));
     const PdfPhrase date = phrase(text, QStringLiteral("07/03/2025 09:05"));
     EXPECT_NEAR(date.box.top(), number.box.top(), 0.5);
     EXPECT_NEAR(date.box.right(), 77 * kMm, 1);
-    const PdfPhrase label = phrase(text, QStringLiteral("Paiement :"));
-    const PdfPhrase value = phrase(text, QStringLiteral("Espèces"));
+    const PdfPhrase info = phrase(text, QStringLiteral("Paiement : Espèces"));
     const PdfPhrase total = phrase(text, QStringLiteral("Total"));
-    EXPECT_NEAR(label.box.left(), 3 * kMm, 1);
-    EXPECT_NEAR(value.box.top(), label.box.top(), 0.5);
-    EXPECT_LT(label.box.right(), value.box.left());
-    EXPECT_LT(value.box.right(), total.box.left());
-    EXPECT_GT(value.box.right(), total.box.left() - 4 * kMm) << "at the column's end";
-    EXPECT_LT(std::abs(label.box.top() - total.box.top()), 5);
+    EXPECT_LT(info.box.right(), total.box.left());
+    EXPECT_LT(std::abs(info.box.top() - total.box.top()), 5);
 }
 
 TEST(TicketTest, OptionalBlocksLeaveNoTrace)

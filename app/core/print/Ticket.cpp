@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace core {
@@ -38,16 +39,24 @@ TicketBlock numberCell(const QString &text, TicketTextStyle style, TicketAlign a
     return ticketBox(ticketText(text, style, align, true), 0, QMarginsF(2, 1.5, 2, 1.5));
 }
 
-// One information row: "label : " at the start, the value at the end of the column, on the line of
-// the label's last line. The value keeps its width, so the amounts stand one under the other and a
-// label too long for the narrow column beside the totals wraps instead of breaking its amount.
+// One information row: "label : " then its value. A figure (an amount, a count) stands whole at
+// the end of the column, the figures of the rows one under the other, on the line of the label's
+// last line: a label too long for the narrow column beside the totals wraps instead of breaking
+// its amount. Words ("Espèces + crédit") follow the label and wrap within the width left.
 TicketBlock infoRow(const std::pair<QString, QString> &entry)
 {
-    // The colon never starts a line of its own.
-    const QString label = QString(entry.first + core::labelColon())
-                              .replace(QStringLiteral(" :"), QStringLiteral("\u00A0:"));
+    const QString label = entry.first + core::labelColon();
+    const bool figure = std::none_of(entry.second.begin(), entry.second.end(),
+                                     [](QChar c) { return c.isLetter(); });
+    if (!figure) {
+        return ticketRow({ticketText(label, kBold8), flexible(ticketText(entry.second, kRegular8))},
+                         TicketBlock::RowAlign::Top);
+    }
+    // The colon of a label that wraps never starts a line of its own.
+    const QString wrapping =
+        QString(label).replace(QStringLiteral(" :"), QStringLiteral("\u00A0:"));
     return ticketRow(
-        {flexible(ticketText(label, kBold8)), ticketGap(4), ticketText(entry.second, kRegular8)},
+        {flexible(ticketText(wrapping, kBold8)), ticketGap(4), ticketText(entry.second, kRegular8)},
         TicketBlock::RowAlign::Bottom);
 }
 
