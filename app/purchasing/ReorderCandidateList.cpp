@@ -9,6 +9,7 @@
 #include "core/ui/CardList.h"
 #include "core/ui/Icons.h"
 #include "core/ui/NarrowLayout.h"
+#include "core/ui/RecordCard.h"
 #include "core/ui/Theme.h"
 #include "purchasing/ReorderSuggestions.h"
 
@@ -410,12 +411,12 @@ void ReorderRowDelegate::paintTitle(QPainter &painter, const ReorderCandidate &c
     int x = area.left();
     painter.setFont(fonts.name);
     painter.setPen(palette::kInk);
-    painter.drawText(place(x, nameWidth), nameMetrics.elidedText(c.nom, Qt::ElideRight, nameWidth),
+    painter.drawText(place(x, nameWidth), core::elidedIsolated(c.nom, nameMetrics, nameWidth),
                      lineOption(direction));
     x += nameWidth + gap;
     painter.setFont(fonts.small);
     painter.setPen(palette::kMuted);
-    painter.drawText(place(x, codeWidth), codeMetrics.elidedText(c.code, Qt::ElideRight, codeWidth),
+    painter.drawText(place(x, codeWidth), core::elidedIsolated(c.code, codeMetrics, codeWidth),
                      lineOption(direction));
     x += codeWidth + (codeWidth > 0 ? gap : 0);
     const QRect badgeRect = place(x, badge.width());

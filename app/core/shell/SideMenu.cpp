@@ -9,6 +9,7 @@
 #include "core/shell/RouteTable.h"
 #include "core/shell/Router.h"
 #include "core/ui/Icons.h"
+#include "core/ui/RecordCard.h"
 #include "core/ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -57,7 +58,7 @@ protected:
         QPainter painter(this);
         painter.setLayoutDirection(layoutDirection());
         painter.setPen(m_colour);
-        const QString shown = isolated(fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
+        const QString shown = elidedIsolated(m_text, fontMetrics(), width());
         painter.drawText(rect(),
                          int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft)) |
                              Qt::AlignVCenter,

@@ -300,6 +300,11 @@ QString elideKeepingNumbers(const QString &text, const QFontMetrics &metrics, in
     return shortened(std::max<qsizetype>(cut, 0));
 }
 
+QString elidedIsolated(const QString &text, const QFontMetrics &metrics, int width)
+{
+    return isolated(metrics.elidedText(text, Qt::ElideRight, width));
+}
+
 CardPiece cardText(const QString &text, const QColor &colour, int weight, int pixels)
 {
     CardPiece piece;

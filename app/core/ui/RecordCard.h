@@ -66,6 +66,12 @@ CardPiece withToolTip(CardPiece piece, const QString &toolTip);
 // and "DA" stay whole or go whole.
 QString elideKeepingNumbers(const QString &text, const QFontMetrics &metrics, int width);
 
+// A text the user typed (a name, a code) cut with an ellipsis at its end to fit width, in a
+// first-strong isolate (core::isolated): the ellipsis stays at the end of the text's own reading
+// direction, after a Latin name inside an Arabic line ("Lait UHT…", not "…Lait UHT"). Isolating the
+// text first would not do: the ellipsis would be put after the isolate, in the line's direction.
+QString elidedIsolated(const QString &text, const QFontMetrics &metrics, int width);
+
 // The words of a line as one text (icons and pictures left out): what a screen reader says, and
 // the tooltip of a line cut short.
 QString cardLineText(const CardLine &line);
