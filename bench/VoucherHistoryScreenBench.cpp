@@ -20,20 +20,10 @@ namespace {
 
 using benchsupport::waitUntilLoaded;
 
-// An open history on "Tout", every voucher loaded.
-void showWholeHistory(vouchers::VoucherHistoryScreen &screen)
-{
-    screen.resize(1280, 720);
-    screen.show();
-    waitUntilLoaded(screen);
-    screen.periodChips()->chip(core::Periode::tout)->click();
-    waitUntilLoaded(screen);
-}
-
 template <typename Screen> void wholeHistory(benchmark::State &state)
 {
     Screen screen;
-    showWholeHistory(screen);
+    benchsupport::showWholePeriod(screen);
     for (auto _ : state) {
         screen.periodChips()->chip(core::Periode::tout)->click();
         waitUntilLoaded(screen);
@@ -77,7 +67,7 @@ BENCHMARK(wholePurchaseHistoryBare)->Unit(benchmark::kMillisecond)->UseRealTime(
 void salesSearchKeystroke(benchmark::State &state)
 {
     sales::SalesHistoryScreen screen;
-    showWholeHistory(screen);
+    benchsupport::showWholePeriod(screen);
     benchsupport::measureKeystrokes(state, screen.searchField(), QStringLiteral("amin"),
                                     static_cast<benchsupport::Keystroke>(state.range(0)));
     state.counters["rows"] = static_cast<double>(screen.rows().size());
@@ -89,7 +79,7 @@ BENCHMARK(salesSearchKeystroke)->Apply(benchsupport::eachKeystroke);
 void salesLanguageSwitch(benchmark::State &state)
 {
     sales::SalesHistoryScreen screen;
-    showWholeHistory(screen);
+    benchsupport::showWholePeriod(screen);
     for (auto _ : state) {
         core::toggleLanguage();
     }
