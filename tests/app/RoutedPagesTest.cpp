@@ -135,9 +135,10 @@ TEST_P(RoutedPages, EveryPageFitsANarrowWindow)
     }
 }
 
-// No figure of a voucher's totals bar is cut at any width, the page beside the side menu included:
-// every label that shows one has the room its text needs, and that room is on screen.
-TEST_P(RoutedPages, NoFigureOfTheTotalsIsCutAtAnyWidth)
+// No figure is cut on any page at any width, the page beside the side menu included: every label
+// that shows one has the room its text needs, and that room is on screen (not beyond the edge of a
+// page that scrolls sideways).
+TEST_P(RoutedPages, NoFigureIsCutAtAnyWidth)
 {
     m_root = std::make_unique<core::AppRoot>();
     m_root->show();
@@ -147,11 +148,7 @@ TEST_P(RoutedPages, NoFigureOfTheTotalsIsCutAtAnyWidth)
         for (const Route &route : routes()) {
             SCOPED_TRACE(route.name.toStdString());
             open(route);
-            const auto *bar = core::navigator().currentPage()->findChild<QWidget *>(u"totalsBar"_s);
-            if (!bar) {
-                continue;
-            }
-            const auto labels = bar->findChildren<QLabel *>();
+            const auto labels = core::navigator().currentPage()->findChildren<QLabel *>();
             for (const QLabel *label : labels) {
                 if (!label->isVisible() || label->wordWrap() ||
                     !label->text().contains(QRegularExpression(u"\\d"_s))) {
