@@ -1,6 +1,7 @@
 #include "vouchers/VoucherDetailHeader.h"
 
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/ui/FlowLayout.h"
 #include "core/ui/Icons.h"
@@ -43,7 +44,7 @@ QWidget *pairWidget(const DetailPair &pair)
     value->setProperty("tone", pair.tone);
     core::setDirectedText(value, pair.value);
     // Read out as one: the caption, then the value it names.
-    value->setAccessibleName(label->text() + QStringLiteral(" : ") + pair.value);
+    value->setAccessibleName(core::labelled(label->text(), pair.value));
     column->addWidget(label);
     column->addWidget(value);
     return widget;

@@ -118,7 +118,7 @@ void VoucherDetailLines::rebuild()
     row->addWidget(text(core::tr("achat_total") + core::labelColon(), "totalCaption"));
     QLabel *amount = text(m_total, "grandTotal");
     amount->setObjectName(QStringLiteral("linesTotalAmount"));
-    amount->setAccessibleName(core::tr("achat_total") + QStringLiteral(" : ") + m_total);
+    amount->setAccessibleName(core::labelled("achat_total", m_total));
     row->addWidget(amount);
     m_column->addWidget(total);
 }

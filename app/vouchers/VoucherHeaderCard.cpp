@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/dialogs/FormDialog.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
 #include "core/ui/FieldText.h"
@@ -175,7 +176,7 @@ void VoucherHeaderCard::setDate(const QDateTime &date)
 void VoucherHeaderCard::nameDate()
 {
     // Told to a screen reader only when it changes, not at each tick of the clock.
-    const QString name = core::tr("col_date") + QStringLiteral(" : ") + m_date->text();
+    const QString name = core::labelled("col_date", m_date->text());
     if (m_date->accessibleName() != name) {
         m_date->setAccessibleName(name);
     }

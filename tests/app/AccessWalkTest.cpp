@@ -1,6 +1,7 @@
 #include "ShopWindowFixture.h"
 
 #include "core/db/DatabaseThread.h"
+#include "core/i18n/Language.h"
 #include "core/i18n/LanguageSwitch.h"
 #include "core/text/Format.h"
 #include "support/AccessCheck.h"
@@ -263,8 +264,10 @@ TEST_P(AccessWalk, EveryPageAndDialogIsNamedAndTabsInReadingOrder)
 TEST_P(AccessWalk, DetailsReadEachValueWithItsCaptionAndTheConfirmationItsQuestion)
 {
     showWindow();
-    const auto caption = [](const char *key, const QString &value) -> QString {
-        return QStringLiteral("label: ") + core::tr(key) + QStringLiteral(" : ") + value;
+    // Arabic writes no blank before a colon.
+    const QString colon = core::isArabic() ? QStringLiteral(": ") : QStringLiteral(" : ");
+    const auto caption = [&colon](const char *key, const QString &value) -> QString {
+        return QStringLiteral("label: ") + core::tr(key) + colon + value;
     };
     const struct
     {

@@ -1,5 +1,6 @@
 #include "SaleScreenFixture.h"
 
+#include "core/i18n/Language.h"
 #include "sales/ShortcutPicker.h"
 #include "support/AccessCheck.h"
 #include "vouchers/VoucherLinesPanel.h"
@@ -133,7 +134,9 @@ TEST_P(SaleKeyboardTest, TabFollowsTheReadingOrderAndEveryStopHasAName)
         // The date that follows the clock is read with its caption and the time shown.
         QPushButton *date = screen().headerCard()->dateButton();
         EXPECT_EQ(testsupport::accessibleName(date),
-                  core::tr("col_date") + QStringLiteral(" : ") + date->text());
+                  core::tr("col_date") +
+                      (core::isArabic() ? QStringLiteral(": ") : QStringLiteral(" : ")) +
+                      date->text());
         EXPECT_FALSE(date->text().isEmpty());
 
         std::reverse(walk.begin(), walk.end());
