@@ -6,6 +6,7 @@
 
 #include "CashLedgerBare.h"
 #include "ScreenBench.h"
+#include "Stalls.h"
 #include "cashbook/CashBookScreen.h"
 #include "core/ui/PeriodChips.h"
 
@@ -75,6 +76,19 @@ void searchKeystroke(benchmark::State &state)
     state.counters["rows"] = static_cast<double>(screen.state().movements.size());
 }
 BENCHMARK(searchKeystroke)->Apply(benchsupport::eachKeystroke);
+
+// The window thread's longest stall at opening the screen and choosing "Tout", at the whole
+// ledger's arrival and at leaving the screen (see measureStalls).
+void stalls(benchmark::State &state)
+{
+    benchsupport::measureStalls<cashbook::CashBookScreen>(
+        state, [] { return std::make_unique<cashbook::CashBookScreen>(); },
+        [](const cashbook::CashBookScreen &screen) { return !screen.isLoading(); },
+        [](cashbook::CashBookScreen &screen) {
+            screen.periodChips()->chip(core::Periode::tout)->click();
+        });
+}
+BENCHMARK(stalls)->Apply(benchsupport::stallRuns);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // keystroke of the search, which filters the whole loaded list in memory and redraws the list.
 
 #include "ScreenBench.h"
+#include "Stalls.h"
 #include "catalogue/ProductStore.h"
 #include "catalogue/ProductsScreen.h"
 #include "core/db/Database.h"
@@ -79,6 +80,16 @@ void firstKeystroke(benchmark::State &state)
     state.SetLabel("goal <= 10 ms");
 }
 BENCHMARK(firstKeystroke)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The window thread's longest stall at opening the screen, at its 100,000 rows' arrival and at
+// leaving it (see measureStalls).
+void stalls(benchmark::State &state)
+{
+    benchsupport::measureStalls<catalogue::ProductsScreen>(
+        state, [] { return std::make_unique<catalogue::ProductsScreen>(); },
+        [](const catalogue::ProductsScreen &screen) { return !screen.isLoading(); });
+}
+BENCHMARK(stalls)->Apply(benchsupport::stallRuns);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include "ScreenBench.h"
 #include "ShopBench.h"
+#include "Stalls.h"
 #include "core/session/Session.h"
 #include "sales/SaleVoucherScreen.h"
 #include "vouchers/ProductSearchField.h"
@@ -98,12 +99,13 @@ struct Till
         }
     }
 
-    // Presses save and delivers until the sale is saved (or refused).
+    // Presses save and delivers until the sale is saved (or refused), each step of the window's
+    // thread timed in stalls.
     void save()
     {
-        screen->saveCurrentSale();
+        stalls.time([this] { screen->saveCurrentSale(); });
         while (screen->state().saving) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            stalls.time([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 1); });
         }
     }
 
@@ -111,12 +113,14 @@ struct Till
     // Held here: each reload gives the screen a catalogue of its own.
     std::shared_ptr<const sales::SaleCatalogue> catalogue = screen->state().catalogue;
     std::size_t next = 0;
+    benchsupport::StallClock stalls;
 };
 
 // A sale of ten scanned codes saved at once, then the next one scanned and saved right away, as a
 // cashier does: the time from pressing save to the saved sale on the window's thread, while the
 // point of sale reloads its clients and products after the sale before (on the reading
-// connection). reloading counts the saves asked while a reload had not delivered yet.
+// connection). reloading counts the saves asked while a reload had not delivered yet; stall_ms is
+// the window thread's longest step meanwhile, the reloads' arrivals included (goal 16 ms).
 void saleSavedDuringItsOwnReload(benchmark::State &state)
 {
     Till till;
@@ -140,8 +144,9 @@ void saleSavedDuringItsOwnReload(benchmark::State &state)
             break;
         }
     }
-    benchsupport::deliverUntil([] { return core::pendingDatabaseJobs() == 0; });
+    till.stalls.deliverUntil([] { return core::pendingDatabaseJobs() == 0; });
     state.counters["reloading"] = duringReload;
+    state.counters["stall_ms"] = till.stalls.longestMs();
     state.counters["slowest_ms"] = slowest * 1000;
     state.SetLabel("goal <= 50 ms during the reload");
 }
@@ -149,6 +154,20 @@ BENCHMARK(saleSavedDuringItsOwnReload)
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
+
+// The window thread's longest stall at opening the point of sale, at its clients' and products'
+// arrival and at leaving it (see measureStalls).
+void stalls(benchmark::State &state)
+{
+    benchsupport::measureStalls<sales::SaleVoucherScreen>(
+        state,
+        [] {
+            core::resetSaleTabs();
+            return std::make_unique<sales::SaleVoucherScreen>();
+        },
+        [](const sales::SaleVoucherScreen &screen) { return !screen.state().loading; });
+}
+BENCHMARK(stalls)->Apply(benchsupport::stallRuns);
 
 // The program's resident memory, in kB (Linux).
 double residentKilobytes()

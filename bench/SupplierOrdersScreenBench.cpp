@@ -5,6 +5,7 @@
 // (the row, the selection's count and its total follow).
 
 #include "ScreenBench.h"
+#include "Stalls.h"
 #include "core/base/Clock.h"
 #include "purchasing/ReorderCandidateList.h"
 #include "purchasing/ReorderPanel.h"
@@ -86,6 +87,17 @@ void quantityKeystroke(benchmark::State &state)
     state.SetLabel("goal per keystroke <= 10 ms");
 }
 BENCHMARK(quantityKeystroke)->Unit(benchmark::kMillisecond);
+
+// The window thread's longest stall at opening the screen, at the 100,000 candidates' arrival and
+// at leaving it (see measureStalls).
+void stalls(benchmark::State &state)
+{
+    fixTheClockAtTheEndOfTheSales();
+    benchsupport::measureStalls<purchasing::SupplierOrdersScreen>(
+        state, [] { return std::make_unique<purchasing::SupplierOrdersScreen>(); },
+        [](const purchasing::SupplierOrdersScreen &screen) { return !screen.state().loading; });
+}
+BENCHMARK(stalls)->Apply(benchsupport::stallRuns);
 
 } // namespace
 

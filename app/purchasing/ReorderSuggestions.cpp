@@ -2,6 +2,7 @@
 
 #include "catalogue/ProductStore.h"
 #include "core/base/Clock.h"
+#include "core/base/FreeAway.h"
 #include "core/db/StoreKit.h"
 #include "core/text/Format.h"
 #include "core/text/ListFilter.h"
@@ -260,14 +261,16 @@ void applyReorderData(ReorderState &state, std::vector<ReorderCandidate> candida
 
 void takeReorderData(ReorderState &state, ReorderState &&loaded)
 {
-    state.candidates = std::move(loaded.candidates);
-    state.quantityTexts = std::move(loaded.quantityTexts);
-    state.selectedIds = std::move(loaded.selectedIds);
-    state.suggestions = std::move(loaded.suggestions);
-    state.searchKeys = std::move(loaded.searchKeys);
-    state.quantities = std::move(loaded.quantities);
-    state.ticks = std::move(loaded.ticks);
-    state.places = std::move(loaded.places);
+    // The load before leaves with loaded, to be freed off the window's thread.
+    std::swap(state.candidates, loaded.candidates);
+    std::swap(state.quantityTexts, loaded.quantityTexts);
+    std::swap(state.selectedIds, loaded.selectedIds);
+    std::swap(state.suggestions, loaded.suggestions);
+    std::swap(state.searchKeys, loaded.searchKeys);
+    std::swap(state.quantities, loaded.quantities);
+    std::swap(state.ticks, loaded.ticks);
+    std::swap(state.places, loaded.places);
+    core::freeAway(std::move(loaded));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "core/shell/ListScreen.h"
 
+#include "core/base/FreeAway.h"
 #include "core/dialogs/ConfirmDialog.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
@@ -66,6 +67,16 @@ ListScreen::ListScreen(const QString &routeKey, QWidget *parent) : PageScaffold(
             reload();
         }
     });
+}
+
+ListScreen::~ListScreen()
+{
+    freeAway(std::move(m_searchIndex));
+}
+
+void ListScreen::setSearchIndex(SearchIndex index)
+{
+    freeAway(std::exchange(m_searchIndex, std::move(index)));
 }
 
 QString ListScreen::interfaceLanguage()

@@ -90,6 +90,8 @@ public:
 
 protected:
     ListScreen(const QString &routeKey, QWidget *parent);
+    // The search keys of a long list leave the window's thread to be freed.
+    ~ListScreen() override;
 
     // The screen's state object, a member of the screen: set first in its constructor.
     void setState(ListState &state) { m_state = &state; }
@@ -173,7 +175,7 @@ protected:
     }
     // Search keys the screen made itself (with its rows, or again after a language switch when
     // they hold words of the interface language), one per loaded row in order.
-    void setSearchIndex(SearchIndex index) { m_searchIndex = std::move(index); }
+    void setSearchIndex(SearchIndex index);
 
     // The heading over the list: a primary icon and the title (in the one heading style).
     void setHeading(const QString &icon, const char *titleKey, const QString &objectName);
@@ -246,7 +248,7 @@ private:
                     return loaded;
                 },
                 [this, take](Loaded loaded) {
-                    m_searchIndex = std::move(loaded.search);
+                    setSearchIndex(std::move(loaded.search));
                     take(std::move(loaded.rows));
                     finishLoad({});
                 },
