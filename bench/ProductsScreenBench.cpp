@@ -9,6 +9,7 @@
 #include "core/db/Database.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
@@ -20,17 +21,27 @@ namespace {
 
 using benchsupport::waitUntilLoaded;
 
+// Until the rows show; search_ready_ms: until their search keys, made after them, have arrived.
 void screenOpen(benchmark::State &state)
 {
     std::size_t shown = 0;
+    double searchReady = 0;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         catalogue::ProductsScreen screen;
         screen.resize(1280, 720);
         screen.show();
+        benchsupport::waitUntilShown(screen);
+        state.PauseTiming();
         waitUntilLoaded(screen);
+        searchReady += static_cast<double>(timer.nsecsElapsed()) / 1e6;
         shown = screen.shownProducts().size();
+        state.ResumeTiming();
     }
     state.counters["products"] = static_cast<double>(shown);
+    state.counters["search_ready_ms"] =
+        benchmark::Counter(searchReady, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(screenOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -87,7 +98,9 @@ void stalls(benchmark::State &state)
 {
     benchsupport::measureStalls<catalogue::ProductsScreen>(
         state, [] { return std::make_unique<catalogue::ProductsScreen>(); },
-        [](const catalogue::ProductsScreen &screen) { return !screen.isLoading(); });
+        [](const catalogue::ProductsScreen &screen) {
+            return !screen.isLoading() && core::pendingDatabaseJobs() == 0;
+        });
 }
 BENCHMARK(stalls)->Apply(benchsupport::stallRuns);
 
