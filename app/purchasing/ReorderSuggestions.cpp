@@ -137,12 +137,27 @@ std::vector<ReorderCandidate> listReorderCandidates(core::SqlRunner &db, int ana
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(),
               [&](std::size_t a, std::size_t b) { return compareKeys(keys[a], keys[b]) < 0; });
-    std::vector<ReorderCandidate> sorted;
-    sorted.reserve(candidates.size());
-    for (const std::size_t i : order) {
-        sorted.push_back(std::move(candidates[i]));
+    // The candidates go to their places along the cycles of order, without a second list of a
+    // whole catalogue to fill: order[i] is where the one that goes at i stands now.
+    std::vector<char> placed(candidates.size(), 0);
+    for (std::size_t start = 0; start < candidates.size(); ++start) {
+        if (placed[start]) {
+            continue;
+        }
+        ReorderCandidate held = std::move(candidates[start]);
+        std::size_t at = start;
+        while (true) {
+            placed[at] = 1;
+            const std::size_t from = order[at];
+            if (from == start) {
+                candidates[at] = std::move(held);
+                break;
+            }
+            candidates[at] = std::move(candidates[from]);
+            at = from;
+        }
     }
-    return sorted;
+    return candidates;
 }
 
 qint64 suggestedQuantity(double stockMin, double sold, int analysisDays, qint64 delayDays,
