@@ -17,22 +17,12 @@ namespace {
 
 using benchsupport::waitUntilLoaded;
 
-// Opens the screen (on today) and chooses "Tout".
-void showWholeLedger(cashbook::CashBookScreen &screen)
-{
-    screen.resize(1280, 720);
-    screen.show();
-    waitUntilLoaded(screen);
-    screen.periodChips()->chip(core::Periode::tout)->click();
-    waitUntilLoaded(screen);
-}
-
 void wholeLedger(benchmark::State &state)
 {
     std::size_t rows = 0;
     for (auto _ : state) {
         cashbook::CashBookScreen screen;
-        showWholeLedger(screen);
+        benchsupport::showWholePeriod(screen);
         rows = screen.state().movements.size();
     }
     state.counters["rows"] = static_cast<double>(rows);
@@ -78,7 +68,7 @@ BENCHMARK(wholeLedgerBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 void searchKeystroke(benchmark::State &state)
 {
     cashbook::CashBookScreen screen;
-    showWholeLedger(screen);
+    benchsupport::showWholePeriod(screen);
     benchsupport::measureKeystrokes(state, screen.searchField(), QStringLiteral("vent"),
                                     static_cast<benchsupport::Keystroke>(state.range(0)));
     state.counters["rows"] = static_cast<double>(screen.state().movements.size());

@@ -4,14 +4,19 @@
 // the wait for a screen's rows while the database thread reads them.
 #include "ShopBench.h"
 #include "core/base/AppPaths.h"
+#include "core/base/Clock.h"
 #include "core/db/DatabaseThread.h"
 #include "core/shell/ListScreen.h"
+#include "core/text/Period.h"
+#include "core/ui/PeriodChips.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QThread>
 #include <benchmark/benchmark.h>
@@ -60,6 +65,24 @@ template <typename Screen> std::unique_ptr<Screen> openLoaded()
     screen->show();
     waitUntilLoaded(*screen);
     return screen;
+}
+
+// A screen with a period (the histories, the cash book) opened on its first period, then on "Tout":
+// every row loaded.
+template <typename Screen> void showWholePeriod(Screen &screen)
+{
+    screen.resize(1280, 720);
+    screen.show();
+    waitUntilLoaded(screen);
+    screen.periodChips()->chip(core::Periode::tout)->click();
+    waitUntilLoaded(screen);
+}
+
+// The generated sales end on 31 December 2024: the window of the reorder suggestions ends there, so
+// that it holds a month of sales as in a shop in use.
+inline void fixTheClockAtTheEndOfTheSales()
+{
+    core::setNowForTesting(QDateTime(QDate(2024, 12, 31), QTime(18, 0), Qt::UTC));
 }
 
 // The kinds of keystroke in a search field, each timed on its own: the first letter into an empty

@@ -6,7 +6,6 @@
 
 #include "ScreenBench.h"
 #include "Stalls.h"
-#include "core/base/Clock.h"
 #include "purchasing/ReorderCandidateList.h"
 #include "purchasing/ReorderPanel.h"
 #include "purchasing/ReorderSuggestions.h"
@@ -23,12 +22,7 @@
 
 namespace {
 
-// The generated sales end on 31 December 2024: the window of the suggestions ends there, so that it
-// holds a month of sales as in a shop in use.
-void fixTheClockAtTheEndOfTheSales()
-{
-    core::setNowForTesting(QDateTime(QDate(2024, 12, 31), QTime(18, 0), Qt::UTC));
-}
+using benchsupport::fixTheClockAtTheEndOfTheSales;
 
 std::unique_ptr<purchasing::SupplierOrdersScreen> openScreen()
 {

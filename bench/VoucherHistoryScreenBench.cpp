@@ -21,20 +21,10 @@ namespace {
 
 using benchsupport::waitUntilLoaded;
 
-// An open history on "Tout", every voucher loaded.
-void showWholeHistory(vouchers::VoucherHistoryScreen &screen)
-{
-    screen.resize(1280, 720);
-    screen.show();
-    waitUntilLoaded(screen);
-    screen.periodChips()->chip(core::Periode::tout)->click();
-    waitUntilLoaded(screen);
-}
-
 template <typename Screen> void wholeHistory(benchmark::State &state)
 {
     Screen screen;
-    showWholeHistory(screen);
+    benchsupport::showWholePeriod(screen);
     for (auto _ : state) {
         screen.periodChips()->chip(core::Periode::tout)->click();
         waitUntilLoaded(screen);
@@ -78,7 +68,7 @@ BENCHMARK(wholePurchaseHistoryBare)->Unit(benchmark::kMillisecond)->UseRealTime(
 void salesSearchKeystroke(benchmark::State &state)
 {
     sales::SalesHistoryScreen screen;
-    showWholeHistory(screen);
+    benchsupport::showWholePeriod(screen);
     benchsupport::measureKeystrokes(state, screen.searchField(), QStringLiteral("amin"),
                                     static_cast<benchsupport::Keystroke>(state.range(0)));
     state.counters["rows"] = static_cast<double>(screen.rows().size());
@@ -90,7 +80,7 @@ BENCHMARK(salesSearchKeystroke)->Apply(benchsupport::eachKeystroke);
 void salesLanguageSwitch(benchmark::State &state)
 {
     sales::SalesHistoryScreen screen;
-    showWholeHistory(screen);
+    benchsupport::showWholePeriod(screen);
     for (auto _ : state) {
         core::toggleLanguage();
     }

@@ -6,7 +6,9 @@ if(NOT IS_DIRECTORY "${VEL_WINDOWS_DEPS}/qt")
     message(FATAL_ERROR "VEL_WINDOWS_DEPS must name the folder made by scripts/windows-deps")
 endif()
 list(PREPEND CMAKE_PREFIX_PATH ${VEL_WINDOWS_DEPS}/qt)
-list(APPEND CMAKE_FIND_ROOT_PATH ${VEL_WINDOWS_DEPS}/qt)
+# The cache folder is a find root of its own, so the toolchain's search under its sysroot alone
+# still finds Qt, SQLite and libxcrypt there.
+list(APPEND CMAKE_FIND_ROOT_PATH ${VEL_WINDOWS_DEPS})
 if(NOT QT_HOST_PATH)
     set(QT_HOST_PATH /usr CACHE PATH "Qt's host tools (moc, rcc, uic)")
 endif()

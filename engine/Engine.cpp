@@ -59,6 +59,7 @@ VelViewController *VelViewControllerCreate(int width, int height, const VelEngin
     if (!QApplication::instance()) {
         controller->ownApplication = std::make_unique<QApplication>(g_qtArgc, g_qtArgv);
     }
+    engine_platform::nameApplication();
     const std::string libraryPath = besideExecutable(project->app_library_path);
     controller->assetsPath = besideExecutable(project->assets_path);
     engine_platform::prepareFonts(controller->assetsPath);

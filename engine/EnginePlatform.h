@@ -51,6 +51,10 @@ namespace engine_platform {
 void *loadLibrary(const std::string &path, std::string &error);
 void *findSymbol(void *library, const char *name);
 
+// Names the application as the host program names itself (its company and product names),
+// which also names the folder where the shop's data lives.
+void nameApplication();
+
 // Registers the fonts that the system may lack before the application draws any text.
 void prepareFonts(const std::string &assetsPath);
 

@@ -18,6 +18,9 @@ void *findSymbol(void *library, const char *name)
     return dlsym(library, name);
 }
 
+// The host program names the application itself before it starts the engine.
+void nameApplication() {}
+
 // The system's fontconfig has the fonts the interface needs; the application registers Amiri.
 void prepareFonts(const std::string &) {}
 

@@ -10,6 +10,8 @@
 #include <shellscalingapi.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace engine_platform {
 
@@ -43,23 +45,78 @@ void *findSymbol(void *library, const char *name)
     return symbol;
 }
 
+namespace {
+
+// One text of the executable's version block, in the block's first language.
+QString versionText(const std::vector<char> &block, const wchar_t *name)
+{
+    struct Translation
+    {
+        WORD language;
+        WORD codePage;
+    };
+    Translation *translations = nullptr;
+    UINT size = 0;
+    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
+                        reinterpret_cast<void **>(&translations), &size) ||
+        size < sizeof(Translation)) {
+        return {};
+    }
+    const std::wstring path = QStringLiteral("\\StringFileInfo\\%1%2\\")
+                                  .arg(translations->language, 4, 16, QLatin1Char('0'))
+                                  .arg(translations->codePage, 4, 16, QLatin1Char('0'))
+                                  .toStdWString() +
+                              name;
+    wchar_t *value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void **>(&value), &length) ||
+        length == 0) {
+        return {};
+    }
+    return QString::fromWCharArray(value).trimmed();
+}
+
+} // namespace
+
+void nameApplication()
+{
+    std::wstring executable(MAX_PATH, L'\0');
+    DWORD length = 0;
+    while ((length = GetModuleFileNameW(nullptr, executable.data(),
+                                        static_cast<DWORD>(executable.size()))) ==
+           executable.size()) {
+        executable.resize(executable.size() * 2);
+    }
+    executable.resize(length);
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(executable.c_str(), &ignored);
+    std::vector<char> block(size);
+    if (size == 0 || !GetFileVersionInfoW(executable.c_str(), 0, size, block.data())) {
+        return;
+    }
+    const QString company = versionText(block, L"CompanyName");
+    const QString product = versionText(block, L"ProductName");
+    if (!company.isEmpty()) {
+        QCoreApplication::setOrganizationName(company);
+    }
+    if (!product.isEmpty()) {
+        QCoreApplication::setApplicationName(product);
+    }
+}
+
 void prepareFonts(const std::string &assetsPath)
 {
-    // A Windows machine may lack the family Qt picks for the interface (a new wine prefix has
-    // hardly any font): the program's own Latin font then takes its place, so that French text
-    // is measured and drawn with the same font.
+    // The interface is drawn with the program's own Latin font, as on Linux: a Windows machine
+    // may lack the family Qt would pick (a new wine prefix has hardly any font, and names fonts it
+    // does not have), and the layouts are made and checked with this one.
     const QDir fonts(
         QDir(QString::fromStdString(assetsPath)).filePath(QStringLiteral("assets/polices")));
     const int id =
         QFontDatabase::addApplicationFont(fonts.filePath(QStringLiteral("DejaVuSans.ttf")));
     QFontDatabase::addApplicationFont(fonts.filePath(QStringLiteral("DejaVuSans-Bold.ttf")));
     const QStringList shipped = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-    if (shipped.isEmpty()) {
-        return;
-    }
-    const QFont current = QApplication::font();
-    if (!QFontDatabase::families().contains(current.family(), Qt::CaseInsensitive)) {
-        QFont font = current;
+    if (!shipped.isEmpty()) {
+        QFont font = QApplication::font();
         font.setFamily(shipped.first());
         QApplication::setFont(font);
     }
@@ -88,7 +145,9 @@ int VelViewControllerHandleTopLevelWindowMessage(VelViewController *controller, 
         return 0;
     }
     const auto host = static_cast<HWND>(window);
-    if (GetParent(reinterpret_cast<HWND>(view->internalWinId())) != host) {
+    // The view's own window is still a pop-up when the host adopts it, and GetParent answers a
+    // pop-up's owner rather than its parent: ask for the parent itself.
+    if (GetAncestor(reinterpret_cast<HWND>(view->internalWinId()), GA_PARENT) != host) {
         return 0;
     }
     controller->hostWindow.reset(QWindow::fromWinId(reinterpret_cast<WId>(host)));

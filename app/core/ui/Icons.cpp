@@ -1,7 +1,9 @@
 #include "core/ui/Icons.h"
 
 #include "core/base/AppPaths.h"
+#include "core/ui/FontFile.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
@@ -15,8 +17,11 @@ namespace core {
 QString iconFontFamily()
 {
     static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(
-            assetPath(QStringLiteral("assets/icones/material-icons-outlined.woff")));
+        QFile file(assetPath(QStringLiteral("assets/icones/material-icons-outlined.woff")));
+        const int id =
+            file.open(QIODevice::ReadOnly)
+                ? QFontDatabase::addApplicationFontFromData(fontFileFromWoff(file.readAll()))
+                : -1;
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
     }();
