@@ -109,6 +109,13 @@ struct Till
         }
     }
 
+    // What the program's event loop deletes between two events (the rows of the sale before, its
+    // tab chip): a loop run by hand leaves it to whoever asks.
+    void deleteWhatWasLetGo()
+    {
+        stalls.time([] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); });
+    }
+
     std::unique_ptr<sales::SaleVoucherScreen> screen = openPointOfSale();
     // Held here: each reload gives the screen a catalogue of its own.
     std::shared_ptr<const sales::SaleCatalogue> catalogue = screen->state().catalogue;
@@ -138,6 +145,7 @@ void saleSavedDuringItsOwnReload(benchmark::State &state)
         const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         slowest = std::max(slowest, seconds);
         state.SetIterationTime(seconds);
+        till.deleteWhatWasLetGo();
         if (!till.screen->state().messageKey.isEmpty()) {
             state.SkipWithError(qPrintable(QStringLiteral("the sale was not saved: ") +
                                            till.screen->state().messageKey));
@@ -206,6 +214,7 @@ void memoryOverADayOfSales(benchmark::State &state)
             }
             till.scan(4);
             till.save();
+            till.deleteWhatWasLetGo();
         }
         idle();
         after = residentKilobytes();
