@@ -49,6 +49,8 @@ void wholeLedgerChosen(benchmark::State &state)
         searchReady += static_cast<double>(timer.nsecsElapsed()) / 1e6;
         rows = screen->state().movements.size();
         screen.reset();
+        // Its rows are freed off the window's thread: done before the next choice is timed.
+        core::freeingPool().waitForDone();
         state.ResumeTiming();
     }
     state.counters["rows"] = static_cast<double>(rows);

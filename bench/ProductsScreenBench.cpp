@@ -29,14 +29,18 @@ void screenOpen(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        catalogue::ProductsScreen screen;
-        screen.resize(1280, 720);
-        screen.show();
-        benchsupport::waitUntilShown(screen);
+        auto screen = std::make_unique<catalogue::ProductsScreen>();
+        screen->resize(1280, 720);
+        screen->show();
+        benchsupport::waitUntilShown(*screen);
         state.PauseTiming();
-        waitUntilLoaded(screen);
+        waitUntilLoaded(*screen);
         searchReady += static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        shown = screen.shownProducts().size();
+        shown = screen->shownProducts().size();
+        // Leaving the screen is not part of opening it (see stalls); its rows, freed off the
+        // window's thread, are gone before the next opening.
+        screen.reset();
+        core::freeingPool().waitForDone();
         state.ResumeTiming();
     }
     state.counters["products"] = static_cast<double>(shown);

@@ -177,16 +177,17 @@ void stalls(benchmark::State &state)
 }
 BENCHMARK(stalls)->Apply(benchsupport::stallRuns);
 
-// The program's resident memory, in kB (Linux).
-double residentKilobytes()
+// The program's resident memory, in kB (Linux): field is "VmRSS" (all of it), "RssAnon" (what
+// it allocated), "RssFile" (files mapped) or "RssShmem" (shared memory, the database's log index).
+double residentKilobytes(const QByteArray &field = "VmRSS")
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
         return 0;
     }
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
+        if (line.startsWith(field) && line.mid(field.size(), 1) == ":") {
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble();
         }
     }
     return 0;
@@ -206,11 +207,15 @@ void memoryOverADayOfSales(benchmark::State &state)
     };
     double before = 0;
     double after = 0;
+    double anonBefore = 0;
+    double shmemBefore = 0;
     for (auto _ : state) {
         for (int sale = 0; sale < sales; ++sale) {
             if (sale == kWarmUp) {
                 idle();
                 before = residentKilobytes();
+                anonBefore = residentKilobytes("RssAnon");
+                shmemBefore = residentKilobytes("RssShmem");
             }
             till.scan(4);
             till.save();
@@ -222,6 +227,11 @@ void memoryOverADayOfSales(benchmark::State &state)
     state.counters["rss_start_MB"] = before / 1024;
     state.counters["rss_end_MB"] = after / 1024;
     state.counters["grown_kB_per_sale"] = (after - before) / (sales - kWarmUp);
+    // Of which allocated by the program, and the shared index of the database's log.
+    state.counters["anon_kB_per_sale"] =
+        (residentKilobytes("RssAnon") - anonBefore) / (sales - kWarmUp);
+    state.counters["shmem_kB_per_sale"] =
+        (residentKilobytes("RssShmem") - shmemBefore) / (sales - kWarmUp);
     state.SetLabel("goal: memory flat (grown_kB_per_sale about 0)");
 }
 BENCHMARK(memoryOverADayOfSales)->Arg(3000)->Iterations(1)->Unit(benchmark::kSecond);

@@ -450,7 +450,7 @@ BENCHMARK(SaveWhileListLoads)
     ->ArgsProduct({{1, 0}, {0, 1}})
     ->ArgNames({"onReader", "sales"})
     ->UseManualTime()
-    ->Iterations(10)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
@@ -472,7 +472,7 @@ int main(int argc, char **argv)
             std::string("Statement/") + statement.screen + "/" + statement.name;
         benchmark::RegisterBenchmark(name.c_str(), timeStatement, &statement)
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.5);
+            ->MinTime(0.2);
     }
     printPlans();
     benchmark::RunSpecifiedBenchmarks();

@@ -10,8 +10,8 @@
 #include "purchasing/ReorderPanel.h"
 #include "purchasing/ReorderSuggestions.h"
 #include "purchasing/SupplierOrderStore.h"
-#include "purchasing/SupplierStore.h"
 #include "purchasing/SupplierOrdersScreen.h"
+#include "purchasing/SupplierStore.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -104,8 +104,8 @@ BENCHMARK(stalls)->Apply(benchsupport::stallRuns);
 void openingPart(benchmark::State &state)
 {
     fixTheClockAtTheEndOfTheSales();
-    const core::SqlParams window{
-        {QStringLiteral("depuis"), purchasing::reorderWindowStart(purchasing::kAnalysisWindows[0])}};
+    const core::SqlParams window{{QStringLiteral("depuis"),
+                                  purchasing::reorderWindowStart(purchasing::kAnalysisWindows[0])}};
     const int days = purchasing::kAnalysisWindows[0];
     std::size_t rows = 0;
     switch (state.range(0)) {
@@ -133,8 +133,8 @@ void openingPart(benchmark::State &state)
         break;
     }
     case 3:
-        benchsupport::measureList(state,
-                                  [] { return purchasing::listSupplierOrders(benchsupport::shop()); });
+        benchsupport::measureList(
+            state, [] { return purchasing::listSupplierOrders(benchsupport::shop()); });
         return;
     case 4:
         benchsupport::measureList(
