@@ -27,12 +27,6 @@ namespace {
 
 namespace palette = core::palette;
 
-// Row text sizes are given against a body text of 14, the list's own font.
-qreal relativeSize(const QWidget *list, qreal size)
-{
-    return list->font().pointSizeF() * size / 14;
-}
-
 // The row picture: the product's own, or the grey placeholder drawn once.
 QPixmap rowPicture(const QString &imageName)
 {
@@ -190,14 +184,13 @@ core::RecordCard ProductsScreen::productCard(int index)
     card.title = {
         core::cardUserText(product.nom, {}, QFont::DemiBold),
         core::cardText(QStringLiteral("   ") + core::isolated(product.code), palette::kMuted,
-                       QFont::Normal, relativeSize(list(), 13)),
+                       QFont::Normal, 11),
         core::cardChip(core::tr(QStringLiteral("rank_produit_%1").arg(product.idRankProduit)),
-                       RankBadge::colour(product.idRankProduit), relativeSize(list(), 11))};
+                       RankBadge::colour(product.idRankProduit), 9)};
     card.subtitle = {core::cardText(productSubtitle(product))};
-    card.trailing = {
-        core::withToolTip(core::cardFilledChip(stockBadgeText(product), stockBadgeColour(product),
-                                               relativeSize(list(), 12)),
-                          core::tr("prod_stock"))};
+    card.trailing = {core::withToolTip(
+        core::cardFilledChip(stockBadgeText(product), stockBadgeColour(product), 10),
+        core::tr("prod_stock"))};
     card.actions = {
         core::RowAction{QStringLiteral("print"), palette::kInkSoft, core::tr("imprimer_etiquette"),
                         [this, product] { printLabel(product); }},

@@ -15,10 +15,9 @@ constexpr int kPaddingX = 8;
 constexpr int kPaddingY = 2;
 constexpr qreal kRadius = 6;
 
-QFont badgeFont(QFont font)
+QFont badgeFont(const QFont &font)
 {
-    font.setPointSizeF(core::scaledTextSize(11.0));
-    return font;
+    return core::sizedFont(font, 15);
 }
 
 QString badgeText(int importance)

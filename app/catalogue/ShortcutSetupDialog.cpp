@@ -10,6 +10,7 @@
 #include "core/ui/Icons.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/Palette.h"
+#include "core/ui/RecordCard.h"
 #include "core/ui/Theme.h"
 
 #include <QAction>
@@ -82,11 +83,11 @@ public:
         painter->save();
         painter->setPen(core::palette::kInk);
         painter->drawText(QRect(text.left(), top, text.width(), lineHeight), start,
-                          option.fontMetrics.elidedText(name, Qt::ElideRight, text.width()));
+                          core::elidedIsolated(name, option.fontMetrics, text.width()));
         painter->setPen(core::palette::kMuted);
         painter->drawText(QRect(text.left(), top + lineHeight, text.width(), lineHeight), start,
-                          option.fontMetrics.elidedText(index.data(kCodeRole).toString(),
-                                                        Qt::ElideRight, text.width()));
+                          core::elidedIsolated(index.data(kCodeRole).toString(), option.fontMetrics,
+                                               text.width()));
         painter->restore();
     }
 };

@@ -105,13 +105,15 @@ protected:
             labelRect, int(start | Qt::AlignVCenter),
             labelMetrics.elidedText(core::tr(m_card.labelKey), Qt::ElideRight, text.width()));
 
-        QFont valueFont = font();
-        valueFont.setBold(true);
+        // The figure reads alike in both languages; it shrinks to fit its card.
+        const auto figureFont = [this](int pixels) {
+            return core::sizedFont(font(), pixels, QFont::Bold, core::TextSizing::AsNamed);
+        };
         int pixels = kValuePixels;
-        valueFont.setPixelSize(pixels);
+        QFont valueFont = figureFont(pixels);
         while (pixels > kSmallestValuePixels &&
                QFontMetrics(valueFont).horizontalAdvance(m_card.value) > text.width()) {
-            valueFont.setPixelSize(--pixels);
+            valueFont = figureFont(--pixels);
         }
         painter.setFont(valueFont);
         painter.setPen(palette::kInk);

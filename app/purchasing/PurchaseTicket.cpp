@@ -25,7 +25,7 @@ core::TicketModel purchaseTicketModel(const PurchaseDetail &detail)
     model.infoRows.emplace_back(core::tr("ticket_versement"),
                                 core::formatTicketMoney(detail.versement));
     if (core::moneySign(remaining) != 0) {
-        model.infoRows.emplace_back(core::tr("vente_reste"), core::formatTicketMoney(remaining));
+        model.infoRows.emplace_back(core::tr("achat_reste"), core::formatTicketMoney(remaining));
     }
     model.infoRows.emplace_back(core::tr("ticket_nb_articles"),
                                 QString::number(detail.lines.size()));

@@ -9,6 +9,8 @@
 #include "core/ui/CardList.h"
 #include "core/ui/Icons.h"
 #include "core/ui/NarrowLayout.h"
+#include "core/ui/RecordCard.h"
+#include "core/ui/Theme.h"
 #include "purchasing/ReorderSuggestions.h"
 
 #include <QAbstractListModel>
@@ -63,20 +65,11 @@ constexpr int kAmountWidth = 130;
 constexpr int kGap = 16;
 constexpr const char *kEditedProduct = "productId"; // on the editor: whose quantity it types
 
-// Text sizes are given against a body text of 14, the list's own font.
-QFont sized(const QFont &base, qreal size, int weight = QFont::Normal)
-{
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * size / 14);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
-}
-
 struct Fonts
 {
     explicit Fonts(const QFont &base)
-        : name(sized(base, 15, QFont::DemiBold)), small(sized(base, 12)), field(base),
-          amount(sized(base, 14, QFont::DemiBold)),
+        : name(core::sizedFont(base, 13, QFont::DemiBold)), small(core::sizedFont(base, 10)),
+          field(base), amount(core::sizedFont(base, 12, QFont::DemiBold)),
           titleHeight(std::max(QFontMetrics(name).height(),
                                catalogue::RankBadge::sizeFor(1, base).height()))
     {}
@@ -418,12 +411,12 @@ void ReorderRowDelegate::paintTitle(QPainter &painter, const ReorderCandidate &c
     int x = area.left();
     painter.setFont(fonts.name);
     painter.setPen(palette::kInk);
-    painter.drawText(place(x, nameWidth), nameMetrics.elidedText(c.nom, Qt::ElideRight, nameWidth),
+    painter.drawText(place(x, nameWidth), core::elidedIsolated(c.nom, nameMetrics, nameWidth),
                      lineOption(direction));
     x += nameWidth + gap;
     painter.setFont(fonts.small);
     painter.setPen(palette::kMuted);
-    painter.drawText(place(x, codeWidth), codeMetrics.elidedText(c.code, Qt::ElideRight, codeWidth),
+    painter.drawText(place(x, codeWidth), core::elidedIsolated(c.code, codeMetrics, codeWidth),
                      lineOption(direction));
     x += codeWidth + (codeWidth > 0 ? gap : 0);
     const QRect badgeRect = place(x, badge.width());

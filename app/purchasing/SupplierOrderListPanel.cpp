@@ -97,7 +97,6 @@ core::RecordCard SupplierOrderListPanel::rowCard(int index)
 core::RecordCard SupplierOrderListPanel::orderCard(const SupplierOrder &order)
 {
     const QColor colour = stateColour(order);
-    const qreal small = m_list->font().pointSizeF() * 11 / 14;
     core::RecordCard card;
     card.leading = {core::cardIconBadge(isPending(order) ? QStringLiteral("hourglass_empty")
                                                          : QStringLiteral("check"),
@@ -108,7 +107,7 @@ core::RecordCard SupplierOrderListPanel::orderCard(const SupplierOrder &order)
         card.title.append(core::cardUserText(order.supplierName));
     }
     card.title.append(
-        core::cardFilledChip(core::tr(QStringLiteral("cmd_etat_") + order.etat), colour, small));
+        core::cardFilledChip(core::tr(QStringLiteral("cmd_etat_") + order.etat), colour, 9));
     card.subtitle = {core::cardText(core::isolateNumber(core::formatStoredDate(order.date))),
                      core::cardText(core::partSeparator() + linesText(order.lines.size()))};
     // The estimated total closes the row (under the other lines on a narrow window), so that an

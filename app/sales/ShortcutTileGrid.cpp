@@ -10,6 +10,7 @@
 #include "core/text/Format.h"
 #include "core/ui/CountModel.h"
 #include "core/ui/Palette.h"
+#include "core/ui/RecordCard.h"
 #include "core/ui/Theme.h"
 #include "sales/ShortcutPicker.h"
 
@@ -43,10 +44,11 @@ QStringList twoLines(const QString &text, const QFont &font, int width)
     QTextLine first = layout.createLine();
     if (first.isValid()) {
         first.setLineWidth(width);
-        lines << text.mid(first.textStart(), first.textLength()).trimmed();
+        // Each line of the name in its own order inside an Arabic tile, "…" at its end.
+        lines << core::isolated(text.mid(first.textStart(), first.textLength()).trimmed());
         const QString rest = text.mid(first.textStart() + first.textLength()).trimmed();
         if (!rest.isEmpty()) {
-            lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+            lines << core::elidedIsolated(rest, QFontMetrics(font), width);
         }
     }
     layout.endLayout();

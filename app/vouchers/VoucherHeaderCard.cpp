@@ -11,9 +11,11 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 
@@ -68,12 +70,55 @@ VoucherHeaderCard::VoucherHeaderCard(const VoucherPartyLook &party, QWidget *par
         if (m_look.firstKey && m_parties->count() > 0) {
             m_parties->setItemText(0, core::tr(m_look.firstKey));
         }
+        // The one row's needs follow the language's words and sizes.
+        arrange(m_narrowWindow);
+        fit();
     });
-    core::onNarrowChanged(this, [this](bool narrow) { arrange(narrow); });
+    core::onNarrowChanged(this, [this](bool narrow) {
+        m_narrowWindow = narrow;
+        arrange(narrow);
+        fit();
+    });
+}
+
+void VoucherHeaderCard::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (!m_page) {
+        for (QWidget *above = parentWidget(); above && !m_page; above = above->parentWidget()) {
+            m_page = qobject_cast<QScrollArea *>(above);
+        }
+        if (m_page) {
+            m_page->viewport()->installEventFilter(this);
+        }
+    }
+    fit();
+}
+
+bool VoucherHeaderCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_page && watched == m_page->viewport() && event->type() == QEvent::Resize) {
+        fit();
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void VoucherHeaderCard::fit()
+{
+    if (!m_page || !m_page->widget() || !isVisible()) {
+        return;
+    }
+    // The card's room: the page's visible width less what stands beside the card in it.
+    const int room = m_page->viewport()->width() - (m_page->widget()->width() - width());
+    const bool stacked = m_narrowWindow || m_rowNeeds > room;
+    if (stacked != m_stacked) {
+        arrange(stacked);
+    }
 }
 
 void VoucherHeaderCard::arrange(bool narrow)
 {
+    m_stacked = narrow;
     delete layout();
     if (narrow) {
         m_number->setMinimumWidth(0);
@@ -107,6 +152,7 @@ void VoucherHeaderCard::arrange(bool narrow)
     if (!m_look.showsInfo) {
         row->addStretch(1);
     }
+    m_rowNeeds = row->minimumSize().width();
 }
 
 void VoucherHeaderCard::setNumber(const QString &number)

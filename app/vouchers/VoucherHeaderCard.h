@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 class QToolButton;
 
@@ -76,13 +77,24 @@ Q_SIGNALS:
     void partyChosen(qint64 id);
     void addPartyRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     bool startParties(int count, std::optional<qint64> selected);
     void addParty(qint64 id, const QString &name);
     void endParties();
     void arrange(bool narrow);
+    // One row where the page gives it the room (the page beside the side menu may not), the
+    // stacked rows otherwise: the page would scroll sideways and cut what stands in it.
+    void fit();
 
     VoucherPartyLook m_look;
+    bool m_narrowWindow = false;
+    bool m_stacked = false;
+    int m_rowNeeds = 0;            // the one row's least width, measured when it was laid out
+    QScrollArea *m_page = nullptr; // whose viewport's width is the room
     QLineEdit *m_number = nullptr;
     QWidget *m_numberBox = nullptr;
     QPushButton *m_date = nullptr;

@@ -73,8 +73,13 @@ VoucherTotalsBar::VoucherTotalsBar(const char *paymentKey, const char *remaining
         if (m_lines >= 0) {
             setLineCount(m_lines);
         }
+        fit();
     });
-    core::onNarrowChanged(this, [this](bool narrow) { arrange(narrow); });
+    core::onNarrowChanged(this, [this](bool narrow) {
+        m_narrowWindow = narrow;
+        arrange(narrow);
+        fit();
+    });
     setTotal(0);
     setRemaining(0);
 }
@@ -140,20 +145,69 @@ void VoucherTotalsBar::arrange(bool narrow)
     showSaveText();
 }
 
+void VoucherTotalsBar::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    fit();
+}
+
+void VoucherTotalsBar::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    fit();
+}
+
+void VoucherTotalsBar::fit()
+{
+    // A hidden bar has no width of its own yet: it follows the window until it shows.
+    const bool narrow = m_narrowWindow || (isVisible() && oneRowWidth() > width());
+    if (narrow != m_narrow) {
+        arrange(narrow);
+    }
+}
+
+int VoucherTotalsBar::oneRowWidth() const
+{
+    constexpr int kSpacing = 8;
+    // The one row's parts at their own width, as arrange(false) lays them out: the total's font is
+    // a tenth larger there than on two rows, the save button reads its own words and the payment
+    // field is 170 wide.
+    QList<int> parts;
+    if (m_lines >= 0) {
+        parts << m_lineCount->sizeHint().width() << 16;
+    }
+    parts << m_totalCaption->sizeHint().width()
+          << m_total->sizeHint().width() * (m_narrow ? 11 : 10) / 10;
+    if (m_paymentShown) {
+        parts << 24 << std::max(m_paymentBox->sizeHint().width(), 170) << 16
+              << m_remainingCaption->sizeHint().width() << m_remaining->sizeHint().width();
+    }
+    const QFontMetrics metrics = m_save->fontMetrics();
+    parts << m_save->sizeHint().width() - metrics.horizontalAdvance(m_save->text()) +
+                 metrics.horizontalAdvance(core::tr(m_saveKey));
+    int width = 32 + kSpacing * static_cast<int>(parts.size());
+    for (const int part : parts) {
+        width += part;
+    }
+    return width;
+}
+
 void VoucherTotalsBar::setSaveKey(const char *key)
 {
     m_saveKey = key;
     showSaveText();
+    fit();
 }
 
 void VoucherTotalsBar::showSaveText()
 {
-    m_save->setText(core::tr(m_narrow ? "enregistrer" : m_saveKey));
+    m_save->setText(core::tr(m_narrowWindow ? "enregistrer" : m_saveKey));
 }
 
 void VoucherTotalsBar::setTotal(double total)
 {
     core::setDirectedText(m_total, core::formatMoneyDisplay(total));
+    fit();
 }
 
 void VoucherTotalsBar::setLineCount(int count)
@@ -166,6 +220,7 @@ void VoucherTotalsBar::setLineCount(int count)
     if (first) {
         arrange(m_narrow);
     }
+    fit();
 }
 
 void VoucherTotalsBar::setPaymentShown(bool shown)
@@ -173,6 +228,7 @@ void VoucherTotalsBar::setPaymentShown(bool shown)
     if (shown != m_paymentShown) {
         m_paymentShown = shown;
         arrange(m_narrow);
+        fit();
     }
 }
 
@@ -193,6 +249,7 @@ void VoucherTotalsBar::setRemaining(double remaining)
     m_remaining->setText(QStringLiteral("<span style=\"color:%1\">%2</span>")
                              .arg(core::balanceColour(remaining).name(),
                                   core::formatMoneyDisplay(remaining).toHtmlEscaped()));
+    fit();
 }
 
 void VoucherTotalsBar::setSaving(bool saving)

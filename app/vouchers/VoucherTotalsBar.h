@@ -15,9 +15,11 @@ namespace vouchers {
 
 // The totals bar fixed under a voucher, sale or purchase: the number of lines (a purchase), the
 // total, the payment field with what remains owed, and the save button.
-//   From 600 pixels of window width: one row, the save button at the end.
-//   Below: the number of lines and the remainder above the total, then the payment field
-//   (stretching) and the save button.
+//   From 600 pixels of window width, where the bar's own width holds it: one row, the save button
+//   at the end.
+//   Below, or where one row would cut its amounts (the page beside the side menu, a large total):
+//   the number of lines and the remainder above the total, then the payment field (stretching)
+//   and the save button.
 // While the payment follows the total its field stays empty and shows the total as its hint; the
 // voucher decides when the field and the remainder show (a walk-in sale pays in full).
 //
@@ -30,7 +32,7 @@ class VoucherTotalsBar final : public QFrame
 public:
     VoucherTotalsBar(const char *paymentKey, const char *remainingKey, QWidget *parent = nullptr);
 
-    // The save button's label on wide windows; narrow ones always read "Enregistrer".
+    // The save button's label; a narrow window's always reads "Enregistrer".
     void setSaveKey(const char *key);
     void setTotal(double total);
     // "{n} ligne(s)" shown from the first call on.
@@ -55,12 +57,20 @@ Q_SIGNALS:
     void paymentEdited(const QString &text);
     void saveRequested();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void arrange(bool narrow);
+    // One row or two, from the window's width and the room the one row needs.
+    void fit();
+    int oneRowWidth() const;
     void showSaveText();
 
     const char *m_saveKey = "enregistrer";
-    bool m_narrow = false;
+    bool m_narrow = false;       // the two rows shown
+    bool m_narrowWindow = false; // the window below the narrow limit
     bool m_paymentShown = true;
     int m_lines = -1; // -1: no line count shown
     QLabel *m_lineCount = nullptr;

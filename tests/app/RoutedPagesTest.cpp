@@ -12,6 +12,8 @@
 #include "users/UserScreens.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -130,6 +132,34 @@ TEST_P(RoutedPages, EveryPageFitsANarrowWindow)
         open(route);
         EXPECT_EQ(m_root->width(), kNarrow);
         EXPECT_LE(m_root->minimumSizeHint().width(), kNarrow);
+    }
+}
+
+// No figure is cut on any page at any width, the page beside the side menu included: every label
+// that shows one has the room its text needs, and that room is on screen (not beyond the edge of a
+// page that scrolls sideways).
+TEST_P(RoutedPages, NoFigureIsCutAtAnyWidth)
+{
+    m_root = std::make_unique<core::AppRoot>();
+    m_root->show();
+    for (const int width : {1500, 1000, 700, 480}) {
+        SCOPED_TRACE(width);
+        m_root->resize(width, 800);
+        for (const Route &route : routes()) {
+            SCOPED_TRACE(route.name.toStdString());
+            open(route);
+            const auto labels = core::navigator().currentPage()->findChildren<QLabel *>();
+            for (const QLabel *label : labels) {
+                if (!label->isVisible() || label->wordWrap() ||
+                    !label->text().contains(QRegularExpression(u"\\d"_s))) {
+                    continue;
+                }
+                const int needed = label->minimumSizeHint().width();
+                EXPECT_GE(label->visibleRegion().boundingRect().width() + 1, needed)
+                    << label->objectName().toStdString() << " " << label->text().toStdString()
+                    << ": " << label->visibleRegion().boundingRect().width() << " of " << needed;
+            }
+        }
     }
 }
 

@@ -262,6 +262,37 @@ TEST_P(LoginTest, TheLanguageButtonKeepsTheTypedTextsAndTheFooterShowsTheYearOfT
     EXPECT_TRUE(footer.endsWith(core::tr("login_copyright")));
 }
 
+// In the language of the test, opened in it and reached by the language button from the other.
+TEST_P(LoginTest, TheLoginButtonKeepsItsIconBesideItsWordsInItsMiddle)
+{
+    core::LoginScreen *login = openWindow();
+    auto *button = login->findChild<QPushButton *>(QStringLiteral("loginButton"));
+    ASSERT_NE(button, nullptr);
+    auto *languageButton = login->findChild<QPushButton *>(QStringLiteral("languageButton"));
+    for (const int width : {1280, 480, 1280}) {
+        SCOPED_TRACE(width);
+        if (width == 1280 && button->width() < 400) {
+            // Back to the wide window in the other language, then to the test's language.
+            QTest::mouseClick(languageButton, Qt::LeftButton);
+            QTest::mouseClick(languageButton, Qt::LeftButton);
+            ASSERT_EQ(core::isArabic(), QLatin1String(GetParam()) == QLatin1String("ar"));
+        }
+        m_root->resize(width, 720);
+        testsupport::settle();
+        ASSERT_GT(button->width(), button->sizeHint().width() + 40);
+        // As the window shows it, with what the card around it is painted through.
+        const QImage picture =
+            m_root->grab(QRect(button->mapTo(m_root.get(), QPoint(0, 0)), button->size()))
+                .toImage();
+        const testsupport::InkSpan ink = testsupport::lightInkSpan(picture);
+        ASSERT_LT(ink.left, ink.right);
+        EXPECT_NEAR(ink.middle(), button->width() / 2.0, 8.0)
+            << "ink from " << ink.left << " to " << ink.right << " of " << button->width();
+        EXPECT_LT(ink.right - ink.left, button->sizeHint().width())
+            << "no gap between icon and words";
+    }
+}
+
 TEST_P(LoginTest, LogoutEmptiesTheSessionAndTheOpenSalesAndClosesTheDatabase)
 {
     testsupport::TempDatabase db;

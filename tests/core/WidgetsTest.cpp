@@ -1354,22 +1354,12 @@ TEST_F(WidgetsTest, AWideButtonKeepsItsIconBesideItsWordsInItsMiddle)
         ASSERT_GT(button->width(), button->sizeHint().width() + 100);
 
         // The white ink of the icon and the words, inside the rounded ends.
-        const QImage image = button->grab().toImage();
-        int left = image.width();
-        int right = -1;
-        constexpr int kEnds = 10;
-        for (int x = kEnds; x < image.width() - kEnds; ++x) {
-            for (int y = 0; y < image.height(); ++y) {
-                if (image.pixelColor(x, y).red() > 160) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-            }
-        }
-        ASSERT_LT(left, right);
-        EXPECT_NEAR((left + right) / 2.0, image.width() / 2.0, 8.0)
-            << "ink from " << left << " to " << right << " of " << image.width();
-        EXPECT_LT(right - left, button->sizeHint().width()) << "no gap between icon and words";
+        const testsupport::InkSpan ink = testsupport::lightInkSpan(button->grab().toImage());
+        ASSERT_LT(ink.left, ink.right);
+        EXPECT_NEAR(ink.middle(), button->width() / 2.0, 8.0)
+            << "ink from " << ink.left << " to " << ink.right << " of " << button->width();
+        EXPECT_LT(ink.right - ink.left, button->sizeHint().width())
+            << "no gap between icon and words";
     }
 }
 

@@ -1,6 +1,11 @@
 #include "DashboardFixture.h"
+#include "catalogue/RankBadge.h"
 #include "core/i18n/Language.h"
 #include "core/text/Format.h"
+#include "core/ui/CardList.h"
+#include "core/ui/Palette.h"
+#include "core/ui/QuantityStepper.h"
+#include "core/ui/RecordCard.h"
 #include "dashboard/LatestSalesPanel.h"
 #include "dashboard/StatCardsPanel.h"
 #include "support/DrawnText.h"
@@ -13,7 +18,9 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using dashboard::DashboardScreen;
@@ -142,29 +149,80 @@ qreal letterBody(const testsupport::DrawnText &caption)
     return QFontMetricsF(caption.font).tightBoundingRect(letter).height();
 }
 
-TEST(StatCardCaption, ReadsAsTallInArabicAsInFrench)
+// The tallest letter body among the runs a widget paints that are part of words.
+qreal tallestLetter(QWidget &widget, const QString &words)
 {
-    testsupport::expectQtWarning(u"propagateSizeHints"_s);
-    qreal body[2] = {0, 0};
-    for (const int arabic : {0, 1}) {
-        testsupport::setLanguage(arabic ? u"ar"_s : u"fr"_s);
-        dashboard::StatCardsPanel panel;
-        panel.setCards(dashboard::statCards(u"admin"_s, {}));
-        panel.resize(1200, 400);
-        panel.show();
-        testsupport::settle();
-        auto *card = panel.findChild<QWidget *>(u"statCard_stat_clients"_s);
-        ASSERT_NE(card, nullptr);
-        const QString caption = core::tr("stat_clients");
-        for (const testsupport::DrawnText &run : testsupport::drawnTexts(*card)) {
-            if (caption.contains(run.text.trimmed()) && !run.text.trimmed().isEmpty()) {
-                body[arabic] = std::max(body[arabic], letterBody(run));
-            }
+    qreal tallest = 0;
+    for (const testsupport::DrawnText &run : testsupport::drawnTexts(widget)) {
+        const QString text = run.text.trimmed();
+        if (!text.isEmpty() && words.contains(text)) {
+            tallest = std::max(tallest, letterBody(run));
         }
     }
-    testsupport::setLanguage(u"fr"_s);
-    ASSERT_GT(body[0], 0);
-    EXPECT_GE(body[1], body[0] * 0.8) << "French " << body[0] << ", Arabic " << body[1];
+    return tallest;
+}
+
+// Small text sized outside the style sheet: a painted caption, a badge, the chips and second line
+// of a painted row, the label on a narrow quantity field's border.
+TEST(SmallText, ReadsAsTallInArabicAsInFrench)
+{
+    testsupport::expectQtWarning(u"propagateSizeHints"_s);
+    struct Case
+    {
+        const char *what;
+        const char *key;
+        std::function<QWidget *()> make;
+    };
+    const auto row = [](const char *key, bool chip) {
+        return [key, chip]() -> QWidget * {
+            auto *list = new core::CardList;
+            list->setItemBuilder([key, chip](int) {
+                core::RecordCard card;
+                card.title = {core::cardText(u"Ali"_s)};
+                if (chip) {
+                    card.subtitle = {
+                        core::cardFilledChip(core::tr(key), core::palette::kDanger, 11)};
+                } else {
+                    card.subtitle = {core::cardText(core::tr(key))};
+                }
+                return card;
+            });
+            list->setItemCount(1);
+            return list;
+        };
+    };
+    const Case cases[] = {
+        {"a stat card's caption", "stat_clients",
+         [] {
+             auto *panel = new dashboard::StatCardsPanel;
+             panel->setCards(dashboard::statCards(u"admin"_s, {}));
+             return panel;
+         }},
+        {"an importance badge", "rank_produit_1", [] { return new catalogue::RankBadge(1); }},
+        {"a row's second line", "stat_clients", row("stat_clients", false)},
+        {"a row's role chip", "role_admin", row("role_admin", true)},
+        {"a narrow quantity's label", "ticket_quantite",
+         [] {
+             auto *stepper = new core::QuantityStepper;
+             stepper->setLabelKey(u"ticket_quantite"_s);
+             return stepper;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        qreal body[2] = {0, 0};
+        for (const int arabic : {0, 1}) {
+            testsupport::setLanguage(arabic ? u"ar"_s : u"fr"_s);
+            std::unique_ptr<QWidget> widget(c.make());
+            widget->resize(1200, 400);
+            widget->show();
+            testsupport::settle();
+            body[arabic] = tallestLetter(*widget, core::tr(c.key));
+        }
+        testsupport::setLanguage(u"fr"_s);
+        ASSERT_GT(body[0], 0);
+        EXPECT_GE(body[1], body[0] * 0.8) << "French " << body[0] << ", Arabic " << body[1];
+    }
 }
 
 TEST_P(DashboardScreenTest, TheLatestSalesOpenTheirDetailAndTheHistory)

@@ -85,7 +85,7 @@ TEST_P(PurchaseTicketTest, WhatWasPaidAndWhatRemainsOwedToTheSupplier)
         QStringList expected = {core::tr("ticket_versement") + QStringLiteral(" = ") +
                                 core::formatTicketMoney(c.payment)};
         if (c.remaining) {
-            expected.append(core::tr("vente_reste") + QStringLiteral(" = ") +
+            expected.append(core::tr("achat_reste") + QStringLiteral(" = ") +
                             QString::fromUtf8(c.remaining).replace(u' ', QChar(0x00A0)));
         }
         expected.append(core::tr("ticket_nb_articles") + QStringLiteral(" = 2"));

@@ -6,6 +6,7 @@
 #include "core/ui/Palette.h"
 #include "core/ui/Theme.h"
 #include "sales/SaleStore.h"
+#include "support/DrawnText.h"
 #include "support/Fixtures.h"
 
 #include <QAbstractItemModel>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
@@ -302,6 +304,37 @@ TEST_P(ShortcutPickerTest, TilesShowThePriceOfTheClientsLevel)
         EXPECT_EQ(said(1), QStringLiteral("Eau gazeuse, ") + core::formatMoney(100));
         EXPECT_EQ(m_picker->findChild<QLabel *>(QStringLiteral("priceLevel"))->text(),
                   core::tr(QStringLiteral("rang_niveau_%1").arg(c.level)));
+    }
+}
+
+// A Latin name too long for its tile's two lines ends with "…" at its own end, the right, in both
+// languages (not at the left of the name inside an Arabic tile).
+TEST_P(ShortcutPickerTest, ALongLatinNameEndsWithItsEllipsisAtItsOwnEnd)
+{
+    const QString name =
+        QStringLiteral("Lait UHT demi-écrémé Candia bouteille un litre pack de six");
+    shortcut({.code = QStringLiteral("LAIT6"), .nom = name, .categorie = m_epicerie}, 1);
+    openLoaded(QSize(1280, 720));
+    tabs()->setCurrentIndex(2);
+    QTest::qWait(10);
+    const QList<testsupport::DrawnText> runs = testsupport::drawnTexts(*grid()->viewport());
+    const auto ellipsis =
+        std::find_if(runs.begin(), runs.end(),
+                     [](const testsupport::DrawnText &run) { return run.text.contains(u'…'); });
+    ASSERT_NE(ellipsis, runs.end());
+    const auto words = [](QString text) {
+        return text.remove(QRegularExpression(QStringLiteral("[\\x{2066}-\\x{2069}…]"))).trimmed();
+    };
+    EXPECT_TRUE(ellipsis->text.trimmed()
+                    .remove(QRegularExpression(QStringLiteral("[\\x{2066}-\\x{2069}]")))
+                    .endsWith(u'…'))
+        << ellipsis->text.toStdString();
+    for (const testsupport::DrawnText &run : runs) {
+        if (std::abs(run.rect.top() - ellipsis->rect.top()) < 1 && !words(run.text).isEmpty() &&
+            name.contains(words(run.text))) {
+            EXPECT_LE(run.rect.right(), ellipsis->rect.right() + 1)
+                << run.text.toStdString() << " stands after the ellipsis";
+        }
     }
 }
 

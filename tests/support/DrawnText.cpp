@@ -87,7 +87,13 @@ private:
 Drawing drawingOf(QWidget &widget)
 {
     TextRecordingDevice device(widget.size());
-    widget.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    {
+        // Texts laid out in the widget's direction, as the window paints them: a painter made for
+        // a widget takes its direction, a painter handed to render() keeps its own.
+        QPainter painter(&device);
+        painter.setLayoutDirection(widget.layoutDirection());
+        widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
     return device.drawing();
 }
 

@@ -90,6 +90,21 @@ bool saveShot(QWidget &widget, const QString &folder, const QString &name)
     return widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
+InkSpan lightInkSpan(const QImage &image)
+{
+    InkSpan span{image.width(), -1};
+    constexpr int kEnds = 10;
+    for (int x = kEnds; x < image.width() - kEnds; ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixelColor(x, y).red() > 160) {
+                span.left = std::min(span.left, x);
+                span.right = std::max(span.right, x);
+            }
+        }
+    }
+    return span;
+}
+
 bool saveDialogShot(QWidget &dialog, const QString &folder, const QString &name)
 {
     QWidget *opener = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,16 @@ template <typename Dialog> void whenDialogOpens(std::function<void(Dialog *)> ac
 void showSettled(QWidget &widget, const QSize &size);
 // Saves a picture of widget as folder/name.png; false when it cannot be written.
 bool saveShot(QWidget &widget, const QString &folder, const QString &name);
+
+// Where a filled button's light ink (its icon and words) lies across a picture of it, its rounded
+// ends left out: the first and last columns holding any. Empty (left > right) when it shows none.
+struct InkSpan
+{
+    int left = 0;
+    int right = -1;
+    double middle() const { return (left + right) / 2.0; }
+};
+InkSpan lightInkSpan(const QImage &button);
 
 // Saves a picture of dialog as a person sees it: standing over the window it was opened from
 // (the window grabbed with what dims it, the dialog drawn where it stands), as folder/name.png.

@@ -421,9 +421,6 @@ QLabel *fieldNote(const char *noteKey)
     auto *note = new QLabel;
     note->setProperty("look", QStringLiteral("fieldNote"));
     note->setWordWrap(true);
-    QFont small = note->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    note->setFont(small);
     bindText(note, noteKey);
     return note;
 }

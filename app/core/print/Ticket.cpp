@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace core {
@@ -38,12 +39,25 @@ TicketBlock numberCell(const QString &text, TicketTextStyle style, TicketAlign a
     return ticketBox(ticketText(text, style, align, true), 0, QMarginsF(2, 1.5, 2, 1.5));
 }
 
-// One information row: "label : " then the value, which wraps within the width left.
+// One information row: "label : " then its value. A figure (an amount, a count) stands whole at
+// the end of the column, the figures of the rows one under the other, on the line of the label's
+// last line: a label too long for the narrow column beside the totals wraps instead of breaking
+// its amount. Words ("Espèces + crédit") follow the label and wrap within the width left.
 TicketBlock infoRow(const std::pair<QString, QString> &entry)
 {
-    return ticketRow({ticketText(entry.first + core::labelColon(), kBold8),
-                      flexible(ticketText(entry.second, kRegular8))},
-                     true);
+    const QString label = entry.first + core::labelColon();
+    const bool figure = std::none_of(entry.second.begin(), entry.second.end(),
+                                     [](QChar c) { return c.isLetter(); });
+    if (!figure) {
+        return ticketRow({ticketText(label, kBold8), flexible(ticketText(entry.second, kRegular8))},
+                         TicketBlock::RowAlign::Top);
+    }
+    // The colon of a label that wraps never starts a line of its own.
+    const QString wrapping =
+        QString(label).replace(QStringLiteral(" :"), QStringLiteral("\u00A0:"));
+    return ticketRow(
+        {flexible(ticketText(wrapping, kBold8)), ticketGap(4), ticketText(entry.second, kRegular8)},
+        TicketBlock::RowAlign::Bottom);
 }
 
 } // namespace
@@ -181,8 +195,7 @@ TicketBlock buildNumberDateRow(const QString &start, const QString &end,
 {
     const TicketTextStyle textStyle = style.value_or(TicketTextStyle{});
     return ticketRow({flexible(ticketText(start, textStyle)), ticketGap(4),
-                      ticketText(end, textStyle, TicketAlign::Start, true)},
-                     false);
+                      ticketText(end, textStyle, TicketAlign::Start, true)});
 }
 
 TicketBlock buildLinesTable(const TicketModel &model)
@@ -258,7 +271,7 @@ std::vector<TicketBlock> buildVoucherContent(const TicketModel &model, const QSt
     }
     blocks.push_back(ticketRow({flexible(ticketColumn(std::move(info))), ticketGap(4),
                                 ticketBox(buildTotalsTable(model), 0, QMarginsF(), 128)},
-                               true));
+                               TicketBlock::RowAlign::Top));
 
     if (!model.footer.isEmpty()) {
         blocks.push_back(ticketGap(6));

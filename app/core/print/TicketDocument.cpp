@@ -53,11 +53,11 @@ TicketBlock ticketBox(TicketBlock child, double border, const QMarginsF &padding
     return block;
 }
 
-TicketBlock ticketRow(std::vector<TicketBlock> children, bool alignTop)
+TicketBlock ticketRow(std::vector<TicketBlock> children, TicketBlock::RowAlign align)
 {
     TicketBlock block;
     block.kind = TicketBlock::Kind::Row;
-    block.alignTop = alignTop;
+    block.rowAlign = align;
     block.children = std::move(children);
     return block;
 }
@@ -441,7 +441,10 @@ private:
         double cursor = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const double x = m_rtl ? width - cursor - widths[i] : cursor;
-            const double y = block.alignTop ? 0 : (height - children[i].height) / 2;
+            const double room = height - children[i].height;
+            const double y = block.rowAlign == TicketBlock::RowAlign::Top      ? 0
+                             : block.rowAlign == TicketBlock::RowAlign::Bottom ? room
+                                                                               : room / 2;
             appendAt(placed.ops, std::move(children[i].ops), QPointF(x, y));
             cursor += widths[i] + spacing;
         }

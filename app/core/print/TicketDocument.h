@@ -68,8 +68,9 @@ struct TicketBlock
     // first), spread over a box of `width` (or the width given when it is narrower), centred.
     std::vector<int> modules;
 
-    // Row: children side by side, aligned at their top, or centred vertically.
-    bool alignTop = false;
+    // Row: children side by side, aligned at their top, centred vertically, or at their bottom.
+    enum class RowAlign { Top, Centre, Bottom };
+    RowAlign rowAlign = RowAlign::Centre;
 
     // Row, column and box children.
     std::vector<TicketBlock> children;
@@ -93,7 +94,8 @@ TicketBlock ticketText(const QString &text, TicketTextStyle style,
                        TicketAlign align = TicketAlign::Start, bool leftToRight = false);
 TicketBlock ticketGap(double extent);
 TicketBlock ticketBox(TicketBlock child, double border, const QMarginsF &padding, double width = 0);
-TicketBlock ticketRow(std::vector<TicketBlock> children, bool alignTop);
+TicketBlock ticketRow(std::vector<TicketBlock> children,
+                      TicketBlock::RowAlign align = TicketBlock::RowAlign::Centre);
 TicketBlock ticketColumn(std::vector<TicketBlock> children);
 TicketBlock ticketTable(std::vector<TicketBlock::ColumnWidth> columns,
                         std::vector<std::vector<TicketBlock>> rows, double outerBorder,

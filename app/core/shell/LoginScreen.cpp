@@ -11,13 +11,14 @@
 #include "core/shell/Router.h"
 #include "core/text/Format.h"
 #include "core/ui/BusyIndicator.h"
+#include "core/ui/DialogScrim.h"
 #include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
 #include "core/ui/Theme.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,43 @@ QLabel *fieldLabel(const char *key, QWidget *parent)
     return label;
 }
 
+// What the login card stands on: it paints the card's shadow, and paints it again wherever the card
+// moves or grows.
+class CardStage final : public QWidget
+{
+public:
+    void setCard(QWidget *card)
+    {
+        m_card = card;
+        card->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_card &&
+            (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+             event->type() == QEvent::Show)) {
+            update();
+        }
+        return false;
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_card || !m_card->isVisible()) {
+            return;
+        }
+        QPainter painter(this);
+        paintSoftShadow(painter, QRect(m_card->mapTo(this, QPoint(0, 0)), m_card->size()),
+                        kCardCorner);
+    }
+
+private:
+    static constexpr int kCardCorner = 16; // as the style sheet rounds the card
+    QWidget *m_card = nullptr;
+};
+
 } // namespace
 
 LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent)
@@ -65,14 +103,16 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent)
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
 
-    auto *content = new QWidget;
+    auto *content = new CardStage;
     content->setObjectName(QStringLiteral("loginContent"));
     auto *rows = new QVBoxLayout(content);
     rows->setContentsMargins(16, 24, 16, 24);
     auto *centre = new QHBoxLayout;
     auto *column = new QVBoxLayout;
     column->setSpacing(16);
-    column->addWidget(buildCard());
+    QFrame *card = buildCard();
+    content->setCard(card);
+    column->addWidget(card);
     auto *footer = new QLabel(content);
     footer->setObjectName(QStringLiteral("loginFooter"));
     footer->setAlignment(Qt::AlignCenter);
@@ -101,11 +141,6 @@ QFrame *LoginScreen::buildCard()
 {
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("loginCard"));
-    auto *shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setBlurRadius(28);
-    shadow->setOffset(0, 6);
-    shadow->setColor(palette::shade(90));
-    card->setGraphicsEffect(shadow);
 
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(28, 28, 28, 28);

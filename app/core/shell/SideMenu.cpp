@@ -9,6 +9,7 @@
 #include "core/shell/RouteTable.h"
 #include "core/shell/Router.h"
 #include "core/ui/Icons.h"
+#include "core/ui/RecordCard.h"
 #include "core/ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -57,7 +58,7 @@ protected:
         QPainter painter(this);
         painter.setLayoutDirection(layoutDirection());
         painter.setPen(m_colour);
-        const QString shown = isolated(fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
+        const QString shown = elidedIsolated(m_text, fontMetrics(), width());
         painter.drawText(rect(),
                          int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft)) |
                              Qt::AlignVCenter,
@@ -165,8 +166,7 @@ QSize MenuTile::sizeHint() const
     if (m_compact) {
         return {kCompactTileHeight + 4, kCompactTileHeight};
     }
-    QFont labelFont = font();
-    labelFont.setPixelSize(scaledTextSize(15));
+    const QFont labelFont = sizedFont(font(), 15);
     return {12 + kTileIconSize + 16 + QFontMetrics(labelFont).horizontalAdvance(text()) + 12,
             kDenseTileHeight};
 }
@@ -206,8 +206,7 @@ void MenuTile::paintEvent(QPaintEvent *)
     const int textStart = 12 + kTileIconSize + 16;
     const QRect textRect = QStyle::visualRect(
         layoutDirection(), rect(), QRect(textStart, 0, qMax(0, width() - textStart - 8), height()));
-    QFont labelFont = font();
-    labelFont.setPixelSize(scaledTextSize(15));
+    const QFont labelFont = sizedFont(font(), 15);
     painter.setFont(labelFont);
     painter.setPen(ink);
     const QString shown =

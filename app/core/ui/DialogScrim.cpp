@@ -45,16 +45,8 @@ protected:
         if (!m_dialog || !m_dialog->isVisible()) {
             return;
         }
-        painter.setRenderHint(QPainter::Antialiasing);
         const QRect dialog(mapFromGlobal(m_dialog->mapToGlobal(QPoint(0, 0))), m_dialog->size());
-        // Rings of growing size and fading ink: a blurred shadow, a little lower than the dialog.
-        for (int ring = kShadowSpread; ring > 0; --ring) {
-            QPainterPath path;
-            path.addRoundedRect(
-                QRectF(dialog.adjusted(-ring, -ring + kShadowDrop, ring, ring + kShadowDrop)),
-                8 + ring, 8 + ring);
-            painter.fillPath(path, palette::shade(6));
-        }
+        paintSoftShadow(painter, dialog, 8);
     }
 
 private:
@@ -143,6 +135,21 @@ private:
 };
 
 } // namespace
+
+void paintSoftShadow(QPainter &painter, const QRect &box, int corner)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Rings of growing size and fading ink: a blurred shadow.
+    for (int ring = kShadowSpread; ring > 0; --ring) {
+        QPainterPath path;
+        path.addRoundedRect(
+            QRectF(box.adjusted(-ring, -ring + kShadowDrop, ring, ring + kShadowDrop)),
+            corner + ring, corner + ring);
+        painter.fillPath(path, palette::shade(6));
+    }
+    painter.restore();
+}
 
 void presentOverWindow(QDialog *dialog)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 class QDialog;
+class QPainter;
+class QRect;
 
 namespace core {
 
@@ -11,5 +13,12 @@ namespace core {
 // it on every side) rather than wherever the system would put it. A dialog opened from another
 // dialog dims that dialog. A dialog without a parent is left as it is.
 void presentOverWindow(QDialog *dialog);
+
+// The soft shadow a raised card casts on what lies under it, a little lower than the card: painted
+// by the widget under the card, around box (in that widget's coordinates), for a card whose corners
+// are rounded by corner. A widget lifted by a graphics effect instead would be painted with a
+// painter that reads left to right, which sends the words of its buttons to the wrong end in
+// Arabic.
+void paintSoftShadow(QPainter &painter, const QRect &box, int corner);
 
 } // namespace core

@@ -4,6 +4,7 @@
 #include "core/text/Format.h"
 #include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
+#include "core/ui/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -50,8 +51,7 @@ protected:
             return;
         }
         QPainter painter(this);
-        QFont font = this->font();
-        font.setPointSizeF(font.pointSizeF() * 0.75);
+        const QFont font = sizedFont(this->font(), 9);
         painter.setFont(font);
         const QString label = core::tr(m_labelKey);
         const QFontMetrics metrics(font);

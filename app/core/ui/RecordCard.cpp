@@ -2,6 +2,7 @@
 
 #include "core/i18n/Language.h"
 #include "core/ui/Icons.h"
+#include "core/ui/Theme.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -27,11 +28,9 @@ const QColor &kMenuColour = palette::kInkSoft;
 
 QFont lineFont(const QFont &base, LineRole role)
 {
-    QFont font = base;
-    if (role == LineRole::Title) {
-        font.setPointSizeF(base.pointSizeF() + 1);
-    }
-    return font;
+    // The title a step above the row's body text.
+    constexpr int kTitlePixels = 13;
+    return role == LineRole::Title ? sizedFont(base, kTitlePixels, base.weight()) : base;
 }
 
 QColor lineColour(LineRole role)
@@ -41,15 +40,14 @@ QColor lineColour(LineRole role)
 
 QFont pieceFont(const CardPiece &piece, const QFont &line)
 {
+    const auto weight = piece.kind == CardPiece::Kind::FilledChip
+                            ? QFont::DemiBold
+                            : static_cast<QFont::Weight>(piece.weight);
+    if (piece.pixels > 0) {
+        return sizedFont(line, piece.pixels, weight);
+    }
     QFont font = line;
-    if (piece.pointSize > 0) {
-        font.setPointSizeF(piece.pointSize);
-    }
-    if (piece.kind == CardPiece::Kind::FilledChip) {
-        font.setWeight(QFont::DemiBold);
-    } else {
-        font.setWeight(static_cast<QFont::Weight>(piece.weight));
-    }
+    font.setWeight(weight);
     return font;
 }
 
@@ -189,10 +187,9 @@ void paintPiece(QPainter &painter, const PlacedPiece &placed, const QFont &line,
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
         painter.drawEllipse(rect);
-        QFont font = line;
-        font.setPixelSize(std::max(8, piece.size * 2 / 5));
-        font.setWeight(QFont::Bold);
-        painter.setFont(font);
+        // The letter or number fills its disc alike in both languages.
+        painter.setFont(
+            sizedFont(line, std::max(8, piece.size * 2 / 5), QFont::Bold, TextSizing::AsNamed));
         painter.setPen(piece.ink.isValid() ? piece.ink : palette::kOnPrimary);
         painter.drawText(rect, piece.text, option);
         break;
@@ -303,7 +300,12 @@ QString elideKeepingNumbers(const QString &text, const QFontMetrics &metrics, in
     return shortened(std::max<qsizetype>(cut, 0));
 }
 
-CardPiece cardText(const QString &text, const QColor &colour, int weight, qreal pointSize)
+QString elidedIsolated(const QString &text, const QFontMetrics &metrics, int width)
+{
+    return isolated(metrics.elidedText(text, Qt::ElideRight, width));
+}
+
+CardPiece cardText(const QString &text, const QColor &colour, int weight, int pixels)
 {
     CardPiece piece;
     // A card line is one line: the line breaks of a text typed over several lines (an address)
@@ -315,25 +317,25 @@ CardPiece cardText(const QString &text, const QColor &colour, int weight, qreal 
     }
     piece.colour = colour;
     piece.weight = weight;
-    piece.pointSize = pointSize;
+    piece.pixels = pixels;
     return piece;
 }
 
-CardPiece cardUserText(const QString &text, const QColor &colour, int weight, qreal pointSize)
+CardPiece cardUserText(const QString &text, const QColor &colour, int weight, int pixels)
 {
-    return cardText(isolated(text), colour, weight, pointSize);
+    return cardText(isolated(text), colour, weight, pixels);
 }
 
-CardPiece cardChip(const QString &text, const QColor &colour, qreal pointSize)
+CardPiece cardChip(const QString &text, const QColor &colour, int pixels)
 {
-    CardPiece piece = cardText(text, colour, QFont::Normal, pointSize);
+    CardPiece piece = cardText(text, colour, QFont::Normal, pixels);
     piece.kind = CardPiece::Kind::Chip;
     return piece;
 }
 
-CardPiece cardFilledChip(const QString &text, const QColor &colour, qreal pointSize)
+CardPiece cardFilledChip(const QString &text, const QColor &colour, int pixels)
 {
-    CardPiece piece = cardText(text, colour, QFont::DemiBold, pointSize);
+    CardPiece piece = cardText(text, colour, QFont::DemiBold, pixels);
     piece.kind = CardPiece::Kind::FilledChip;
     return piece;
 }

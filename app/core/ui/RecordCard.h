@@ -35,8 +35,8 @@ struct CardPiece
     QColor fill;   // IconBadge: the disc behind the icon
     QColor ink;    // Avatar: the text's colour on a pale disc; invalid: white
     int weight = QFont::Normal;
-    qreal pointSize = 0; // 0: the line's own size
-    int size = 0;        // Avatar, Icon, Picture: the edge in pixels
+    int pixels = 0; // 0: the line's own size; else a size as core::sizedFont takes it
+    int size = 0;   // Avatar, Icon, Picture: the edge in pixels
     QPixmap picture;
     QString toolTip;
 };
@@ -44,13 +44,13 @@ using CardLine = QList<CardPiece>;
 
 // A text on one line: its line breaks show as blanks.
 CardPiece cardText(const QString &text, const QColor &colour = {}, int weight = QFont::Normal,
-                   qreal pointSize = 0);
+                   int pixels = 0);
 // A text the user typed (a name, a code): in a first-strong isolate (core::isolated), so that
 // "'; DROP TABLE produits; --" keeps its own order in an Arabic row.
 CardPiece cardUserText(const QString &text, const QColor &colour = {}, int weight = QFont::Normal,
-                       qreal pointSize = 0);
-CardPiece cardChip(const QString &text, const QColor &colour, qreal pointSize = 0);
-CardPiece cardFilledChip(const QString &text, const QColor &colour, qreal pointSize = 0);
+                       int pixels = 0);
+CardPiece cardChip(const QString &text, const QColor &colour, int pixels = 0);
+CardPiece cardFilledChip(const QString &text, const QColor &colour, int pixels = 0);
 CardPiece cardAvatar(const QString &text, const QColor &colour, int size = 40,
                      const QColor &ink = {});
 CardPiece cardIcon(const QString &name, const QColor &colour, int size = 24);
@@ -65,6 +65,12 @@ CardPiece withToolTip(CardPiece piece, const QString &toolTip);
 // (U+2066…U+2069, as amounts are shown) and a run of digits with its grouping blanks, separators
 // and "DA" stay whole or go whole.
 QString elideKeepingNumbers(const QString &text, const QFontMetrics &metrics, int width);
+
+// A text the user typed (a name, a code) cut with an ellipsis at its end to fit width, in a
+// first-strong isolate (core::isolated): the ellipsis stays at the end of the text's own reading
+// direction, after a Latin name inside an Arabic line ("Lait UHT…", not "…Lait UHT"). Isolating the
+// text first would not do: the ellipsis would be put after the isolate, in the line's direction.
+QString elidedIsolated(const QString &text, const QFontMetrics &metrics, int width);
 
 // The words of a line as one text (icons and pictures left out): what a screen reader says, and
 // the tooltip of a line cut short.

@@ -159,7 +159,7 @@ QPushButton[look="formSave"]:disabled { background: @primaryFaded; }
 QPushButton[look="formSave"][edit="true"] { background: @editAmber; color: @ink; }
 QPushButton[look="formSave"][edit="true"]:disabled { background: @editAmberFaded; }
 QLabel[look="fieldSuffix"] { color: @muted; background: transparent; }
-QLabel[look="fieldNote"] { color: @muted; }
+QLabel[look="fieldNote"] { color: @muted; font-size: 10px; }
 QToolButton[look="tonal"] { background: @primaryPale; border: none; border-radius: 8px; padding: 6px; }
 QToolButton[look="filledIcon"] { background: @primary; border: none; border-radius: 8px; padding: 6px; }
 QToolButton[look="filledIcon"]:disabled { background: @primaryFaded; }
