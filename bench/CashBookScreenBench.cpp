@@ -6,9 +6,11 @@
 
 #include "CashLedgerBare.h"
 #include "ScreenBench.h"
+#include "Stalls.h"
 #include "cashbook/CashBookScreen.h"
 #include "core/ui/PeriodChips.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 
 namespace {
@@ -27,24 +29,33 @@ void wholeLedger(benchmark::State &state)
 }
 BENCHMARK(wholeLedger)->Unit(benchmark::kMillisecond);
 
-// "Tout" chosen on a screen open on today, until its rows are shown: the read and the search keys
-// on the reading connection, then the rows taken by the window. Beside it, the same statements
-// stepped bare.
+// "Tout" chosen on a screen open on today, until its rows are shown: the read on the reading
+// connection, then the rows taken by the window. Beside it, the same statements stepped bare.
+// search_ready_ms: until the search keys, made on the reading connection after the rows, arrive.
 void wholeLedgerChosen(benchmark::State &state)
 {
     std::size_t rows = 0;
+    double searchReady = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto screen = benchsupport::openLoaded<cashbook::CashBookScreen>();
         state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
         screen->periodChips()->chip(core::Periode::tout)->click();
-        waitUntilLoaded(*screen);
+        benchsupport::waitUntilShown(*screen);
         state.PauseTiming();
+        waitUntilLoaded(*screen);
+        searchReady += static_cast<double>(timer.nsecsElapsed()) / 1e6;
         rows = screen->state().movements.size();
         screen.reset();
+        // Its rows are freed off the window's thread: done before the next choice is timed.
+        core::freeingPool().waitForDone();
         state.ResumeTiming();
     }
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["search_ready_ms"] =
+        benchmark::Counter(searchReady, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(wholeLedgerChosen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -65,6 +76,21 @@ void searchKeystroke(benchmark::State &state)
     state.counters["rows"] = static_cast<double>(screen.state().movements.size());
 }
 BENCHMARK(searchKeystroke)->Apply(benchsupport::eachKeystroke);
+
+// The window thread's longest stall at opening the screen and choosing "Tout", at the whole
+// ledger's arrival and at leaving the screen (see measureStalls).
+void stalls(benchmark::State &state)
+{
+    benchsupport::measureStalls<cashbook::CashBookScreen>(
+        state, [] { return std::make_unique<cashbook::CashBookScreen>(); },
+        [](const cashbook::CashBookScreen &screen) {
+            return !screen.isLoading() && core::pendingDatabaseJobs() == 0;
+        },
+        [](cashbook::CashBookScreen &screen) {
+            screen.periodChips()->chip(core::Periode::tout)->click();
+        });
+}
+BENCHMARK(stalls)->Apply(benchsupport::stallRuns);
 
 } // namespace
 

@@ -3,11 +3,13 @@
 // keystroke of the search, which filters the whole loaded list in memory and redraws the list.
 
 #include "ScreenBench.h"
+#include "Stalls.h"
 #include "catalogue/ProductStore.h"
 #include "catalogue/ProductsScreen.h"
 #include "core/db/Database.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
@@ -19,17 +21,31 @@ namespace {
 
 using benchsupport::waitUntilLoaded;
 
+// Until the rows show; search_ready_ms: until their search keys, made after them, have arrived.
 void screenOpen(benchmark::State &state)
 {
     std::size_t shown = 0;
+    double searchReady = 0;
     for (auto _ : state) {
-        catalogue::ProductsScreen screen;
-        screen.resize(1280, 720);
-        screen.show();
-        waitUntilLoaded(screen);
-        shown = screen.shownProducts().size();
+        QElapsedTimer timer;
+        timer.start();
+        auto screen = std::make_unique<catalogue::ProductsScreen>();
+        screen->resize(1280, 720);
+        screen->show();
+        benchsupport::waitUntilShown(*screen);
+        state.PauseTiming();
+        waitUntilLoaded(*screen);
+        searchReady += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        shown = screen->shownProducts().size();
+        // Leaving the screen is not part of opening it (see stalls); its rows, freed off the
+        // window's thread, are gone before the next opening.
+        screen.reset();
+        core::freeingPool().waitForDone();
+        state.ResumeTiming();
     }
     state.counters["products"] = static_cast<double>(shown);
+    state.counters["search_ready_ms"] =
+        benchmark::Counter(searchReady, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(screenOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -79,6 +95,18 @@ void firstKeystroke(benchmark::State &state)
     state.SetLabel("goal <= 10 ms");
 }
 BENCHMARK(firstKeystroke)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The window thread's longest stall at opening the screen, at its 100,000 rows' arrival and at
+// leaving it (see measureStalls).
+void stalls(benchmark::State &state)
+{
+    benchsupport::measureStalls<catalogue::ProductsScreen>(
+        state, [] { return std::make_unique<catalogue::ProductsScreen>(); },
+        [](const catalogue::ProductsScreen &screen) {
+            return !screen.isLoading() && core::pendingDatabaseJobs() == 0;
+        });
+}
+BENCHMARK(stalls)->Apply(benchsupport::stallRuns);
 
 } // namespace
 

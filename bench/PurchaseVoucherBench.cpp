@@ -3,6 +3,7 @@
 // thread; the CPU column is the window's own share), and a scanned code with Enter adding its line.
 
 #include "ScreenBench.h"
+#include "Stalls.h"
 #include "core/session/Session.h"
 #include "purchasing/PurchaseVoucherScreen.h"
 #include "vouchers/ProductSearchField.h"
@@ -42,6 +43,16 @@ void scannedCodeAddsItsLine(benchmark::State &state)
     benchsupport::measureScannedCodes(state, *screen, [&screen] { screen->removePurchaseLine(0); });
 }
 BENCHMARK(scannedCodeAddsItsLine)->Unit(benchmark::kMillisecond);
+
+// The window thread's longest stall at opening the voucher, at its products' arrival and at
+// leaving it (see measureStalls).
+void stalls(benchmark::State &state)
+{
+    benchsupport::measureStalls<purchasing::PurchaseVoucherScreen>(
+        state, [] { return std::make_unique<purchasing::PurchaseVoucherScreen>(); },
+        [](const purchasing::PurchaseVoucherScreen &screen) { return !screen.state().loading; });
+}
+BENCHMARK(stalls)->Apply(benchsupport::stallRuns);
 
 } // namespace
 

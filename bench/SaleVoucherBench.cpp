@@ -6,6 +6,7 @@
 
 #include "ScreenBench.h"
 #include "ShopBench.h"
+#include "Stalls.h"
 #include "core/session/Session.h"
 #include "sales/SaleVoucherScreen.h"
 #include "vouchers/ProductSearchField.h"
@@ -98,25 +99,35 @@ struct Till
         }
     }
 
-    // Presses save and delivers until the sale is saved (or refused).
+    // Presses save and delivers until the sale is saved (or refused), each step of the window's
+    // thread timed in stalls.
     void save()
     {
-        screen->saveCurrentSale();
+        stalls.time([this] { screen->saveCurrentSale(); });
         while (screen->state().saving) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            stalls.time([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 1); });
         }
+    }
+
+    // What the program's event loop deletes between two events (the rows of the sale before, its
+    // tab chip): a loop run by hand leaves it to whoever asks.
+    void deleteWhatWasLetGo()
+    {
+        stalls.time([] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); });
     }
 
     std::unique_ptr<sales::SaleVoucherScreen> screen = openPointOfSale();
     // Held here: each reload gives the screen a catalogue of its own.
     std::shared_ptr<const sales::SaleCatalogue> catalogue = screen->state().catalogue;
     std::size_t next = 0;
+    benchsupport::StallClock stalls;
 };
 
 // A sale of ten scanned codes saved at once, then the next one scanned and saved right away, as a
 // cashier does: the time from pressing save to the saved sale on the window's thread, while the
 // point of sale reloads its clients and products after the sale before (on the reading
-// connection). reloading counts the saves asked while a reload had not delivered yet.
+// connection). reloading counts the saves asked while a reload had not delivered yet; stall_ms is
+// the window thread's longest step meanwhile, the reloads' arrivals included (goal 16 ms).
 void saleSavedDuringItsOwnReload(benchmark::State &state)
 {
     Till till;
@@ -134,14 +145,16 @@ void saleSavedDuringItsOwnReload(benchmark::State &state)
         const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         slowest = std::max(slowest, seconds);
         state.SetIterationTime(seconds);
+        till.deleteWhatWasLetGo();
         if (!till.screen->state().messageKey.isEmpty()) {
             state.SkipWithError(qPrintable(QStringLiteral("the sale was not saved: ") +
                                            till.screen->state().messageKey));
             break;
         }
     }
-    benchsupport::deliverUntil([] { return core::pendingDatabaseJobs() == 0; });
+    till.stalls.deliverUntil([] { return core::pendingDatabaseJobs() == 0; });
     state.counters["reloading"] = duringReload;
+    state.counters["stall_ms"] = till.stalls.longestMs();
     state.counters["slowest_ms"] = slowest * 1000;
     state.SetLabel("goal <= 50 ms during the reload");
 }
@@ -150,16 +163,31 @@ BENCHMARK(saleSavedDuringItsOwnReload)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
-// The program's resident memory, in kB (Linux).
-double residentKilobytes()
+// The window thread's longest stall at opening the point of sale, at its clients' and products'
+// arrival and at leaving it (see measureStalls).
+void stalls(benchmark::State &state)
+{
+    benchsupport::measureStalls<sales::SaleVoucherScreen>(
+        state,
+        [] {
+            core::resetSaleTabs();
+            return std::make_unique<sales::SaleVoucherScreen>();
+        },
+        [](const sales::SaleVoucherScreen &screen) { return !screen.state().loading; });
+}
+BENCHMARK(stalls)->Apply(benchsupport::stallRuns);
+
+// The program's resident memory, in kB (Linux): field is "VmRSS" (all of it), "RssAnon" (what
+// it allocated), "RssFile" (files mapped) or "RssShmem" (shared memory, the database's log index).
+double residentKilobytes(const QByteArray &field = "VmRSS")
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
         return 0;
     }
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
+        if (line.startsWith(field) && line.mid(field.size(), 1) == ":") {
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble();
         }
     }
     return 0;
@@ -179,14 +207,19 @@ void memoryOverADayOfSales(benchmark::State &state)
     };
     double before = 0;
     double after = 0;
+    double anonBefore = 0;
+    double shmemBefore = 0;
     for (auto _ : state) {
         for (int sale = 0; sale < sales; ++sale) {
             if (sale == kWarmUp) {
                 idle();
                 before = residentKilobytes();
+                anonBefore = residentKilobytes("RssAnon");
+                shmemBefore = residentKilobytes("RssShmem");
             }
             till.scan(4);
             till.save();
+            till.deleteWhatWasLetGo();
         }
         idle();
         after = residentKilobytes();
@@ -194,6 +227,11 @@ void memoryOverADayOfSales(benchmark::State &state)
     state.counters["rss_start_MB"] = before / 1024;
     state.counters["rss_end_MB"] = after / 1024;
     state.counters["grown_kB_per_sale"] = (after - before) / (sales - kWarmUp);
+    // Of which allocated by the program, and the shared index of the database's log.
+    state.counters["anon_kB_per_sale"] =
+        (residentKilobytes("RssAnon") - anonBefore) / (sales - kWarmUp);
+    state.counters["shmem_kB_per_sale"] =
+        (residentKilobytes("RssShmem") - shmemBefore) / (sales - kWarmUp);
     state.SetLabel("goal: memory flat (grown_kB_per_sale about 0)");
 }
 BENCHMARK(memoryOverADayOfSales)->Arg(3000)->Iterations(1)->Unit(benchmark::kSecond);

@@ -39,15 +39,22 @@ template <typename Done> void deliverUntil(const Done &done)
     }
 }
 
-// Delivers the database thread's results until the list screen has its rows; a failed load ends
-// the run.
-inline void waitUntilLoaded(const core::ListScreen &screen)
+// Delivers the database thread's results until the list screen shows its rows; a failed load
+// ends the run.
+inline void waitUntilShown(const core::ListScreen &screen)
 {
     deliverUntil([&screen] { return !screen.isLoading(); });
     if (screen.loadError()) {
         std::fprintf(stderr, "load failed: %s\n", qUtf8Printable(*screen.loadError()));
         std::exit(1);
     }
+}
+
+// The same, then until the search keys of those rows, made after them, have arrived too.
+inline void waitUntilLoaded(const core::ListScreen &screen)
+{
+    waitUntilShown(screen);
+    deliverUntil([] { return core::pendingDatabaseJobs() == 0; });
 }
 
 // A new screen at the window's usual size, shown, once its first load has delivered its rows.

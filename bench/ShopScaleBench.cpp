@@ -23,6 +23,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -324,9 +326,17 @@ double millisecondsOnce(sqlite3 *db, const Statement &statement)
 void timeStatement(benchmark::State &state, const Statement *statement)
 {
     if (statement->compare) {
-        const double without = millisecondsOnce(shopWithoutIndexes(), *statement);
+        // Once per run, not at each repetition: a statement without the indexes can take seconds,
+        // and what the indexes bring is one figure.
+        static std::map<const Statement *, std::pair<double, double>> timedOnce;
+        auto found = timedOnce.find(statement);
+        if (found == timedOnce.end()) {
+            const double without = millisecondsOnce(shopWithoutIndexes(), *statement);
+            const double tuned = millisecondsOnce(tunedShop(), *statement);
+            found = timedOnce.emplace(statement, std::pair(without, tuned)).first;
+        }
+        const auto [without, tuned] = found->second;
         state.counters["without_indexes_ms"] = without;
-        const double tuned = millisecondsOnce(tunedShop(), *statement);
         state.counters["x_faster_with_indexes"] = without / std::max(tuned, 1e-3);
     }
     benchsupport::measureStatement(state, tunedShop(), positionalSql(*statement),
@@ -440,7 +450,7 @@ BENCHMARK(SaveWhileListLoads)
     ->ArgsProduct({{1, 0}, {0, 1}})
     ->ArgNames({"onReader", "sales"})
     ->UseManualTime()
-    ->Iterations(10)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
@@ -462,7 +472,7 @@ int main(int argc, char **argv)
             std::string("Statement/") + statement.screen + "/" + statement.name;
         benchmark::RegisterBenchmark(name.c_str(), timeStatement, &statement)
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.5);
+            ->MinTime(0.2);
     }
     printPlans();
     benchmark::RunSpecifiedBenchmarks();

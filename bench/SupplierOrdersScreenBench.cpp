@@ -5,9 +5,13 @@
 // (the row, the selection's count and its total follow).
 
 #include "ScreenBench.h"
+#include "Stalls.h"
 #include "purchasing/ReorderCandidateList.h"
 #include "purchasing/ReorderPanel.h"
+#include "purchasing/ReorderSuggestions.h"
+#include "purchasing/SupplierOrderStore.h"
 #include "purchasing/SupplierOrdersScreen.h"
+#include "purchasing/SupplierStore.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -81,9 +85,81 @@ void quantityKeystroke(benchmark::State &state)
 }
 BENCHMARK(quantityKeystroke)->Unit(benchmark::kMillisecond);
 
+// The window thread's longest stall at opening the screen, at the 100,000 candidates' arrival and
+// at leaving it (see measureStalls).
+void stalls(benchmark::State &state)
+{
+    fixTheClockAtTheEndOfTheSales();
+    benchsupport::measureStalls<purchasing::SupplierOrdersScreen>(
+        state, [] { return std::make_unique<purchasing::SupplierOrdersScreen>(); },
+        [](const purchasing::SupplierOrdersScreen &screen) { return !screen.state().loading; });
+}
+BENCHMARK(stalls)->Apply(benchsupport::stallRuns);
+
+// Where the opening's time goes, each part alone on one connection: 0 the candidates' statement
+// stepped bare (its plan is printed first), 1 the candidates read and sorted
+// (listReorderCandidates), 2 their suggestions and search keys worked out (applyReorderData), 3 the
+// orders (listSupplierOrders), 4 the suppliers with their balances (listSuppliersWithBalance).
+// Parts 1 to 4 run one after the other on the reading connection when the screen opens.
+void openingPart(benchmark::State &state)
+{
+    fixTheClockAtTheEndOfTheSales();
+    const core::SqlParams window{{QStringLiteral("depuis"),
+                                  purchasing::reorderWindowStart(purchasing::kAnalysisWindows[0])}};
+    const int days = purchasing::kAnalysisWindows[0];
+    std::size_t rows = 0;
+    switch (state.range(0)) {
+    case 0: {
+        const auto bare =
+            benchsupport::bareStatement(purchasing::reorderCandidatesStatement(), window);
+        benchsupport::measureStatement(state, benchsupport::bareShop().handle(), bare.sql,
+                                       bare.bind);
+        return;
+    }
+    case 1:
+        benchsupport::measureList(
+            state, [&] { return purchasing::listReorderCandidates(benchsupport::shop(), days); });
+        return;
+    case 2: {
+        const auto candidates = purchasing::listReorderCandidates(benchsupport::shop(), days);
+        for (auto _ : state) {
+            state.PauseTiming();
+            auto copy = candidates;
+            state.ResumeTiming();
+            purchasing::ReorderState reorder;
+            purchasing::applyReorderData(reorder, std::move(copy));
+            rows = reorder.candidates.size();
+        }
+        break;
+    }
+    case 3:
+        benchsupport::measureList(
+            state, [] { return purchasing::listSupplierOrders(benchsupport::shop()); });
+        return;
+    case 4:
+        benchsupport::measureList(
+            state, [] { return purchasing::listSuppliersWithBalance(benchsupport::shop()); });
+        return;
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(openingPart)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+void printCandidatesPlan()
+{
+    fixTheClockAtTheEndOfTheSales();
+    const auto bare = benchsupport::bareStatement(
+        purchasing::reorderCandidatesStatement(),
+        {{QStringLiteral("depuis"),
+          purchasing::reorderWindowStart(purchasing::kAnalysisWindows[0])}});
+    benchsupport::printQueryPlan(benchsupport::bareShop().handle(), "the reorder candidates",
+                                 bare.sql);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    printCandidatesPlan();
     return benchsupport::runScreenBenchmarks(argc, argv, QStringLiteral(VEL_BENCH_DB));
 }

@@ -7,6 +7,7 @@
 
 #include "ScreenBench.h"
 #include "ShopBench.h"
+#include "Stalls.h"
 #include "core/i18n/LanguageSwitch.h"
 #include "core/ui/PeriodChips.h"
 #include "purchasing/PurchaseHistoryScreen.h"
@@ -86,6 +87,28 @@ void salesLanguageSwitch(benchmark::State &state)
     state.counters["rows"] = static_cast<double>(screen.rows().size());
 }
 BENCHMARK(salesLanguageSwitch)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The window thread's longest stall at opening a history and choosing "Tout", at every voucher's
+// arrival and at leaving the screen (see measureStalls).
+template <typename Screen> void historyStalls(benchmark::State &state)
+{
+    benchsupport::measureStalls<Screen>(
+        state, [] { return std::make_unique<Screen>(); },
+        [](const Screen &screen) { return !screen.isLoading(); },
+        [](Screen &screen) { screen.periodChips()->chip(core::Periode::tout)->click(); });
+}
+
+void salesHistoryStalls(benchmark::State &state)
+{
+    historyStalls<sales::SalesHistoryScreen>(state);
+}
+BENCHMARK(salesHistoryStalls)->Apply(benchsupport::stallRuns);
+
+void purchaseHistoryStalls(benchmark::State &state)
+{
+    historyStalls<purchasing::PurchaseHistoryScreen>(state);
+}
+BENCHMARK(purchaseHistoryStalls)->Apply(benchsupport::stallRuns);
 
 } // namespace
 

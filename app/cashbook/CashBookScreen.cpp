@@ -2,6 +2,7 @@
 
 #include "cashbook/AddChargeDialog.h"
 #include "cashbook/AdjustCashDialog.h"
+#include "core/base/FreeAway.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
@@ -97,6 +98,7 @@ CashBookScreen::CashBookScreen(QWidget *parent)
                 static_cast<std::vector<CashMovement> &>(loaded) =
                     listCashMovements(db, bounds.first, bounds.second);
                 loaded.balance = cashBalance(db);
+                loaded.totals = cashTotals(loaded);
                 return loaded;
             });
         },
@@ -161,12 +163,19 @@ QWidget *CashBookScreen::buildTotalsLine()
     return line;
 }
 
+CashBookScreen::~CashBookScreen()
+{
+    core::freeAway(std::move(m_state.movements));
+}
+
 void CashBookScreen::takeLoaded(Loaded loaded)
 {
-    // Taken as they came: copying a ledger of several hundred thousand rows would stall the window.
-    m_state.movements = std::move(static_cast<std::vector<CashMovement> &>(loaded));
+    // Taken as they came: copying a ledger of several hundred thousand rows would stall the window,
+    // and so would freeing the rows they replace.
+    core::freeAway(std::exchange(m_state.movements,
+                                 std::move(static_cast<std::vector<CashMovement> &>(loaded))));
     m_state.balance = loaded.balance;
-    m_state.allTotals.reset();
+    m_state.allTotals = loaded.totals;
     showBalance();
     filterChanged();
 }

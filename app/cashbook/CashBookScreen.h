@@ -37,6 +37,7 @@ class CashBookScreen final : public core::ListScreen
     Q_OBJECT
 public:
     explicit CashBookScreen(QWidget *parent = nullptr);
+    ~CashBookScreen() override;
 
     const CashBookState &state() const { return m_state; }
     core::PeriodChips *periodChips() const { return m_period; }
@@ -56,10 +57,11 @@ protected:
 
 private:
     // The movements of the period (the rows of the list base's load), with the till's balance over
-    // the whole ledger read with them.
+    // the whole ledger read with them and their totals, worked out off the window's thread.
     struct Loaded : std::vector<CashMovement>
     {
         double balance = 0;
+        CashTotals totals;
     };
 
     QWidget *buildBalanceCard();

@@ -248,11 +248,15 @@ bool matchesCashSearch(const CashMovement &movement, const QString &query)
                               query);
 }
 
-CashTotals cashTotals(const std::vector<CashMovement> &movements, const std::vector<int> &shown)
+namespace {
+
+// Money in and out over the movements amountAt(i) answers for each of positions.
+template <typename Positions, typename AmountAt>
+CashTotals totalsOf(const Positions &positions, const AmountAt &amountAt)
 {
     CashTotals totals;
-    for (const int i : shown) {
-        const double amount = movements[static_cast<std::size_t>(i)].montant;
+    for (const auto &position : positions) {
+        const double amount = amountAt(position);
         const int sign = core::moneySign(amount);
         if (sign > 0) {
             totals.cashInflowTotal += amount;
@@ -262,6 +266,18 @@ CashTotals cashTotals(const std::vector<CashMovement> &movements, const std::vec
     }
     return {core::roundToCents(totals.cashInflowTotal),
             core::roundToCents(totals.cashOutflowTotal)};
+}
+
+} // namespace
+
+CashTotals cashTotals(const std::vector<CashMovement> &movements, const std::vector<int> &shown)
+{
+    return totalsOf(shown, [&](int i) { return movements[static_cast<std::size_t>(i)].montant; });
+}
+
+CashTotals cashTotals(const std::vector<CashMovement> &movements)
+{
+    return totalsOf(movements, [](const CashMovement &m) { return m.montant; });
 }
 
 } // namespace cashbook

@@ -84,5 +84,7 @@ struct CashTotals
     double cashOutflowTotal = 0; // a positive amount
 };
 CashTotals cashTotals(const std::vector<CashMovement> &movements, const std::vector<int> &shown);
+// The same over every movement.
+CashTotals cashTotals(const std::vector<CashMovement> &movements);
 
 } // namespace cashbook

@@ -7,6 +7,7 @@
 #include "catalogue/ProductStore.h"
 #include "catalogue/ProductUnits.h"
 #include "catalogue/RankBadge.h"
+#include "core/base/FreeAway.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
@@ -118,10 +119,16 @@ ProductsScreen::ProductsScreen(QWidget *parent)
     reload();
 }
 
+ProductsScreen::~ProductsScreen()
+{
+    core::freeAway(std::move(m_state.products));
+}
+
 void ProductsScreen::setProducts(std::vector<Product> products)
 {
-    // The list is taken as it came: copying 100,000 products would stall the window.
-    m_state.products = std::move(products);
+    // The list is taken as it came: copying 100,000 products would stall the window, and so would
+    // freeing the ones it replaces.
+    core::freeAway(std::exchange(m_state.products, std::move(products)));
     countAlerts();
     filterChanged();
 }

@@ -44,6 +44,7 @@ class ProductsScreen final : public core::ListScreen
     Q_OBJECT
 public:
     explicit ProductsScreen(QWidget *parent = nullptr);
+    ~ProductsScreen() override;
 
     // Whether a product passes the low-stock filter and the search text.
     bool productMatchesFilter(const Product &product) const;

@@ -2,6 +2,7 @@
 
 #include "catalogue/ProductStore.h"
 #include "core/base/Clock.h"
+#include "core/base/FreeAway.h"
 #include "core/db/StoreKit.h"
 #include "core/text/Format.h"
 #include "core/text/ListFilter.h"
@@ -136,12 +137,27 @@ std::vector<ReorderCandidate> listReorderCandidates(core::SqlRunner &db, int ana
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(),
               [&](std::size_t a, std::size_t b) { return compareKeys(keys[a], keys[b]) < 0; });
-    std::vector<ReorderCandidate> sorted;
-    sorted.reserve(candidates.size());
-    for (const std::size_t i : order) {
-        sorted.push_back(std::move(candidates[i]));
+    // The candidates go to their places along the cycles of order, without a second list of a
+    // whole catalogue to fill: order[i] is where the one that goes at i stands now.
+    std::vector<char> placed(candidates.size(), 0);
+    for (std::size_t start = 0; start < candidates.size(); ++start) {
+        if (placed[start]) {
+            continue;
+        }
+        ReorderCandidate held = std::move(candidates[start]);
+        std::size_t at = start;
+        while (true) {
+            placed[at] = 1;
+            const std::size_t from = order[at];
+            if (from == start) {
+                candidates[at] = std::move(held);
+                break;
+            }
+            candidates[at] = std::move(candidates[from]);
+            at = from;
+        }
     }
-    return sorted;
+    return candidates;
 }
 
 qint64 suggestedQuantity(double stockMin, double sold, int analysisDays, qint64 delayDays,
@@ -260,14 +276,16 @@ void applyReorderData(ReorderState &state, std::vector<ReorderCandidate> candida
 
 void takeReorderData(ReorderState &state, ReorderState &&loaded)
 {
-    state.candidates = std::move(loaded.candidates);
-    state.quantityTexts = std::move(loaded.quantityTexts);
-    state.selectedIds = std::move(loaded.selectedIds);
-    state.suggestions = std::move(loaded.suggestions);
-    state.searchKeys = std::move(loaded.searchKeys);
-    state.quantities = std::move(loaded.quantities);
-    state.ticks = std::move(loaded.ticks);
-    state.places = std::move(loaded.places);
+    // The load before leaves with loaded, to be freed off the window's thread.
+    std::swap(state.candidates, loaded.candidates);
+    std::swap(state.quantityTexts, loaded.quantityTexts);
+    std::swap(state.selectedIds, loaded.selectedIds);
+    std::swap(state.suggestions, loaded.suggestions);
+    std::swap(state.searchKeys, loaded.searchKeys);
+    std::swap(state.quantities, loaded.quantities);
+    std::swap(state.ticks, loaded.ticks);
+    std::swap(state.places, loaded.places);
+    core::freeAway(std::move(loaded));
 }
 
 namespace {

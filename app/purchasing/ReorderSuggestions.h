@@ -91,7 +91,8 @@ struct ReorderState
 // its quantity ("" below 1) and is ticked when the suggestion is above 0.
 void applyReorderData(ReorderState &state, std::vector<ReorderCandidate> candidates);
 // The same load worked out beforehand by applyReorderData on a state of its own (off the window's
-// thread, since a large catalogue takes a while), taken as it is: the filters of state stay.
+// thread, since a large catalogue takes a while), taken as it is: the filters of state stay, and
+// the load it held before is freed off the window's thread.
 void takeReorderData(ReorderState &state, ReorderState &&loaded);
 // The candidates shown, in list order: of a rank in the filter, suggested or low on stock unless
 // every product is asked for, and matching the search on code and name. They point into

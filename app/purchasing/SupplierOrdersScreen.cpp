@@ -1,6 +1,7 @@
 #include "purchasing/SupplierOrdersScreen.h"
 
 #include "core/base/Clock.h"
+#include "core/base/FreeAway.h"
 #include "core/db/DatabaseThread.h"
 #include "core/dialogs/ConfirmDialog.h"
 #include "core/i18n/Language.h"
@@ -104,6 +105,15 @@ SupplierOrdersScreen::SupplierOrdersScreen(QWidget *parent)
     reloadSupplierOrders();
 }
 
+SupplierOrdersScreen::~SupplierOrdersScreen()
+{
+    // The panels point into the candidates and the orders: they go first, then the rows leave the
+    // window's thread to be freed.
+    delete m_pages;
+    core::freeAway(std::move(m_state.reorder));
+    core::freeAway(std::move(m_state.orders));
+}
+
 void SupplierOrdersScreen::reloadSupplierOrders(std::function<void()> then)
 {
     if (then) {
@@ -124,7 +134,7 @@ void SupplierOrdersScreen::reloadSupplierOrders(std::function<void()> then)
         },
         [this](Loaded loaded) {
             takeReorderData(m_state.reorder, std::move(loaded.reorder));
-            m_state.orders = std::move(loaded.orders);
+            core::freeAway(std::exchange(m_state.orders, std::move(loaded.orders)));
             m_state.suppliers = std::move(loaded.suppliers);
             m_state.loading = false;
             m_reorder->showLoaded();

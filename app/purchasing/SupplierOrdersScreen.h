@@ -28,6 +28,7 @@ class SupplierOrdersScreen final : public core::PageScaffold
     Q_OBJECT
 public:
     explicit SupplierOrdersScreen(QWidget *parent = nullptr);
+    ~SupplierOrdersScreen() override;
 
     const SupplierOrdersState &state() const { return m_state; }
     ReorderPanel *reorderPanel() const { return m_reorder; }

@@ -1,5 +1,6 @@
 #include "vouchers/VoucherHistoryScreen.h"
 
+#include "core/base/FreeAway.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
@@ -67,11 +68,16 @@ QString VoucherHistoryScreen::walkInLabel() const
     return m_kind.walkInKey ? core::tr(m_kind.walkInKey) : QString();
 }
 
+VoucherHistoryScreen::~VoucherHistoryScreen()
+{
+    core::freeAway(std::move(m_rows));
+}
+
 void VoucherHistoryScreen::takeRows(VoucherRows rows)
 {
     // Taken as they came: copying a history of several hundred thousand rows would stall the
-    // window.
-    m_rows = std::move(rows);
+    // window, and so would freeing the rows they replace.
+    core::freeAway(std::exchange(m_rows, std::move(rows)));
     m_rowsWalkIn = m_requestedWalkIn;
     // The language changed while they were read.
     if (m_rowsWalkIn != walkInLabel()) {

@@ -69,6 +69,7 @@ public:
 
 protected:
     VoucherHistoryScreen(const VoucherHistoryKind &kind, VoucherRowsRead read, QWidget *parent);
+    ~VoucherHistoryScreen() override;
 
     int rowCount() const override { return static_cast<int>(m_shown.size()); }
     void filterChanged() override;

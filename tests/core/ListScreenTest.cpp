@@ -6,15 +6,19 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -67,6 +71,70 @@ protected:
 
 private:
     NamesState m_state;
+};
+
+struct Named
+{
+    qint64 id = 0;
+    QString name;
+};
+
+struct SearchedState : core::ListState
+{
+    std::vector<Named> rows;
+    std::vector<int> shown;
+};
+
+// A list screen with a search, whose keys are made only once keysMayBeMade is set.
+class SearchedNamesScreen final : public core::ListScreen
+{
+public:
+    explicit SearchedNamesScreen(std::shared_ptr<std::atomic<bool>> keysMayBeMade)
+        : core::ListScreen(QStringLiteral("clients"), nullptr)
+    {
+        setState(m_state);
+        addSearchField("cli_recherche");
+        setRows(QStringLiteral("namesList"), "cli_aucun", [](int) { return core::RecordCard(); });
+        setLoader<std::vector<Named>>(
+            [](core::SqlRunner &) {
+                return std::vector<Named>{{1, QStringLiteral("amine")},
+                                          {2, QStringLiteral("bilal")},
+                                          {3, QStringLiteral("amel")}};
+            },
+            [this](std::vector<Named> rows) {
+                m_state.rows = std::move(rows);
+                filterChanged();
+            },
+            [keysMayBeMade](const Named &row) {
+                while (!*keysMayBeMade) {
+                    QThread::msleep(1);
+                }
+                return QStringList{row.name};
+            });
+        reload();
+    }
+
+    // The names shown, in order.
+    QStringList shownNames() const
+    {
+        QStringList names;
+        for (const int row : m_state.shown) {
+            names.append(m_state.rows[static_cast<std::size_t>(row)].name);
+        }
+        return names;
+    }
+    void remove(qint64 id) { removeLoadedRow(m_state.rows, id); }
+
+protected:
+    int rowCount() const override { return static_cast<int>(m_state.shown.size()); }
+    void filterChanged() override
+    {
+        m_state.shown = searchMatches();
+        showRows();
+    }
+
+private:
+    SearchedState m_state;
 };
 
 class ListScreenTest : public testing::Test
@@ -168,6 +236,33 @@ TEST_F(ListScreenTest, F5ReloadsOnEveryPage)
     QTest::keyClick(screen, Qt::Key_F5);
     testsupport::waitForDatabase();
     EXPECT_EQ(screen->m_reads, 3);
+}
+
+TEST_F(ListScreenTest, RowsShowBeforeTheirSearchKeysAndASearchTypedMeanwhileAppliesOnArrival)
+{
+    const auto keysMayBeMade = std::make_shared<std::atomic<bool>>(false);
+    SearchedNamesScreen screen(keysMayBeMade);
+    screen.resize(1100, 700);
+    screen.show();
+    while (screen.isLoading()) {
+        QTest::qWait(5);
+    }
+    EXPECT_EQ(screen.shownNames(), QStringList({u"amine"_s, u"bilal"_s, u"amel"_s}))
+        << "the rows show while their keys are made";
+
+    QTest::keyClicks(screen.searchField(), u"am"_s);
+    EXPECT_EQ(screen.shownNames(), QStringList({u"amine"_s, u"bilal"_s, u"amel"_s}))
+        << "every row matches until the keys arrive";
+    screen.remove(1);
+    EXPECT_EQ(screen.shownNames(), QStringList({u"bilal"_s, u"amel"_s}));
+
+    keysMayBeMade->store(true);
+    testsupport::waitForDatabase();
+    EXPECT_EQ(screen.shownNames(), QStringList({u"amel"_s}))
+        << "the search typed meanwhile applies, without the row removed meanwhile";
+    QTest::keyClick(screen.searchField(), Qt::Key_Backspace);
+    QTest::keyClick(screen.searchField(), Qt::Key_Backspace);
+    EXPECT_EQ(screen.shownNames(), QStringList({u"bilal"_s, u"amel"_s}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/db/Handoff.h"
 
+#include "core/base/FreeAway.h"
 #include "core/db/Database.h"
 #include "core/i18n/Language.h"
 
@@ -47,13 +48,16 @@ void Handoff::run(const std::function<Delivery()> &job) const
         failure = std::current_exception();
     }
     // Handed to the UI thread; the context is checked there, where it lives.
-    auto deliver = [self = *this, delivery = std::move(delivery), failure] {
+    auto deliver = [self = *this, delivery = std::move(delivery), failure]() mutable {
         struct Done
         {
             std::atomic<int> *pending;
             ~Done() { --*pending; }
         } done{self.m_pending};
         if ((self.m_hasContext && self.m_guard->isNull()) || (self.m_wanted && !self.m_wanted())) {
+            // A result nobody takes (the screen left while its rows were read) can be a whole
+            // list: it is freed off the window's thread too.
+            freeAway(std::move(delivery));
             return;
         }
         try {

@@ -1,5 +1,6 @@
 #include "core/shell/ListScreen.h"
 
+#include "core/base/FreeAway.h"
 #include "core/dialogs/ConfirmDialog.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
@@ -17,6 +18,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <numeric>
 
 namespace core {
 namespace {
@@ -66,6 +69,16 @@ ListScreen::ListScreen(const QString &routeKey, QWidget *parent) : PageScaffold(
             reload();
         }
     });
+}
+
+ListScreen::~ListScreen()
+{
+    freeAway(std::move(m_searchIndex));
+}
+
+void ListScreen::setSearchIndex(SearchIndex index)
+{
+    freeAway(std::exchange(m_searchIndex, std::move(index)));
 }
 
 QString ListScreen::interfaceLanguage()
@@ -191,7 +204,53 @@ void ListScreen::reload()
 
 const std::vector<int> &ListScreen::searchMatches()
 {
+    if (m_keysPending) {
+        return m_everyRow;
+    }
     return m_searchIndex.matching(SearchQuery(searchText()));
+}
+
+void ListScreen::removeSearchRow(int row)
+{
+    if (!m_keysPending) {
+        m_searchIndex.removeAt(row);
+        return;
+    }
+    if (row >= 0 && row < static_cast<int>(m_everyRow.size())) {
+        m_removedWhileKeysPending.push_back(row);
+        m_everyRow.pop_back();
+    }
+}
+
+void ListScreen::awaitSearchKeys(int count)
+{
+    m_keysPending = true;
+    m_removedWhileKeysPending.clear();
+    m_everyRow.resize(static_cast<std::size_t>(count));
+    std::iota(m_everyRow.begin(), m_everyRow.end(), 0);
+    setSearchIndex({});
+}
+
+void ListScreen::takeSearchKeys(SearchIndex index)
+{
+    for (const int row : m_removedWhileKeysPending) {
+        index.removeAt(row);
+    }
+    m_removedWhileKeysPending.clear();
+    m_keysPending = false;
+    freeAway(std::exchange(m_everyRow, {}));
+    setSearchIndex(std::move(index));
+    // A search typed while the keys were made applies now.
+    if (!SearchQuery(searchText()).isEmpty()) {
+        filterChanged();
+    }
+}
+
+void ListScreen::cancelSearchKeys()
+{
+    // Its keys' load is cancelled with it (skipped, or interrupted), and delivers nothing.
+    delete m_keysContext;
+    m_keysContext = new QObject(this);
 }
 
 void ListScreen::finishLoad(const std::optional<QString> &error)

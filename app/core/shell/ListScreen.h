@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <ranges>
 #include <vector>
@@ -90,6 +92,8 @@ public:
 
 protected:
     ListScreen(const QString &routeKey, QWidget *parent);
+    // The search keys of a long list leave the window's thread to be freed.
+    ~ListScreen() override;
 
     // The screen's state object, a member of the screen: set first in its constructor.
     void setState(ListState &state) { m_state = &state; }
@@ -105,8 +109,10 @@ protected:
     // The read run at each reload on the reading connection (loadOnReader: a save never waits
     // behind it), and what takes its rows on the UI thread. A reload asked while one runs replaces
     // it: the older one is interrupted and delivers nothing. With searchFields, each row's search
-    // key is made with the load, off the window's thread, for searchMatches(); rows that make
-    // their own keys with the load hand them over through setSearchIndex().
+    // key is made off the window's thread for searchMatches(), once the rows are shown: a long list
+    // shows as soon as it is read, and a search typed meanwhile applies when the keys arrive
+    // (until then every row matches). Rows that make their own keys with the load hand them over
+    // through setSearchIndex().
     template <typename Rows>
     void setLoader(std::function<Rows(SqlRunner &)> read, std::function<void(Rows)> take,
                    SearchFields<typename Rows::value_type> searchFields = {})
@@ -158,7 +164,7 @@ protected:
         return kept;
     }
     // A loaded row left the list (deleted): its search key goes with it.
-    void removeSearchRow(int row) { m_searchIndex.removeAt(row); }
+    void removeSearchRow(int row);
     // The record id left the loaded rows (deleted), its search key with it; the list filters
     // again.
     template <typename Row> void removeLoadedRow(std::vector<Row> &rows, qint64 id)
@@ -173,7 +179,7 @@ protected:
     }
     // Search keys the screen made itself (with its rows, or again after a language switch when
     // they hold words of the interface language), one per loaded row in order.
-    void setSearchIndex(SearchIndex index) { m_searchIndex = std::move(index); }
+    void setSearchIndex(SearchIndex index);
 
     // The heading over the list: a primary icon and the title (in the one heading style).
     void setHeading(const QString &icon, const char *titleKey, const QString &objectName);
@@ -228,31 +234,66 @@ private:
         struct Loaded
         {
             Rows rows;
-            SearchIndex search;
+            // The same rows, for their search keys to be made from once these are shown; the
+            // copy shares their texts.
+            std::shared_ptr<const Rows> forKeys;
         };
         m_load = [this, prepare = std::move(prepare), take = std::move(take),
                   searchFields = std::move(searchFields)] {
+            cancelSearchKeys();
             loadOnReader<Loaded>(
                 this,
-                [read = prepare(), searchFields, language = interfaceLanguage()](SqlRunner &db) {
+                [read = prepare(), searchFields](SqlRunner &db) {
                     Loaded loaded{read(db), {}};
                     if constexpr (std::ranges::range<Rows>) {
                         if (searchFields) {
-                            for (const auto &row : loaded.rows) {
-                                loaded.search.append(searchFields(row, language));
-                            }
+                            loaded.forKeys = std::make_shared<const Rows>(loaded.rows);
                         }
                     }
                     return loaded;
                 },
-                [this, take](Loaded loaded) {
-                    m_searchIndex = std::move(loaded.search);
+                [this, take, searchFields, language = interfaceLanguage()](Loaded loaded) {
+                    const bool keys = loaded.forKeys != nullptr;
+                    if constexpr (std::ranges::range<Rows>) {
+                        if (keys) {
+                            awaitSearchKeys(static_cast<int>(std::size(loaded.rows)));
+                        }
+                    }
                     take(std::move(loaded.rows));
                     finishLoad({});
+                    if constexpr (std::ranges::range<Rows>) {
+                        if (keys) {
+                            makeSearchKeys(std::move(loaded.forKeys), searchFields, language);
+                        }
+                    }
                 },
                 [this](const QString &error) { finishLoad(error); });
         };
     }
+    // The search keys of rows, made on the reading thread (after the rows' own read), then taken.
+    template <typename Rows>
+    void makeSearchKeys(std::shared_ptr<const Rows> rows,
+                        TranslatedSearchFields<typename Rows::value_type> searchFields,
+                        const QString &language)
+    {
+        loadOnReader<SearchIndex>(
+            m_keysContext,
+            [rows = std::move(rows), searchFields, language](SqlRunner &) mutable {
+                SearchIndex index;
+                for (const auto &row : *rows) {
+                    index.append(searchFields(row, language));
+                }
+                // The copy is let go here, off the window's thread.
+                rows.reset();
+                return index;
+            },
+            [this](SearchIndex index) { takeSearchKeys(std::move(index)); });
+    }
+    // Until the keys of the rows shown arrive, every row matches: count rows.
+    void awaitSearchKeys(int count);
+    void takeSearchKeys(SearchIndex index);
+    // The keys being made for rows that a reload replaces are not wanted any more.
+    void cancelSearchKeys();
     static QString interfaceLanguage();
     void finishLoad(const std::optional<QString> &error);
     void showPage();
@@ -261,6 +302,12 @@ private:
     std::function<void()> m_load;
     bool m_reloadOnLanguageSwitch = false;
     SearchIndex m_searchIndex;
+    // The keys of the rows shown are still being made: every row matches meanwhile, and the rows
+    // that leave the list are taken out of the keys when they arrive.
+    bool m_keysPending = false;
+    std::vector<int> m_everyRow;
+    std::vector<int> m_removedWhileKeysPending;
+    QObject *m_keysContext = nullptr;
     int m_messageMs = 3000;
     QWidget *m_header = nullptr;
     QLabel *m_heading = nullptr;
