@@ -1,18 +1,13 @@
 #include "velmoran_engine.h"
 
-#include "cashbook/CashBookScreens.h"
-#include "catalogue/CatalogueScreens.h"
+#include "AllScreens.h"
+
 #include "core/base/AppPaths.h"
 #include "core/db/DataFolder.h"
 #include "core/db/Database.h"
 #include "core/print/PrintServiceLookup.h"
 #include "core/shell/AppRoot.h"
-#include "core/shell/CoreScreens.h"
 #include "core/shell/ShopClaim.h"
-#include "dashboard/DashboardScreens.h"
-#include "purchasing/PurchasingScreens.h"
-#include "sales/SalesScreens.h"
-#include "users/UserScreens.h"
 
 #include <QLayout>
 #include <QWidget>
@@ -42,13 +37,7 @@ extern "C" VEL_EXPORT int velmoran_app_main(const VelAppLaunch *launch)
         return 1;
     }
 
-    core::registerCoreScreens();
-    catalogue::registerScreens();
-    cashbook::registerScreens();
-    sales::registerScreens();
-    purchasing::registerScreens();
-    dashboard::registerScreens();
-    users::registerScreens();
+    registerAllScreens();
 
     auto *view = static_cast<QWidget *>(launch->view);
     auto *root = new core::AppRoot(view);

@@ -58,7 +58,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         DispatchMessageW(&message);
     }
 
-    CoUninitialize();
+    // The engine was shut down with the window: the shop's database is closed and the program's
+    // threads are stopped. The process ends here rather than by returning: returning runs the
+    // libraries' static destructors after Windows has ended every other thread, and one of them
+    // waiting there for a thread would keep the process alive, and the shop locked, for ever.
     window.reset();
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), 0);
     return 0;
 }

@@ -1,19 +1,13 @@
 #pragma once
 
-#include "cashbook/CashBookScreens.h"
-#include "catalogue/CatalogueScreens.h"
+#include "AllScreens.h"
 #include "core/print/PrintServiceLookup.h"
 #include "core/session/Session.h"
 #include "core/shell/AppRoot.h"
-#include "core/shell/CoreScreens.h"
 #include "core/shell/MessageBar.h"
 #include "core/shell/Router.h"
-#include "dashboard/DashboardScreens.h"
-#include "purchasing/PurchasingScreens.h"
-#include "sales/SalesScreens.h"
 #include "support/Fixtures.h"
 #include "support/PrintReading.h"
-#include "users/UserScreens.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,13 +27,7 @@ protected:
     {
         ThemedScreenTest::SetUp();
         core::setNowForTesting(QDateTime(QDate(2025, 3, 7), QTime(9, 5), Qt::UTC));
-        core::registerCoreScreens();
-        catalogue::registerScreens();
-        cashbook::registerScreens();
-        sales::registerScreens();
-        purchasing::registerScreens();
-        dashboard::registerScreens();
-        users::registerScreens();
+        registerAllScreens();
         fillShop();
         core::session() = {1, u"admin"_s, u"admin"_s};
         core::setPrintServiceForTesting(&m_printer);
