@@ -475,14 +475,18 @@ TEST(CashMovements, ACopySharesTheRowsUntilOneOfThemGrows)
     cashbook::CashMovements forKeys = screens;
     forKeys.push_back({2, u"2025-03-07 10:31:00"_s, u"charge"_s, u"Loyer"_s, -4, u""_s, 6});
     screens.push_back({3, u"2025-03-07 10:32:00"_s, u"achat"_s, u"BA000001"_s, -1, u""_s, 9});
-    ASSERT_EQ(screens.size(), 2);
-    ASSERT_EQ(forKeys.size(), 2);
-    EXPECT_EQ(screens[1].details, u"BA000001"_s);
-    EXPECT_EQ(forKeys[1].details, u"Loyer"_s);
-    EXPECT_EQ(screens[0].date, u"2025-03-07 10:30:00"_s);
-    EXPECT_EQ(forKeys[0].date, u"2025-03-07 10:30:00"_s);
-    EXPECT_EQ(screens.totals().cashOutflowTotal, 1);
-    EXPECT_EQ(forKeys.totals().cashOutflowTotal, 4);
+    // "date details" of each movement, then the money out.
+    const auto rows = [](const cashbook::CashMovements &movements) {
+        QStringList texts;
+        for (const CashMovement &m : movements) {
+            texts << m.date + u' ' + m.details;
+        }
+        return texts << QString::number(movements.totals().cashOutflowTotal);
+    };
+    EXPECT_EQ(rows(screens), (QStringList{u"2025-03-07 10:30:00 BV000001"_s,
+                                          u"2025-03-07 10:32:00 BA000001"_s, u"1"_s}));
+    EXPECT_EQ(rows(forKeys), (QStringList{u"2025-03-07 10:30:00 BV000001"_s,
+                                          u"2025-03-07 10:31:00 Loyer"_s, u"4"_s}));
 }
 
 TEST(MovementIcon, ShowsTheScreenThatWroteTheRow)
