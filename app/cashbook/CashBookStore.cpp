@@ -11,6 +11,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 namespace cashbook {
 namespace {
 
@@ -96,7 +98,7 @@ CashMovements listCashMovements(core::SqlRunner &db, const std::optional<QString
                                 const std::optional<QString> &au)
 {
     CashMovements movements;
-    CashMovements::Rows &read = *movements.m_rows;
+    CashMovements::Rows &read = movements.own();
     {
         core::RowReader rows(
             db, listCashMovementsStatement(),
@@ -292,7 +294,23 @@ CashTotals rounded(double inflow, double outflow)
 
 } // namespace
 
-CashMovements::CashMovements() : m_rows(std::make_shared<Rows>()) {}
+const std::shared_ptr<CashMovements::Rows> &CashMovements::noRows()
+{
+    static const auto none = std::make_shared<Rows>();
+    return none;
+}
+
+CashMovements::CashMovements() : m_rows(noRows()) {}
+
+CashMovements::CashMovements(CashMovements &&other) noexcept
+    : m_rows(std::exchange(other.m_rows, noRows()))
+{}
+
+CashMovements &CashMovements::operator=(CashMovements &&other) noexcept
+{
+    m_rows = std::exchange(other.m_rows, noRows());
+    return *this;
+}
 
 CashTotals CashMovements::totals() const
 {

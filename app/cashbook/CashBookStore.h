@@ -44,7 +44,14 @@ class CashMovements
 public:
     using value_type = CashMovement;
 
+    // An empty list, as is one moved from.
     CashMovements();
+    CashMovements(const CashMovements &) = default;
+    CashMovements(CashMovements &&other) noexcept;
+    CashMovements &operator=(const CashMovements &) = default;
+    CashMovements &operator=(CashMovements &&other) noexcept;
+    ~CashMovements() = default;
+
     int size() const { return m_rows->count; }
     bool empty() const { return m_rows->count == 0; }
     // The movement at index (0 <= index < size()).
@@ -117,6 +124,8 @@ private:
         double inflow = 0;
         double outflow = 0;
     };
+    // The rows of every empty list, shared until one grows.
+    static const std::shared_ptr<Rows> &noRows();
     void add(Stored row);
     Rows &own();
     const Stored &at(int index) const

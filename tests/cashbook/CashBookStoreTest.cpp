@@ -487,6 +487,10 @@ TEST(CashMovements, ACopySharesTheRowsUntilOneOfThemGrows)
                                           u"2025-03-07 10:32:00 BA000001"_s, u"1"_s}));
     EXPECT_EQ(rows(forKeys), (QStringList{u"2025-03-07 10:30:00 BV000001"_s,
                                           u"2025-03-07 10:31:00 Loyer"_s, u"4"_s}));
+    // Rows handed on leave an empty list behind, as the screen's own when it goes.
+    const cashbook::CashMovements taken = std::move(screens);
+    EXPECT_EQ(rows(taken).size(), 3);
+    EXPECT_EQ(rows(screens), QStringList{u"0"_s}); // NOLINT(bugprone-use-after-move)
 }
 
 TEST(MovementIcon, ShowsTheScreenThatWroteTheRow)
