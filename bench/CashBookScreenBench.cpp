@@ -59,10 +59,11 @@ void wholeLedgerChosen(benchmark::State &state)
 }
 BENCHMARK(wholeLedgerChosen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The rows and the balance they start from (listCashMovements), then the balance of the card.
+// The rows and the balance they start from (listCashMovements), which for the whole ledger is also
+// the balance of the card.
 void wholeLedgerBare(benchmark::State &state)
 {
-    benchsupport::measureCashLedgerBare(state, 2);
+    benchsupport::measureCashLedgerBare(state, 1);
 }
 BENCHMARK(wholeLedgerBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 

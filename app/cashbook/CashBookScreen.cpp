@@ -97,7 +97,10 @@ CashBookScreen::CashBookScreen(QWidget *parent)
                 Loaded loaded;
                 static_cast<CashMovements &>(loaded) =
                     listCashMovements(db, bounds.first, bounds.second);
-                loaded.balance = cashBalance(db);
+                // Without an end to the period the newest row already carries the till's
+                // balance: the ledger is not summed a second time.
+                loaded.balance =
+                    !bounds.second && !loaded.empty() ? loaded[0].balanceAfter : cashBalance(db);
                 return loaded;
             });
         },

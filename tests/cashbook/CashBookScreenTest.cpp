@@ -214,6 +214,7 @@ TEST_P(CashBookScreenTest, YesterdayCountsInTheBalancesButShowsOnlyInItsPeriod)
     QTest::mouseClick(period->chip(core::Periode::tout), Qt::LeftButton);
     testsupport::waitForDatabase();
     EXPECT_EQ(screen->list()->itemCount(), 2);
+    EXPECT_EQ(labelText("balanceAmount"), money("800,00"));
 
     // A cancelled picker leaves "Tout" chosen and reads nothing again.
     core::dateRangeSeam().setNext(std::nullopt);
