@@ -87,9 +87,15 @@ void VisibleReorderCandidates(benchmark::State &state)
     fixTheClockAtTheEndOfTheSales();
     purchasing::ReorderState view;
     purchasing::applyReorderData(view, purchasing::listReorderCandidates(shop(), 30));
-    view.searchText = QStringLiteral("a");
     std::size_t count = 0;
     for (auto _ : state) {
+        // From an empty field each time, as the first letter typed: the search keeps nothing of a
+        // text searched before.
+        state.PauseTiming();
+        view.searchText.clear();
+        purchasing::visibleReorderCandidates(view);
+        view.searchText = QStringLiteral("a");
+        state.ResumeTiming();
         count = purchasing::visibleReorderCandidates(view).size();
     }
     state.counters["rows"] = static_cast<double>(count);

@@ -243,25 +243,42 @@ int compareReorderCandidates(const ReorderCandidate &x, const ReorderCandidate &
     return compareKeys(sortKey(x), sortKey(y));
 }
 
+namespace {
+
+// A candidate's entry in ReorderState::listing: its rank when 1 to 3 (0 for any other, never
+// shown), with kToOrder when it is suggested or low on stock.
+constexpr quint8 kRankBits = 3;
+constexpr quint8 kToOrder = 4;
+
+quint8 listedAs(const ReorderCandidate &c, qint64 suggestion)
+{
+    const quint8 rank = c.rankId >= 1 && c.rankId <= 3 ? static_cast<quint8>(c.rankId) : 0;
+    return rank | (suggestion >= 1 || candidateIsLowStock(c) ? kToOrder : 0);
+}
+
+} // namespace
+
 void applyReorderData(ReorderState &state, std::vector<ReorderCandidate> candidates)
 {
     state.candidates = std::move(candidates);
     const std::size_t count = state.candidates.size();
     state.quantityTexts.clear();
     state.selectedIds.clear();
-    state.suggestions.clear();
-    state.searchKeys.clear();
+    state.listing.clear();
+    state.search = {};
     state.quantities.assign(count, 0);
     state.ticks.assign(count, 0);
+    state.prices.clear();
     state.places.clear();
-    state.suggestions.reserve(count);
-    state.searchKeys.reserve(count);
+    state.listing.reserve(count);
+    state.prices.reserve(count);
     state.places.reserve(static_cast<qsizetype>(count));
     for (std::size_t i = 0; i < count; ++i) {
         const ReorderCandidate &c = state.candidates[i];
         const qint64 suggestion = candidateSuggestion(c);
-        state.suggestions.push_back(suggestion);
-        state.searchKeys.push_back(core::searchKey({c.code, c.nom}));
+        state.listing.push_back(listedAs(c, suggestion));
+        state.prices.push_back(c.price);
+        state.search.append({c.code, c.nom});
         state.places.insert(c.id, static_cast<qsizetype>(i));
         state.quantityTexts.insert(
             c.id,
@@ -280,10 +297,11 @@ void takeReorderData(ReorderState &state, ReorderState &&loaded)
     std::swap(state.candidates, loaded.candidates);
     std::swap(state.quantityTexts, loaded.quantityTexts);
     std::swap(state.selectedIds, loaded.selectedIds);
-    std::swap(state.suggestions, loaded.suggestions);
-    std::swap(state.searchKeys, loaded.searchKeys);
+    std::swap(state.listing, loaded.listing);
+    std::swap(state.search, loaded.search);
     std::swap(state.quantities, loaded.quantities);
     std::swap(state.ticks, loaded.ticks);
+    std::swap(state.prices, loaded.prices);
     std::swap(state.places, loaded.places);
     core::freeAway(std::move(loaded));
 }
@@ -298,7 +316,8 @@ std::optional<std::size_t> placeOf(const ReorderState &state, const ReorderCandi
         return std::nullopt;
     }
     const auto place = static_cast<std::size_t>(c - state.candidates.data());
-    if (place >= state.quantities.size() || place >= state.ticks.size()) {
+    if (place >= state.quantities.size() || place >= state.ticks.size() ||
+        place >= state.prices.size()) {
         return std::nullopt;
     }
     return place;
@@ -323,28 +342,30 @@ double quantityAt(const ReorderState &state, const ReorderCandidate *c)
 
 std::vector<const ReorderCandidate *> visibleReorderCandidates(const ReorderState &state)
 {
-    Q_ASSERT(state.suggestions.size() == state.candidates.size() &&
-             state.searchKeys.size() == state.candidates.size());
-    const core::SearchQuery query(state.searchText);
-    const std::size_t count =
-        std::min({state.candidates.size(), state.suggestions.size(), state.searchKeys.size()});
-    // The three ranks a product can be shown under, looked up once rather than per product.
-    const std::array<bool, 3> ranks{state.rankFilter.contains(1), state.rankFilter.contains(2),
-                                    state.rankFilter.contains(3)};
+    Q_ASSERT(state.listing.size() == state.candidates.size() &&
+             static_cast<std::size_t>(state.search.size()) == state.candidates.size());
+    const std::size_t count = std::min({state.candidates.size(), state.listing.size(),
+                                        static_cast<std::size_t>(state.search.size())});
+    // Which listing entries are shown, looked up once rather than per product: a rank in the
+    // filter, and to order unless every product is asked for.
+    std::array<bool, (kRankBits | kToOrder) + 1> shown{};
+    for (quint8 entry = 0; entry < shown.size(); ++entry) {
+        const quint8 rank = entry & kRankBits;
+        shown[entry] = rank != 0 && state.rankFilter.contains(rank) &&
+                       (state.allProducts || (entry & kToOrder) != 0);
+    }
+    // The rows whose key holds the search, from the index rather than from every key.
+    const std::vector<int> &matching = state.search.matching(core::SearchQuery(state.searchText));
     std::vector<const ReorderCandidate *> visible;
-    visible.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const ReorderCandidate &c = state.candidates[i];
-        if (c.rankId < 1 || c.rankId > 3 || !ranks[static_cast<std::size_t>(c.rankId - 1)]) {
-            continue;
+    visible.reserve(matching.size());
+    for (const int row : matching) {
+        const auto i = static_cast<std::size_t>(row);
+        if (i >= count) {
+            break;
         }
-        if (!state.allProducts && state.suggestions[i] < 1 && !candidateIsLowStock(c)) {
-            continue;
+        if (shown[state.listing[i] & (kRankBits | kToOrder)]) {
+            visible.push_back(&state.candidates[i]);
         }
-        if (!query.matches(state.searchKeys[i])) {
-            continue;
-        }
-        visible.push_back(&c);
     }
     return visible;
 }
@@ -397,10 +418,14 @@ SelectionSummary summariseSelection(const ReorderState &state,
 {
     SelectionSummary summary;
     for (const ReorderCandidate *c : visible) {
-        const double quantity = selectedQuantity(state, c);
+        // From the arrays beside the candidates, which a large catalogue reads far faster than
+        // the candidates themselves.
+        const std::optional<std::size_t> place = placeOf(state, c);
+        const double quantity = place ? (state.ticks[*place] != 0 ? state.quantities[*place] : 0)
+                                      : selectedQuantity(state, c);
         if (quantity > 0) {
             ++summary.count;
-            summary.total += quantity * c->price;
+            summary.total += quantity * (place ? state.prices[*place] : c->price);
         }
     }
     return summary;
