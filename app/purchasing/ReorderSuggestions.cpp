@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
 namespace purchasing {
 
@@ -44,18 +43,26 @@ const QString &statement()
     return sql;
 }
 
-// The keys of the list order, made once per candidate so that sorting a large catalogue does not
-// lower-case names at every comparison.
+// A candidate's place in the list order, small so that sorting a large catalogue moves and compares
+// little: its rank, its shortfall below the minimum, and its lower-cased name, whose first four
+// letters are also packed into one number, the first in the high bits, so that most names are told
+// apart without reading them (a name shorter than four letters is followed by zeros, which orders
+// it before the longer names it begins, as comparing the names does).
 struct SortKey
 {
     qint64 rank = 0;
     double need = 0;
-    QString name;
+    quint64 prefix = 0;
+    QStringView name;
 };
 
-SortKey sortKey(const ReorderCandidate &c)
+SortKey sortKey(const ReorderCandidate &c, QStringView loweredName)
 {
-    return {c.rankId, static_cast<double>(c.stockMin.value_or(0)) - c.stock, c.nom.toLower()};
+    quint64 prefix = 0;
+    for (qsizetype i = 0; i < 4; ++i) {
+        prefix = (prefix << 16) | (i < loweredName.size() ? loweredName[i].unicode() : 0);
+    }
+    return {c.rankId, static_cast<double>(c.stockMin.value_or(0)) - c.stock, prefix, loweredName};
 }
 
 int compareKeys(const SortKey &x, const SortKey &y)
@@ -65,6 +72,9 @@ int compareKeys(const SortKey &x, const SortKey &y)
     }
     if (x.need != y.need) {
         return x.need > y.need ? -1 : 1;
+    }
+    if (x.prefix != y.prefix) {
+        return x.prefix < y.prefix ? -1 : 1;
     }
     return x.name.compare(y.name, Qt::CaseSensitive);
 }
@@ -128,15 +138,31 @@ std::vector<ReorderCandidate> listReorderCandidates(core::SqlRunner &db, int ana
         candidates.push_back(std::move(c));
     }
 
-    std::vector<SortKey> keys;
-    keys.reserve(candidates.size());
+    // Every name lower-cased into one block, then the keys, sorted with the candidates' places
+    // (the place decides between candidates that compare equal, so the order is always the same).
+    QString names;
+    std::vector<qsizetype> nameStarts;
+    nameStarts.reserve(candidates.size() + 1);
     for (const ReorderCandidate &c : candidates) {
-        keys.push_back(sortKey(c));
+        nameStarts.push_back(names.size());
+        core::appendLowerCase(names, c.nom);
     }
+    nameStarts.push_back(names.size());
+    std::vector<std::pair<SortKey, std::size_t>> keys;
+    keys.reserve(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const QStringView name =
+            QStringView(names).sliced(nameStarts[i], nameStarts[i + 1] - nameStarts[i]);
+        keys.emplace_back(sortKey(candidates[i], name), i);
+    }
+    std::sort(keys.begin(), keys.end(), [](const auto &x, const auto &y) {
+        const int compared = compareKeys(x.first, y.first);
+        return compared != 0 ? compared < 0 : x.second < y.second;
+    });
     std::vector<std::size_t> order(candidates.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return compareKeys(keys[a], keys[b]) < 0; });
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        order[i] = keys[i].second;
+    }
     // The candidates go to their places along the cycles of order, without a second list of a
     // whole catalogue to fill: order[i] is where the one that goes at i stands now.
     std::vector<char> placed(candidates.size(), 0);
@@ -240,7 +266,9 @@ double candidateDailySales(const ReorderCandidate &candidate)
 
 int compareReorderCandidates(const ReorderCandidate &x, const ReorderCandidate &y)
 {
-    return compareKeys(sortKey(x), sortKey(y));
+    const QString xName = x.nom.toLower();
+    const QString yName = y.nom.toLower();
+    return compareKeys(sortKey(x, xName), sortKey(y, yName));
 }
 
 namespace {
