@@ -5,9 +5,12 @@
 // bring; it is not the bare statement of the other benchmarks, which runs the same statement on the
 // same file); and a 10-line sale saved while a long list loads.
 #include "ShopBench.h"
+#include "cashbook/CashBookStore.h"
 #include "catalogue/ProductStore.h"
 #include "core/db/DatabaseThread.h"
 #include "core/db/ShopIndexes.h"
+#include "purchasing/PurchaseStore.h"
+#include "purchasing/ReorderSuggestions.h"
 #include "purchasing/SupplierStore.h"
 #include "sales/ClientStore.h"
 #include "sales/SaleStore.h"
@@ -105,9 +108,8 @@ struct Statement
     bool compare = false; // timed once on the copy without the program's indexes too
 };
 
-// The statements of the sales, clients, purchasing, cash book and home screens. Those of the
-// sales, clients and suppliers come from their stores; the others are written here as those
-// screens' stores run them.
+// The statements of the sales, clients, purchasing, cash book and home screens. Most come from
+// their stores; the others are written here as those screens' stores run them.
 const std::vector<Statement> &statements()
 {
     static const std::vector<Statement> all = [] {
@@ -148,15 +150,7 @@ const std::vector<Statement> &statements()
              {{QStringLiteral("id"), client}},
              true},
             // Purchasing
-            {"achats",
-             "productsForPurchase",
-             QStringLiteral("SELECT p.id, p.code, p.nom, p.unite, ") + stock +
-                 QStringLiteral(
-                     " AS stock, COALESCE((SELECT MIN(ad2.prix_achat) FROM achats_details ad2 "
-                     "WHERE ad2.id_produit = p.id), p.prix_achat) AS meilleur FROM produits p "
-                     "ORDER BY p.nom COLLATE NOCASE ASC"),
-             {},
-             true},
+            {"achats", "productsForPurchase", purchasing::productsForPurchaseStatement(), {}, true},
             {"achats",
              "savePurchase: number check",
              sqlOf("SELECT COUNT(*) FROM achats WHERE num = :num AND id <> :id"),
@@ -174,13 +168,7 @@ const std::vector<Statement> &statements()
              {{QStringLiteral("id"), purchase}}},
             {"achats",
              "listPurchases (all)",
-             sqlOf("SELECT a.id, a.num, a.`date`, f.nom AS fournisseur, COALESCE((SELECT "
-                   "SUM(ad3.prix_achat * ad3.quantite) FROM achats_details ad3 WHERE ad3.id_achat "
-                   "= a.id), 0) AS total, (SELECT COUNT(*) FROM achats_details ad4 WHERE "
-                   "ad4.id_achat = a.id) AS nb, a.versement FROM achats a LEFT JOIN fournisseurs f "
-                   "ON f.id = a.id_fournisseur WHERE (:du IS NULL OR substr(a.`date`, 1, 10) >= "
-                   ":du) AND (:au IS NULL OR substr(a.`date`, 1, 10) <= :au) ORDER BY a.`date` "
-                   "DESC, a.id DESC"),
+             purchasing::listPurchasesStatement(),
              {{QStringLiteral("du"), none}, {QStringLiteral("au"), none}},
              true},
             {"achats",
@@ -195,36 +183,8 @@ const std::vector<Statement> &statements()
                    "cd.id_produit ORDER BY cd.id"),
              {}},
             {"achats",
-             "reorder: on order by product (per product)",
-             sqlOf("SELECT p.id, COALESCE((SELECT SUM(cd.quantite) FROM commandes_details cd JOIN "
-                   "commandes c ON c.id = cd.id_commande WHERE cd.id_produit = p.id AND c.etat = "
-                   "'en_attente'), 0) AS en_commande FROM produits p"),
-             {},
-             true},
-            {"achats",
-             "reorder: sold since a day (per product)",
-             sqlOf("SELECT p.id, COALESCE((SELECT SUM(vd.quantite) FROM ventes_details vd JOIN "
-                   "ventes v ON v.id = vd.id_vente WHERE vd.id_produit = p.id AND v.`date` >= "
-                   ":depuis), 0) AS vendu FROM produits p"),
-             {{QStringLiteral("depuis"), since}},
-             true},
-            {"achats",
-             "reorder: candidates (one pass)",
-             QStringLiteral(
-                 "WITH vendu AS (SELECT vd.id_produit, SUM(vd.quantite) AS q FROM ventes v CROSS "
-                 "JOIN ventes_details vd ON vd.id_vente = v.id WHERE v.`date` >= :depuis GROUP BY "
-                 "vd.id_produit), en_commande AS (SELECT cd.id_produit, SUM(cd.quantite) AS q "
-                 "FROM commandes c JOIN commandes_details cd ON cd.id_commande = c.id WHERE "
-                 "c.etat = 'en_attente' GROUP BY cd.id_produit) SELECT p.id, p.code, p.nom, "
-                 "p.unite, p.stock_min, p.delais, p.id_rank_produit, ") +
-                 stock +
-                 QStringLiteral(
-                     " AS stock, COALESCE((SELECT ad5.prix_achat FROM achats_details ad5 JOIN "
-                     "achats a5 ON a5.id = ad5.id_achat WHERE ad5.id_produit = p.id ORDER BY "
-                     "a5.`date` DESC, ad5.id DESC LIMIT 1), p.prix_achat) AS prix, "
-                     "COALESCE(vendu.q, 0) AS vendu, COALESCE(en_commande.q, 0) AS en_commande "
-                     "FROM produits p LEFT JOIN vendu ON vendu.id_produit = p.id LEFT JOIN "
-                     "en_commande ON en_commande.id_produit = p.id"),
+             "reorder: candidates",
+             purchasing::reorderCandidatesStatement(),
              {{QStringLiteral("depuis"), since}},
              true},
             {"achats", "listSuppliersWithBalance", purchasing::listSuppliersStatement(), {}, true},
@@ -246,17 +206,11 @@ const std::vector<Statement> &statements()
              {{QStringLiteral("au"), none}}},
             {"caisse",
              "listCashMovements (all)",
-             sqlOf("SELECT b.id, b.`date`, b.mouvement, b.details, b.montant, u.username FROM "
-                   "balances b LEFT JOIN users u ON u.id = b.id_user WHERE (:du IS NULL OR "
-                   "substr(b.`date`, 1, 10) >= :du) AND (:au IS NULL OR substr(b.`date`, 1, 10) "
-                   "<= :au) ORDER BY b.`date` DESC, b.id DESC"),
+             cashbook::listCashMovementsStatement(),
              {{QStringLiteral("du"), none}, {QStringLiteral("au"), none}}},
             {"caisse",
              "listCashMovements (one day)",
-             sqlOf("SELECT b.id, b.`date`, b.mouvement, b.details, b.montant, u.username FROM "
-                   "balances b LEFT JOIN users u ON u.id = b.id_user WHERE (:du IS NULL OR "
-                   "substr(b.`date`, 1, 10) >= :du) AND (:au IS NULL OR substr(b.`date`, 1, 10) "
-                   "<= :au) ORDER BY b.`date` DESC, b.id DESC"),
+             cashbook::listCashMovementsStatement(),
              {{QStringLiteral("du"), lastDay()}, {QStringLiteral("au"), lastDay()}}},
             // Home
             {"accueil",

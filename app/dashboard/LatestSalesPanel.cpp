@@ -90,6 +90,10 @@ LatestSalesPanel::LatestSalesPanel(QWidget *parent) : QFrame(parent)
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Qt keeps a column at least as wide as the widest glyph of the font, and the Arabic font has
+    // glyphs of a hundred pixels and more: the table would scroll sideways and cut the amounts.
+    m_table->horizontalHeader()->setMinimumSectionSize(
+        m_table->fontMetrics().horizontalAdvance(QStringLiteral("888")));
     m_table->horizontalHeader()->setSectionResizeMode(ClientColumn, QHeaderView::Stretch);
     m_table->setCursor(Qt::PointingHandCursor);
     connect(m_table, &QTableWidget::cellClicked, this, [this](int row) { openSale(row); });

@@ -17,13 +17,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vouchers {
 namespace {
 
 namespace palette = core::palette;
+
+// The party's line in the one row: at least this wide, or as wide as it is when shorter.
+constexpr int kInfoLeastWidth = 180;
 
 } // namespace
 
@@ -112,9 +119,17 @@ void VoucherHeaderCard::fit()
     }
     // The card's room: the page's visible width less what stands beside the card in it.
     const int room = m_page->viewport()->width() - (m_page->widget()->width() - width());
+    if (!m_stacked && layout()) {
+        // The row's needs follow its texts (the date, the party's line), set after it was laid out.
+        m_rowNeeds = layout()->minimumSize().width();
+    }
     const bool stacked = m_narrowWindow || m_rowNeeds > room;
     if (stacked != m_stacked) {
         arrange(stacked);
+        // Back in one row, its texts may have grown while it was stacked.
+        if (!stacked && m_rowNeeds > room) {
+            arrange(true);
+        }
     }
 }
 
@@ -123,10 +138,14 @@ void VoucherHeaderCard::arrange(bool narrow)
     m_stacked = narrow;
     delete layout();
     if (narrow) {
-        m_number->setMinimumWidth(0);
+        // Room for a number, not for the widest glyph of the font, which Qt would keep (a hundred
+        // pixels and more in the Arabic font).
+        m_number->setMinimumWidth(
+            m_number->fontMetrics().horizontalAdvance(QStringLiteral("BV000000")) + 24);
         m_number->setMaximumWidth(QWIDGETSIZE_MAX);
         m_parties->setMinimumWidth(0);
         m_parties->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_info->setMinimumWidth(0);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(12, 12, 12, 12);
         column->setSpacing(10);
@@ -143,6 +162,7 @@ void VoucherHeaderCard::arrange(bool narrow)
     }
     m_number->setFixedWidth(170);
     m_parties->setFixedWidth(340);
+    m_info->setMinimumWidth(m_infoNeeds);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);
@@ -169,8 +189,17 @@ void VoucherHeaderCard::setDate(const QDateTime &date)
     if (m_clock) {
         m_clock->stop();
     }
-    m_date->setText(core::formatDateTimeDisplay(date));
-    nameDate();
+    showDate(date);
+}
+
+void VoucherHeaderCard::showDate(const QDateTime &date)
+{
+    const QString text = core::formatDateTimeDisplay(date);
+    if (m_date->text() != text) {
+        m_date->setText(text);
+        nameDate();
+        fit();
+    }
 }
 
 void VoucherHeaderCard::nameDate()
@@ -188,13 +217,9 @@ void VoucherHeaderCard::followClock()
         m_clock = new QTimer(this);
         // Often enough that the minute shown turns with the clock's.
         m_clock->setInterval(1000);
-        connect(m_clock, &QTimer::timeout, this, [this] {
-            m_date->setText(core::formatDateTimeDisplay(core::now()));
-            nameDate();
-        });
+        connect(m_clock, &QTimer::timeout, this, [this] { showDate(core::now()); });
     }
-    m_date->setText(core::formatDateTimeDisplay(core::now()));
-    nameDate();
+    showDate(core::now());
     m_clock->start();
 }
 
@@ -234,6 +259,16 @@ void VoucherHeaderCard::endParties()
 void VoucherHeaderCard::setInfoHtml(const QString &html)
 {
     m_info->setText(html);
+    // In the one row the party's line keeps room for its first words, not one word a line; the
+    // card stacks rather than squeeze it further.
+    QTextDocument line;
+    line.setDefaultFont(m_info->font());
+    line.setHtml(html);
+    m_infoNeeds = std::min(static_cast<int>(std::ceil(line.idealWidth())), kInfoLeastWidth);
+    if (!m_stacked) {
+        m_info->setMinimumWidth(m_infoNeeds);
+    }
+    fit();
 }
 
 } // namespace vouchers

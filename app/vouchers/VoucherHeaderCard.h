@@ -84,6 +84,8 @@ protected:
 private:
     // The date read out with its caption, which the button itself does not show.
     void nameDate();
+    // Shows the date, and fits the card again when its text changed.
+    void showDate(const QDateTime &date);
     bool startParties(int count, std::optional<qint64> selected);
     void addParty(qint64 id, const QString &name);
     void endParties();
@@ -95,7 +97,8 @@ private:
     VoucherPartyLook m_look;
     bool m_narrowWindow = false;
     bool m_stacked = false;
-    int m_rowNeeds = 0;            // the one row's least width, measured when it was laid out
+    int m_rowNeeds = 0;            // the one row's least width, measured while it was laid out so
+    int m_infoNeeds = 0;           // the party line's least width in the one row
     QScrollArea *m_page = nullptr; // whose viewport's width is the room
     QLineEdit *m_number = nullptr;
     QWidget *m_numberBox = nullptr;

@@ -1,8 +1,10 @@
 #include "ShopWindowFixture.h"
 
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -33,8 +35,8 @@ TEST_P(RoutedPages, EveryPageFitsANarrowWindow)
 }
 
 // No figure is cut on any page at any width, the page beside the side menu included: every label
-// that shows one has the room its text needs, and that room is on screen (not beyond the edge of a
-// page that scrolls sideways).
+// that shows one has the room its text needs, and that room is on screen; and no page scrolls
+// sideways.
 TEST_P(RoutedPages, NoFigureIsCutAtAnyWidth)
 {
     m_root = std::make_unique<core::AppRoot>();
@@ -55,6 +57,17 @@ TEST_P(RoutedPages, NoFigureIsCutAtAnyWidth)
                 EXPECT_GE(label->visibleRegion().boundingRect().width() + 1, needed)
                     << label->objectName().toStdString() << " " << label->text().toStdString()
                     << ": " << label->visibleRegion().boundingRect().width() << " of " << needed;
+            }
+            // Nor does a page scroll sideways: what does not fit the width wraps or stacks.
+            const auto areas =
+                core::navigator().currentPage()->findChildren<QAbstractScrollArea *>();
+            for (const QAbstractScrollArea *area : areas) {
+                if (area->isVisible()) {
+                    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
+                        << area->objectName().toStdString() << " "
+                        << area->metaObject()->className() << " " << area->viewport()->width()
+                        << " wide";
+                }
             }
         }
     }
