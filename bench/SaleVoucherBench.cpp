@@ -24,6 +24,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -193,45 +198,111 @@ double residentKilobytes(const QByteArray &field = "VmRSS")
     return 0;
 }
 
+// What the program's allocator holds in use, in kB: what its objects keep, whatever the pages the
+// allocator keeps besides (0 where the allocator does not say).
+double heapInUseKilobytes()
+{
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / 1024;
+#else
+    return 0;
+#endif
+}
+
+// The memory read at one moment of the day, in kB.
+struct MemoryReading
+{
+    int sale = 0;
+    double resident = 0; // VmRSS
+    double anon = 0;     // RssAnon
+    double shmem = 0;    // RssShmem
+    double heap = 0;     // in use by the program's objects
+};
+
+MemoryReading readMemory(int sale)
+{
+    return {sale, residentKilobytes(), residentKilobytes("RssAnon"), residentKilobytes("RssShmem"),
+            heapInUseKilobytes()};
+}
+
+// The resident memory's growth per sale over readings, by least squares, in kB: one reading that
+// lands on a high or a low of the allocator's pages weighs little.
+double residentSlope(const std::vector<MemoryReading> &readings)
+{
+    if (readings.size() < 2) {
+        return 0;
+    }
+    double meanSale = 0;
+    double meanResident = 0;
+    for (const MemoryReading &reading : readings) {
+        meanSale += reading.sale;
+        meanResident += reading.resident;
+    }
+    meanSale /= static_cast<double>(readings.size());
+    meanResident /= static_cast<double>(readings.size());
+    double covariance = 0;
+    double variance = 0;
+    for (const MemoryReading &reading : readings) {
+        covariance += (reading.sale - meanSale) * (reading.resident - meanResident);
+        variance += (reading.sale - meanSale) * (reading.sale - meanSale);
+    }
+    return variance > 0 ? covariance / variance : 0;
+}
+
 // A long day at the till: sales of four scanned codes, each saved at once, a few thousand in a row.
-// The memory is read once the first 200 sales have settled in (every reload delivered), then at
-// the end of the day: what stays per sale shows as grown_kB_per_sale (goal: about 0, flat).
+// The memory is read once the first 200 sales have settled in, every 200 sales after, and at the
+// end of the day, each time with every reload delivered and what they replaced freed (a free
+// still running on the freeing thread is not memory kept). grown_kB_per_sale is what stays per
+// sale from the first reading to the last (goal: about 0, flat); late_kB_per_sale the growth per
+// sale over the second half of the day, where a level reached early shows as 0 and a leak does
+// not; rss_peak_MB the highest reading.
 void memoryOverADayOfSales(benchmark::State &state)
 {
     constexpr int kWarmUp = 200;
+    constexpr int kEvery = 200;
     const int sales = static_cast<int>(state.range(0));
     Till till;
     const auto idle = [] {
         benchsupport::deliverUntil([] { return core::pendingDatabaseJobs() == 0; });
         QCoreApplication::processEvents();
+        core::freeingPool().waitForDone();
     };
-    double before = 0;
-    double after = 0;
-    double anonBefore = 0;
-    double shmemBefore = 0;
+    std::vector<MemoryReading> readings;
     for (auto _ : state) {
         for (int sale = 0; sale < sales; ++sale) {
-            if (sale == kWarmUp) {
+            if (sale >= kWarmUp && sale % kEvery == 0) {
                 idle();
-                before = residentKilobytes();
-                anonBefore = residentKilobytes("RssAnon");
-                shmemBefore = residentKilobytes("RssShmem");
+                readings.push_back(readMemory(sale));
             }
             till.scan(4);
             till.save();
             till.deleteWhatWasLetGo();
         }
         idle();
-        after = residentKilobytes();
+        readings.push_back(readMemory(sales));
     }
-    state.counters["rss_start_MB"] = before / 1024;
-    state.counters["rss_end_MB"] = after / 1024;
-    state.counters["grown_kB_per_sale"] = (after - before) / (sales - kWarmUp);
+    const MemoryReading &first = readings.front();
+    const MemoryReading &last = readings.back();
+    const double counted = last.sale - first.sale;
+    state.counters["rss_start_MB"] = first.resident / 1024;
+    state.counters["rss_end_MB"] = last.resident / 1024;
+    double peak = 0;
+    for (const MemoryReading &reading : readings) {
+        peak = std::max(peak, reading.resident);
+    }
+    state.counters["rss_peak_MB"] = peak / 1024;
+    state.counters["grown_kB_per_sale"] = (last.resident - first.resident) / counted;
+    const std::vector<MemoryReading> secondHalf(
+        std::find_if(readings.begin(), readings.end(),
+                     [sales](const MemoryReading &reading) { return reading.sale >= sales / 2; }),
+        readings.end());
+    state.counters["late_kB_per_sale"] = residentSlope(secondHalf);
     // Of which allocated by the program, and the shared index of the database's log.
-    state.counters["anon_kB_per_sale"] =
-        (residentKilobytes("RssAnon") - anonBefore) / (sales - kWarmUp);
-    state.counters["shmem_kB_per_sale"] =
-        (residentKilobytes("RssShmem") - shmemBefore) / (sales - kWarmUp);
+    state.counters["anon_kB_per_sale"] = (last.anon - first.anon) / counted;
+    state.counters["shmem_kB_per_sale"] = (last.shmem - first.shmem) / counted;
+    // Of what it allocated, what its objects still hold (the rest: pages the allocator keeps).
+    state.counters["heap_kB_per_sale"] = (last.heap - first.heap) / counted;
     state.SetLabel("goal: memory flat (grown_kB_per_sale about 0)");
 }
 BENCHMARK(memoryOverADayOfSales)->Arg(3000)->Iterations(1)->Unit(benchmark::kSecond);

@@ -159,7 +159,7 @@ core::RecordCard PurchaseVoucherScreen::optionCard(int product) const
 
 std::vector<int> PurchaseVoucherScreen::searchPurchaseProducts(const QString &text, int limit) const
 {
-    return m_state.catalogue->search.search(text, limit);
+    return m_state.catalogue->search->search(text, limit);
 }
 
 void PurchaseVoucherScreen::productChosen(int product)

@@ -160,11 +160,14 @@ void SaleVoucherScreen::loadSaleVoucher()
     const std::vector<std::weak_ptr<SaleTab>> numbered =
         editId ? std::vector<std::weak_ptr<SaleTab>>{} : automaticallyNumberedTabs();
     const std::size_t count = numbered.size();
+    // Not held by the load: the catalogue a reload replaces is freed away from the window's thread.
+    const std::weak_ptr<const SaleCatalogue> previous = m_state.catalogue;
     loadVoucher(
-        [editId](core::SqlRunner &db) {
+        [editId, previous](core::SqlRunner &db) {
             SaleVoucherData loaded;
             loaded.clients = listClients(db);
-            loaded.catalogue = SaleCatalogue::of(productsForSale(db));
+            const std::shared_ptr<const SaleCatalogue> kept = previous.lock();
+            loaded.catalogue = SaleCatalogue::of(productsForSale(db), kept.get());
             if (editId) {
                 loaded.sale = loadSaleDetail(db, *editId);
             }
@@ -340,7 +343,7 @@ core::RecordCard SaleVoucherScreen::optionCard(int product) const
 
 std::vector<int> SaleVoucherScreen::searchSaleProducts(const QString &text, int limit) const
 {
-    return m_state.catalogue->search.search(text, limit);
+    return m_state.catalogue->search->search(text, limit);
 }
 
 } // namespace sales

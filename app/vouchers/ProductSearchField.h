@@ -27,7 +27,7 @@ namespace vouchers {
 // the arrow keys move the highlight that Enter takes.
 //
 //     auto *search = new ProductSearchField(this);
-//     search->setSearch([this](const QString &t, int n) { return m_catalogue->search.search(t, n);
+//     search->setSearch([this](const QString &t, int n) { return m_catalogue->search->search(t, n);
 //     },
 //                       [this](int i) { return optionCard(m_catalogue->products[i]); });
 //     connect(search, &ProductSearchField::productChosen, this, &Screen::addProduct);

@@ -9,6 +9,7 @@
 #include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
 #include "core/ui/NarrowLayout.h"
+#include "core/ui/WrappedLabel.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -62,11 +63,10 @@ VoucherHeaderCard::VoucherHeaderCard(const VoucherPartyLook &party, QWidget *par
     m_addParty->setIcon(core::materialIcon(QLatin1String(party.addIcon), palette::kPrimary, 22));
     core::bindToolTip(m_addParty, party.addKey);
     core::bindAccessibleName(m_addParty, party.addKey);
-    m_info = new QLabel(this);
+    m_info = new core::WrappedLabel(this);
     m_info->setObjectName(QStringLiteral("partyInfoLabel"));
     m_info->setProperty("look", QStringLiteral("help"));
     m_info->setTextFormat(Qt::RichText);
-    m_info->setWordWrap(true);
     m_info->setVisible(party.showsInfo);
     core::setLanguageDirection(m_info);
 

@@ -8,6 +8,7 @@
 #include "core/ui/Icons.h"
 #include "core/ui/QuantityStepper.h"
 #include "core/ui/Theme.h"
+#include "core/ui/WrappedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,15 +66,14 @@ public:
         setObjectName(QStringLiteral("lineRow"));
         m_number = fixedLabel(this, kNumberWidth);
         m_number->setProperty("look", QStringLiteral("lineNumber"));
-        m_name = new QLabel(this);
+        m_name = new core::WrappedLabel(this);
         m_name->setObjectName(QStringLiteral("lineName"));
         m_name->setProperty("look", QStringLiteral("lineName"));
-        m_detail = new QLabel(this);
+        m_detail = new core::WrappedLabel(this);
         m_detail->setObjectName(QStringLiteral("lineDetail"));
         m_detail->setProperty("look", QStringLiteral("lineDetail"));
         for (QLabel *label : {m_name, m_detail}) {
             label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            label->setWordWrap(true);
             core::setLanguageDirection(label);
         }
         m_price = core::priceField("priceEdit");
@@ -214,11 +214,10 @@ VoucherLinesPanel::VoucherLinesPanel(const char *priceKey, QWidget *parent)
     setObjectName(QStringLiteral("linesPanel"));
     setProperty("look", QStringLiteral("card"));
 
-    m_empty = new QLabel(this);
+    m_empty = new core::WrappedLabel(this);
     m_empty->setObjectName(QStringLiteral("noLinesLabel"));
     m_empty->setProperty("look", QStringLiteral("help"));
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setWordWrap(true);
     core::bindText(m_empty, "achat_aucune_ligne");
 
     m_header = new QWidget(this);

@@ -10,6 +10,7 @@
 #include "core/text/Format.h"
 #include "core/ui/KeyRules.h"
 #include "core/ui/Palette.h"
+#include "core/ui/WrappedLabel.h"
 #include "vouchers/ProductSearchField.h"
 #include "vouchers/VoucherTotalsBar.h"
 
@@ -83,10 +84,9 @@ void VoucherScreen::buildContent(const VoucherLook &look)
     m_partsColumn->setSpacing(12);
     m_header = new VoucherHeaderCard(look.party, inner);
     m_search = new ProductSearchField(inner);
-    m_banner = new QLabel(inner);
+    m_banner = new core::WrappedLabel(inner);
     m_banner->setObjectName(QStringLiteral("messageBanner"));
     m_banner->setProperty("look", QStringLiteral("errorBanner"));
-    m_banner->setWordWrap(true);
     m_banner->hide();
     m_lines = new VoucherLinesPanel(look.priceKey, inner);
     m_searchRow = new QHBoxLayout;

@@ -20,6 +20,7 @@
 #include "core/ui/RowActionsMenu.h"
 #include "core/ui/SuggestionList.h"
 #include "core/ui/Theme.h"
+#include "core/ui/WrappedLabel.h"
 #include "support/TestSupport.h"
 
 #include <QAccessible>
@@ -1624,5 +1625,53 @@ TEST_F(WidgetsTest, LoadPagesSayTheFailureOrTheirOwnTextInTheLanguageShown)
         EXPECT_NE(pages.errorText()->text(), french);
         pages.showLoad(false, std::nullopt);
         EXPECT_EQ(pages.currentIndex(), 2);
+    }
+}
+
+// ---- WrappedLabel ------------------------------------------------------------------------------
+
+// A wrapped label keeps its heights only while nothing that shapes its text changes: after each
+// change it answers, at every width, what a plain wrapped label in the same state answers.
+TEST(WrappedLabelTest, AnswersAsAPlainLabelAfterEachChangeThatShapesItsText)
+{
+    struct Change
+    {
+        const char *what;
+        std::function<void(QLabel &)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"a longer text",
+         [](QLabel &l) { l.setText(QStringLiteral("Huile d'olive ").repeated(9)); }},
+        {"a bigger font",
+         [](QLabel &l) {
+             QFont font = l.font();
+             font.setPointSize(font.pointSize() * 2);
+             l.setFont(font);
+         }},
+        {"a margin", [](QLabel &l) { l.setMargin(9); }},
+        {"an indent", [](QLabel &l) { l.setIndent(40); }},
+        {"contents margins", [](QLabel &l) { l.setContentsMargins(30, 7, 30, 7); }},
+        {"rich text", [](QLabel &l) { l.setText(QStringLiteral("<b>Sucre</b><br>1 kg<br>x")); }},
+        {"no wrapping", [](QLabel &l) { l.setWordWrap(false); }},
+        {"a shorter text", [](QLabel &l) { l.setText(QStringLiteral("Sel")); }},
+    };
+    const std::vector<int> widths = {60, 160, 480};
+    core::WrappedLabel wrapped;
+    QLabel plain;
+    plain.setWordWrap(true);
+    for (QLabel *label : {static_cast<QLabel *>(&wrapped), &plain}) {
+        label->setText(QStringLiteral("Farine de blé tendre type 55, sac de 25 kg"));
+    }
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        // Every width asked first, so that the answers before the change are the ones kept.
+        for (int width : widths) {
+            wrapped.heightForWidth(width);
+        }
+        change.apply(wrapped);
+        change.apply(plain);
+        for (int width : widths) {
+            EXPECT_EQ(wrapped.heightForWidth(width), plain.heightForWidth(width)) << width;
+        }
     }
 }

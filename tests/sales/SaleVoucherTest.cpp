@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <future>
 
 namespace {
@@ -58,6 +59,61 @@ TEST(ProductSearch, ExactCodesComeFirstThenCodeOrNameInListOrderAtMostTwenty)
     const std::vector<int> found = many.search(QStringLiteral("café"));
     ASSERT_EQ(found.size(), 20u);
     EXPECT_EQ(found.front(), 30) << "the exact code stays first even past the twentieth match";
+}
+
+// A catalogue made over the one it replaces (the reload after a sale) finds, searches and holds its
+// products exactly as one made afresh, whatever changed between the two loads.
+TEST(ProductSearch, ACatalogueMadeOverTheOneItReplacesAnswersAsAFreshOne)
+{
+    const auto product = [](qint64 id, const char *code, const char *nom, double stock) {
+        sales::SaleProduct p;
+        p.id = id;
+        p.code = QString::fromUtf8(code);
+        p.nom = QString::fromUtf8(nom);
+        p.unite = QStringLiteral("kg");
+        p.stock = stock;
+        return p;
+    };
+    const std::vector<sales::SaleProduct> before = {
+        product(1, "ab1", "Abricot", 5), product(2, "x9", "Lait", 7), product(3, "AB", "Sel", 2)};
+    struct Case
+    {
+        const char *change;
+        std::function<void(std::vector<sales::SaleProduct> &)> apply;
+    };
+    const std::vector<Case> cases = {
+        {"only a stock", [](auto &list) { list[1].stock = 6; }},
+        {"a product renamed", [](auto &list) { list[1].nom = QStringLiteral("Lait entier"); }},
+        {"a code changed", [](auto &list) { list[0].code = QStringLiteral("zz7"); }},
+        {"a unit changed", [](auto &list) { list[2].unite = QStringLiteral("sac"); }},
+        {"a product added", [&](auto &list) { list.push_back(product(4, "T1", "Tabac", 1)); }},
+        {"a product removed", [](auto &list) { list.erase(list.begin()); }},
+        {"two products swapped", [](auto &list) { std::swap(list[0], list[2]); }},
+    };
+    const QStringList typed = {QStringLiteral("ab"),     QStringLiteral("lait"),
+                               QStringLiteral("entier"), QStringLiteral("zz7"),
+                               QStringLiteral("tabac"),  QStringLiteral("sel")};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        const auto replaced = sales::SaleCatalogue::of(before);
+        std::vector<sales::SaleProduct> after = before;
+        c.apply(after);
+        const auto over = sales::SaleCatalogue::of(after, replaced.get());
+        const auto fresh = sales::SaleCatalogue::of(after);
+        for (const QString &text : typed) {
+            EXPECT_EQ(over->search->search(text), fresh->search->search(text))
+                << text.toStdString();
+        }
+        ASSERT_EQ(over->products.size(), after.size());
+        for (const sales::SaleProduct &p : after) {
+            const sales::SaleProduct *found = over->find(p.id);
+            ASSERT_NE(found, nullptr) << p.id;
+            EXPECT_EQ(found->code, p.code);
+            EXPECT_EQ(found->nom, p.nom);
+            EXPECT_EQ(found->unite, p.unite);
+            EXPECT_EQ(found->stock, p.stock);
+        }
+    }
 }
 
 class SaleVoucherTest : public SaleScreenTest
