@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace purchasing {
 
@@ -141,6 +142,9 @@ std::vector<ReorderCandidate> listReorderCandidates(core::SqlRunner &db, int ana
     // Every name lower-cased into one block, then the keys, sorted with the candidates' places
     // (the place decides between candidates that compare equal, so the order is always the same).
     QString names;
+    names.reserve(std::accumulate(
+        candidates.begin(), candidates.end(), qsizetype{0},
+        [](qsizetype sum, const ReorderCandidate &c) { return sum + c.nom.size(); }));
     std::vector<qsizetype> nameStarts;
     nameStarts.reserve(candidates.size() + 1);
     for (const ReorderCandidate &c : candidates) {
