@@ -101,7 +101,7 @@ std::size_t openList(List list, Opening &opening)
         cashbook::CashBookScreen screen;
         benchsupport::showWholePeriod(screen);
         shown();
-        return screen.state().movements.size();
+        return static_cast<std::size_t>(screen.state().movements.size());
     }
     case List::SupplierOrders: {
         auto screen = benchsupport::openLoadedScreen<purchasing::SupplierOrdersScreen>();

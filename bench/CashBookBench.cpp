@@ -32,12 +32,9 @@ void SearchKeystroke(benchmark::State &state)
 {
     core::DatabaseHandle handle = core::openDatabaseFile(benchsupport::shopPath());
     core::SqlRunner db(handle.get());
-    const std::vector<cashbook::CashMovement> movements =
+    const cashbook::CashMovements movements =
         cashbook::listCashMovements(db, std::nullopt, std::nullopt);
-    core::SearchIndex index;
-    for (const cashbook::CashMovement &m : movements) {
-        index.append(cashbook::cashSearchFields(m, QStringLiteral("fr")));
-    }
+    core::SearchIndex index = movements.searchIndex(QStringLiteral("fr"));
     const core::SearchQuery everything(QString{});
     const core::SearchQuery query(QStringLiteral("loyer"));
     std::size_t shown = 0;
@@ -45,7 +42,7 @@ void SearchKeystroke(benchmark::State &state)
         // From every row, as after a cleared search, so that each run searches the whole ledger.
         index.matching(everything);
         const std::vector<int> &positions = index.matching(query);
-        benchmark::DoNotOptimize(cashbook::cashTotals(movements, positions));
+        benchmark::DoNotOptimize(movements.totals(positions));
         shown = positions.size();
     }
     state.counters["rows"] = static_cast<double>(movements.size());

@@ -170,8 +170,8 @@ void measureList(benchmark::State &state, const Read &read, const char *counter 
     std::size_t rows = 0;
     for (auto _ : state) {
         auto list = read();
-        rows = list.size();
-        benchmark::DoNotOptimize(list.data());
+        rows = static_cast<std::size_t>(list.size());
+        benchmark::DoNotOptimize(list);
         list = {};
     }
     state.counters[counter] = static_cast<double>(rows);

@@ -89,22 +89,23 @@ CashBookScreen::CashBookScreen(QWidget *parent)
     add->setIcon(
         core::materialIcon(QStringLiteral("remove_circle_outline"), palette::kOnPrimary, 22));
 
-    setLoaderFor<Loaded>(
+    setLoaderWithKeys<Loaded>(
         [this] {
             // The period's days are read here, on the UI thread, for the read to take along.
             const auto bounds = m_period->bounds();
             return std::function<Loaded(core::SqlRunner &)>([bounds](core::SqlRunner &db) {
                 Loaded loaded;
-                static_cast<std::vector<CashMovement> &>(loaded) =
+                static_cast<CashMovements &>(loaded) =
                     listCashMovements(db, bounds.first, bounds.second);
                 loaded.balance = cashBalance(db);
-                loaded.totals = cashTotals(loaded);
                 return loaded;
             });
         },
         [this](Loaded loaded) { takeLoaded(std::move(loaded)); },
         // The kinds and details are searched as the interface shows them.
-        &cashSearchFields);
+        [](const Loaded &movements, const QString &language) {
+            return movements.searchIndex(language);
+        });
 
     core::onRetranslate(this, [this] {
         showBalance();
@@ -170,12 +171,10 @@ CashBookScreen::~CashBookScreen()
 
 void CashBookScreen::takeLoaded(Loaded loaded)
 {
-    // Taken as they came: copying a ledger of several hundred thousand rows would stall the window,
-    // and so would freeing the rows they replace.
-    core::freeAway(std::exchange(m_state.movements,
-                                 std::move(static_cast<std::vector<CashMovement> &>(loaded))));
+    // Freeing the rows they replace, several hundred thousand of them, would stall the window.
+    core::freeAway(
+        std::exchange(m_state.movements, std::move(static_cast<CashMovements &>(loaded))));
     m_state.balance = loaded.balance;
-    m_state.allTotals = loaded.totals;
     showBalance();
     filterChanged();
 }
@@ -184,15 +183,7 @@ void CashBookScreen::filterChanged()
 {
     // The search keys were made with the load; a keystroke is one search through them.
     m_state.shown = searchMatches();
-    if (core::SearchQuery(searchText()).isEmpty()) {
-        // Clearing the search is a keystroke too: the totals of every row are kept from the load.
-        if (!m_state.allTotals) {
-            m_state.allTotals = cashTotals(m_state.movements, m_state.shown);
-        }
-        m_state.totals = *m_state.allTotals;
-    } else {
-        m_state.totals = cashTotals(m_state.movements, m_state.shown);
-    }
+    m_state.totals = m_state.movements.totals(m_state.shown);
     showTotals();
     showRows();
 }
@@ -220,8 +211,7 @@ core::RecordCard CashBookScreen::movementCard(int index)
     if (index < 0 || index >= rowCount()) {
         return card;
     }
-    const CashMovement &m =
-        m_state.movements[static_cast<std::size_t>(m_state.shown[static_cast<std::size_t>(index)])];
+    const CashMovement m = m_state.movements[m_state.shown[static_cast<std::size_t>(index)]];
     const double amount = core::roundToCents(m.montant);
     const bool in = core::moneySign(amount) > 0;
     const QColor colour = in ? palette::kSuccess : palette::kDanger;

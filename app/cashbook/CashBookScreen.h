@@ -4,7 +4,6 @@
 #include "core/shell/ListScreen.h"
 #include "core/ui/RecordCard.h"
 
-#include <optional>
 #include <vector>
 
 class QLabel;
@@ -17,14 +16,13 @@ namespace cashbook {
 
 // What the cash book shows: the movements of the chosen period (the period itself is held by its
 // chips), the positions that pass the search with their totals, and the till's balance over the
-// whole ledger. The search keys are the list base's, made with each load in its language.
+// whole ledger. The search keys are the list base's, made after each load in its language.
 struct CashBookState : core::ListState
 {
-    std::vector<CashMovement> movements;
+    CashMovements movements;
     std::vector<int> shown;
     double balance = 0;
-    CashTotals totals;                   // of the rows shown
-    std::optional<CashTotals> allTotals; // of every loaded row
+    CashTotals totals; // of the rows shown
 };
 
 // The cash ledger ("/balance", administrators): the balance card, the period chips, the search,
@@ -57,11 +55,10 @@ protected:
 
 private:
     // The movements of the period (the rows of the list base's load), with the till's balance over
-    // the whole ledger read with them and their totals, worked out off the window's thread.
-    struct Loaded : std::vector<CashMovement>
+    // the whole ledger read with them.
+    struct Loaded : CashMovements
     {
         double balance = 0;
-        CashTotals totals;
     };
 
     QWidget *buildBalanceCard();

@@ -1,5 +1,6 @@
 #include "cashbook/CashBookStore.h"
 
+#include "core/db/RowReader.h"
 #include "core/db/StoreKit.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/LineText.h"
@@ -7,6 +8,10 @@
 #include "core/text/Format.h"
 #include "core/text/ListFilter.h"
 #include "core/text/TextInput.h"
+
+#include <QHash>
+
+#include <utility>
 
 namespace cashbook {
 namespace {
@@ -89,10 +94,11 @@ const QString &listCashMovementsStatement()
     return statement;
 }
 
-std::vector<CashMovement> listCashMovements(core::SqlRunner &db, const std::optional<QString> &du,
-                                            const std::optional<QString> &au)
+CashMovements listCashMovements(core::SqlRunner &db, const std::optional<QString> &du,
+                                const std::optional<QString> &au)
 {
-    std::vector<CashMovement> movements;
+    CashMovements movements;
+    CashMovements::Rows &read = movements.own();
     {
         core::RowReader rows(
             db, listCashMovementsStatement(),
@@ -103,22 +109,24 @@ std::vector<CashMovement> listCashMovements(core::SqlRunner &db, const std::opti
         // Few distinct kinds and users repeat over many rows.
         core::RowReader::SharedTexts seen;
         while (rows.next()) {
-            CashMovement m;
+            CashMovements::Stored m;
             m.id = rows.id(id);
-            m.date = rows.text(date).value_or(QString());
-            m.mouvement = rows.sharedText(kind, seen).value_or(QString());
-            m.details = rows.text(details).value_or(QString());
+            m.date = rows.appendText(date, read.texts);
+            m.kind = rows.sharedText(kind, seen).value_or(QString());
+            m.details = rows.appendText(details, read.texts);
             m.montant = rows.number(montant).value_or(0);
-            m.username = rows.sharedText(username, seen).value_or(QString());
-            movements.push_back(std::move(m));
+            m.user = rows.sharedText(username, seen).value_or(QString());
+            movements.add(std::move(m));
         }
     }
     // The newest row carries the balance of the ledger up to the end of the period; each older
     // row the newer one's balance less the newer one's amount.
     double running = cashBalance(db, au);
-    for (CashMovement &m : movements) {
-        m.balanceAfter = core::roundToCents(running);
-        running -= m.montant;
+    for (std::vector<CashMovements::Stored> &chunk : read.chunks) {
+        for (CashMovements::Stored &m : chunk) {
+            m.balanceAfter = core::roundToCents(running);
+            running -= m.montant;
+        }
     }
     return movements;
 }
@@ -236,9 +244,27 @@ QString movementIcon(const QString &kind)
     return QStringLiteral("payments");
 }
 
+namespace {
+
+// A movement's kind as the interface shows it in language.
+QString kindLabel(const QString &kind, const QString &language)
+{
+    return core::trIn(language, QStringLiteral("mvt_") + kind);
+}
+
+// Details that describeMovementDetails shows as they are stored: no kind word starts them and no
+// ending of the ledger writers closes them, as for most rows of a ledger.
+bool shownAsStored(QStringView details)
+{
+    return !leadingKindWord(details) && !details.endsWith(QLatin1String(" (modification)")) &&
+           !details.endsWith(QLatin1String(" (suppression)"));
+}
+
+} // namespace
+
 QStringList cashSearchFields(const CashMovement &movement, const QString &language)
 {
-    return {core::trIn(language, QStringLiteral("mvt_") + movement.mouvement),
+    return {kindLabel(movement.mouvement, language),
             describeMovementDetails(movement.details, language), movement.username};
 }
 
@@ -250,34 +276,117 @@ bool matchesCashSearch(const CashMovement &movement, const QString &query)
 
 namespace {
 
-// Money in and out over the movements amountAt(i) answers for each of positions.
-template <typename Positions, typename AmountAt>
-CashTotals totalsOf(const Positions &positions, const AmountAt &amountAt)
+// Adds amount to money in or to money out (as a positive amount) by its sign to the cent.
+void count(double amount, double &inflow, double &outflow)
 {
-    CashTotals totals;
-    for (const auto &position : positions) {
-        const double amount = amountAt(position);
-        const int sign = core::moneySign(amount);
-        if (sign > 0) {
-            totals.cashInflowTotal += amount;
-        } else if (sign < 0) {
-            totals.cashOutflowTotal -= amount;
-        }
+    const int sign = core::moneySign(amount);
+    if (sign > 0) {
+        inflow += amount;
+    } else if (sign < 0) {
+        outflow -= amount;
     }
-    return {core::roundToCents(totals.cashInflowTotal),
-            core::roundToCents(totals.cashOutflowTotal)};
+}
+
+CashTotals rounded(double inflow, double outflow)
+{
+    return {core::roundToCents(inflow), core::roundToCents(outflow)};
 }
 
 } // namespace
 
-CashTotals cashTotals(const std::vector<CashMovement> &movements, const std::vector<int> &shown)
+const std::shared_ptr<CashMovements::Rows> &CashMovements::noRows()
 {
-    return totalsOf(shown, [&](int i) { return movements[static_cast<std::size_t>(i)].montant; });
+    static const auto none = std::make_shared<Rows>();
+    return none;
 }
 
-CashTotals cashTotals(const std::vector<CashMovement> &movements)
+CashMovements::CashMovements() : m_rows(noRows()) {}
+
+CashMovements::CashMovements(CashMovements &&other) noexcept
+    : m_rows(std::exchange(other.m_rows, noRows()))
+{}
+
+CashMovements &CashMovements::operator=(CashMovements &&other) noexcept
 {
-    return totalsOf(movements, [](const CashMovement &m) { return m.montant; });
+    m_rows = std::exchange(other.m_rows, noRows());
+    return *this;
+}
+
+CashTotals CashMovements::totals() const
+{
+    return rounded(m_rows->inflow, m_rows->outflow);
+}
+
+CashMovement CashMovements::operator[](int index) const
+{
+    const Stored &row = at(index);
+    return {row.id,          m_rows->texts.text(row.date),
+            row.kind,        m_rows->texts.text(row.details),
+            row.montant,     row.user,
+            row.balanceAfter};
+}
+
+void CashMovements::push_back(const CashMovement &movement)
+{
+    Rows &rows = own();
+    add({movement.id, rows.texts.append(movement.date), rows.texts.append(movement.details),
+         movement.montant, movement.balanceAfter, movement.mouvement, movement.username});
+}
+
+void CashMovements::add(Stored row)
+{
+    Rows &rows = own();
+    count(row.montant, rows.inflow, rows.outflow);
+    if (rows.chunks.empty() || rows.chunks.back().size() == Rows::kChunkRows) {
+        rows.chunks.emplace_back().reserve(Rows::kChunkRows);
+    }
+    rows.chunks.back().push_back(std::move(row));
+    ++rows.count;
+}
+
+CashMovements::Rows &CashMovements::own()
+{
+    // The rows of a copy are shared until one of them changes.
+    if (m_rows.use_count() > 1) {
+        m_rows = std::make_shared<Rows>(*m_rows);
+    }
+    return *m_rows;
+}
+
+CashTotals CashMovements::totals(const std::vector<int> &positions) const
+{
+    if (positions.size() == static_cast<std::size_t>(size())) {
+        return totals();
+    }
+    double inflow = 0;
+    double outflow = 0;
+    for (const int i : positions) {
+        count(at(i).montant, inflow, outflow);
+    }
+    return rounded(inflow, outflow);
+}
+
+core::SearchIndex CashMovements::searchIndex(const QString &language) const
+{
+    // The few kinds are named once each.
+    QHash<QString, QString> kinds;
+    core::SearchIndex index;
+    for (const std::vector<Stored> &chunk : m_rows->chunks) {
+        for (const Stored &row : chunk) {
+            auto kind = kinds.constFind(row.kind);
+            if (kind == kinds.constEnd()) {
+                kind = kinds.insert(row.kind, kindLabel(row.kind, language));
+            }
+            const QStringView details = m_rows->texts.view(row.details);
+            if (shownAsStored(details)) {
+                index.append({*kind, details, row.user});
+            } else {
+                index.append(
+                    {*kind, describeMovementDetails(details.toString(), language), row.user});
+            }
+        }
+    }
+    return index;
 }
 
 } // namespace cashbook

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/text/ListFilter.h"
+#include "core/text/TextBlock.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +27,116 @@ struct CashMovement
     double balanceAfter = 0; // the till just after this row, rounded to cents
 };
 
+// Money in and money out (as a positive amount) over some movements, each rounded to cents. A
+// movement under half a cent is neither.
+struct CashTotals
+{
+    double cashInflowTotal = 0;
+    double cashOutflowTotal = 0; // a positive amount
+};
+
+// Movements as the cash book lists them, in order. A whole ledger is hundreds of thousands of rows:
+// their dates and details lie in blocks of text (core::TextBlock) and a movement's own texts are
+// made only when it is drawn; a copy shares the rows (a list handed to another thread costs
+// nothing), and adding a movement to a shared list first takes a copy of its own.
+class CashMovements
+{
+public:
+    using value_type = CashMovement;
+
+    // An empty list, as is one moved from.
+    CashMovements();
+    CashMovements(const CashMovements &) = default;
+    CashMovements(CashMovements &&other) noexcept;
+    CashMovements &operator=(const CashMovements &) = default;
+    CashMovements &operator=(CashMovements &&other) noexcept;
+    ~CashMovements() = default;
+
+    int size() const { return m_rows->count; }
+    bool empty() const { return m_rows->count == 0; }
+    // The movement at index (0 <= index < size()).
+    CashMovement operator[](int index) const;
+    void push_back(const CashMovement &movement);
+
+    // Money in and out over the movements at positions (each below size()), in one pass: a search
+    // may keep a whole ledger. The totals of every movement are kept: clearing the search is a
+    // keystroke too.
+    CashTotals totals(const std::vector<int> &positions) const;
+    CashTotals totals() const;
+
+    // The search keys of every movement in language (see cashSearchFields), without a list of
+    // texts per movement.
+    core::SearchIndex searchIndex(const QString &language) const;
+
+    // Movement after movement, each made as it is reached.
+    class const_iterator
+    {
+    public:
+        using value_type = CashMovement;
+        using difference_type = std::ptrdiff_t;
+        const_iterator() = default;
+        const_iterator(const CashMovements *movements, int index)
+            : m_movements(movements), m_index(index)
+        {}
+        CashMovement operator*() const { return (*m_movements)[m_index]; }
+        const_iterator &operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++m_index;
+            return before;
+        }
+        bool operator==(const const_iterator &other) const { return m_index == other.m_index; }
+
+    private:
+        const CashMovements *m_movements = nullptr;
+        int m_index = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    friend CashMovements listCashMovements(core::SqlRunner &db, const std::optional<QString> &du,
+                                           const std::optional<QString> &au);
+
+    struct Stored
+    {
+        qint64 id = 0;
+        core::TextBlock::Span date;
+        core::TextBlock::Span details;
+        double montant = 0;
+        double balanceAfter = 0;
+        QString kind; // shared between the rows of one kind, as user between one user's
+        QString user;
+    };
+    struct Rows
+    {
+        // In chunks of a fixed room, so that a growing ledger never moves the rows it holds.
+        static constexpr int kChunkRows = 1024;
+        std::vector<std::vector<Stored>> chunks;
+        int count = 0;
+        core::TextBlock texts;
+        // Money in and out over every row, as counted before rounding.
+        double inflow = 0;
+        double outflow = 0;
+    };
+    // The rows of every empty list, shared until one grows.
+    static const std::shared_ptr<Rows> &noRows();
+    void add(Stored row);
+    Rows &own();
+    const Stored &at(int index) const
+    {
+        return m_rows->chunks[static_cast<std::size_t>(index / Rows::kChunkRows)]
+                             [static_cast<std::size_t>(index % Rows::kChunkRows)];
+    }
+
+    std::shared_ptr<Rows> m_rows;
+};
+
 // The manual movements the cash book records: all three are stored with the kind "charge"; an
 // Apport brings money in, a plain charge and a Retrait take it out.
 enum class ChargeType { Charge, Apport, Retrait };
@@ -35,8 +148,8 @@ double cashBalance(core::SqlRunner &db, const std::optional<QString> &au = std::
 // The movements of the days du to au (inclusive; none leaves that side open), newest first (the
 // higher id first on the same date), each with the till's balance after it. Rows before du are
 // not listed but count in the balances. Throws DatabaseError.
-std::vector<CashMovement> listCashMovements(core::SqlRunner &db, const std::optional<QString> &du,
-                                            const std::optional<QString> &au);
+CashMovements listCashMovements(core::SqlRunner &db, const std::optional<QString> &du,
+                                const std::optional<QString> &au);
 // The statement listCashMovements runs (the benchmark runs it bare beside it).
 const QString &listCashMovementsStatement();
 
@@ -74,17 +187,5 @@ QString movementIcon(const QString &kind);
 QStringList cashSearchFields(const CashMovement &movement, const QString &language);
 // The same rule over one movement in the interface language (core::matchesQuery).
 bool matchesCashSearch(const CashMovement &movement, const QString &query);
-
-// Money in and money out (as a positive amount) over the movements at the given positions, each
-// rounded to cents; one pass over them, since a search may keep a whole ledger. A movement under
-// half a cent is neither.
-struct CashTotals
-{
-    double cashInflowTotal = 0;
-    double cashOutflowTotal = 0; // a positive amount
-};
-CashTotals cashTotals(const std::vector<CashMovement> &movements, const std::vector<int> &shown);
-// The same over every movement.
-CashTotals cashTotals(const std::vector<CashMovement> &movements);
 
 } // namespace cashbook

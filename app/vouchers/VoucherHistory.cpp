@@ -14,8 +14,8 @@ VoucherSummaryRow VoucherRows::operator[](int index) const
 {
     const Stored &row = at(index);
     return {row.id,
-            text(row.numAt, row.numLength).toString(),
-            text(row.dateAt, row.dateLength).toString(),
+            m_texts.text(row.num),
+            m_texts.text(row.date),
             row.party,
             row.walkIn,
             row.lineCount,
@@ -25,7 +25,7 @@ VoucherSummaryRow VoucherRows::operator[](int index) const
 
 QStringView VoucherRows::num(int index) const
 {
-    return text(at(index).numAt, at(index).numLength);
+    return m_texts.view(at(index).num);
 }
 
 void VoucherRows::setWalkInLabel(const QString &label)
@@ -42,7 +42,7 @@ core::SearchIndex VoucherRows::makeSearchIndex() const
 {
     core::SearchIndex index;
     for (const Stored &row : m_rows) {
-        index.append({text(row.numAt, row.numLength), row.party});
+        index.append({m_texts.view(row.num), row.party});
     }
     return index;
 }
@@ -80,10 +80,8 @@ VoucherRows VoucherRows::read(core::SqlRunner &db, const QString &statement,
     while (rows.next()) {
         Stored row;
         row.id = rows.id(id);
-        row.numAt = read.m_texts.size();
-        row.numLength = static_cast<int>(rows.appendText(num, read.m_texts));
-        row.dateAt = read.m_texts.size();
-        row.dateLength = static_cast<int>(rows.appendText(date, read.m_texts));
+        row.num = rows.appendText(num, read.m_texts);
+        row.date = rows.appendText(date, read.m_texts);
         row.walkIn = client >= 0 && rows.integer(client).value_or(0) == 0;
         row.party =
             row.walkIn ? walkIn : rows.sharedText(party, parties).value_or(columns.missingParty);
@@ -93,7 +91,7 @@ VoucherRows VoucherRows::read(core::SqlRunner &db, const QString &statement,
             row.walkIn ? 0 : remainingCents(row.total, rows.number(versement).value_or(0));
         read.m_allTotals.total += row.total;
         read.m_allTotals.creditCents += row.remainingCents;
-        read.m_search.append({read.text(row.numAt, row.numLength), row.party});
+        read.m_search.append({read.m_texts.view(row.num), row.party});
         read.m_rows.push_back(std::move(row));
     }
     read.m_allTotals.count = read.size();

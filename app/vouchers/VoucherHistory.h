@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/text/ListFilter.h"
+#include "core/text/TextBlock.h"
 
 #include <QString>
 #include <QStringView>
@@ -82,10 +83,8 @@ private:
     struct Stored
     {
         qint64 id = 0;
-        qsizetype numAt = 0;
-        qsizetype dateAt = 0;
-        int numLength = 0;
-        int dateLength = 0;
+        core::TextBlock::Span num;
+        core::TextBlock::Span date;
         QString party;
         qint64 lineCount = 0;
         double total = 0;
@@ -93,13 +92,9 @@ private:
         bool walkIn = false;
     };
     const Stored &at(int index) const { return m_rows[static_cast<std::size_t>(index)]; }
-    QStringView text(qsizetype start, int length) const
-    {
-        return QStringView(m_texts).sliced(start, length);
-    }
 
     std::deque<Stored> m_rows;
-    QString m_texts;
+    core::TextBlock m_texts;
     VoucherTotals m_allTotals; // of every row: clearing the search is a keystroke too
     core::SearchIndex m_search;
 };

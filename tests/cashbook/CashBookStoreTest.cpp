@@ -39,7 +39,7 @@ protected:
     }
 
     // "details:amount:balance after" of the listed movements, newest first.
-    static QStringList shown(const std::vector<CashMovement> &movements)
+    static QStringList shown(const cashbook::CashMovements &movements)
     {
         QStringList rows;
         for (const CashMovement &m : movements) {
@@ -211,17 +211,16 @@ TEST_F(CashBookStoreTest, TheNewcomersDayReadsAsThePartsExample)
     ASSERT_TRUE(cashbook::addCashCharge(admin(), u"20"_s, u"banque"_s, ChargeType::Retrait).ok);
     EXPECT_EQ(cashbook::adjustCash(admin(), u"280"_s, u""_s).key, u"bal_ok_juste"_s);
 
-    const std::vector<CashMovement> today =
+    const cashbook::CashMovements today =
         cashbook::listCashMovements(admin(), u"2025-03-07"_s, u"2025-03-07"_s);
     EXPECT_EQ(shown(today), (QStringList{u"Retrait : banque:-20:280"_s, u"Apport:50:300"_s,
                                          u"Loyer:-100:250"_s, u":350:350"_s}));
-    EXPECT_EQ(today.front().mouvement, u"charge"_s);
-    EXPECT_EQ(today.back().mouvement, u"ajustement"_s);
-    EXPECT_EQ(today.front().username, u"admin"_s);
-    EXPECT_EQ(today.front().date, u"2025-03-07 10:30:00"_s);
-    const std::vector<int> all{0, 1, 2, 3};
-    EXPECT_EQ(cashbook::cashTotals(today, all).cashInflowTotal, 400);
-    EXPECT_EQ(cashbook::cashTotals(today, all).cashOutflowTotal, 120);
+    EXPECT_EQ(today[0].mouvement, u"charge"_s);
+    EXPECT_EQ(today[3].mouvement, u"ajustement"_s);
+    EXPECT_EQ(today[0].username, u"admin"_s);
+    EXPECT_EQ(today[0].date, u"2025-03-07 10:30:00"_s);
+    EXPECT_EQ(today.totals().cashInflowTotal, 400);
+    EXPECT_EQ(today.totals().cashOutflowTotal, 120);
     EXPECT_EQ(cashbook::cashBalance(admin()), 280);
 }
 
@@ -258,8 +257,8 @@ TEST_F(CashBookStoreTest, RunningBalancesCountRowsBeforeThePeriod)
     }
     // On the same date text the higher id is the newer row.
     const auto sameDate = cashbook::listCashMovements(admin(), u"2025-03-07"_s, u"2025-03-07"_s);
-    EXPECT_EQ(sameDate.at(0).id, newer);
-    EXPECT_EQ(sameDate.at(1).id, older);
+    EXPECT_EQ(sameDate[0].id, newer);
+    EXPECT_EQ(sameDate[1].id, older);
 
     EXPECT_EQ(cashbook::cashBalance(admin(), u"2025-03-07"_s), 750) << "the whole day, any time";
     EXPECT_EQ(cashbook::cashBalance(admin(), u"2025-03-05"_s), 0);
@@ -281,11 +280,11 @@ TEST_F(CashBookStoreTest, StoredValuesAreReadLeniently)
     admin().executeSql(u"DELETE FROM users WHERE id = :id"_s, {{u"id"_s, gone}});
 
     const auto rows = cashbook::listCashMovements(admin(), std::nullopt, std::nullopt);
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(shown(rows), (QStringList{u"BV000003:0:1512.5"_s, u"BV000002:12.5:1512.5"_s,
                                         u"BV000001:1500:1500"_s}));
-    EXPECT_EQ(rows.at(1).username, u""_s) << "a user deleted since";
-    EXPECT_EQ(rows.at(0).username, u""_s) << "no user";
+    EXPECT_EQ(rows[1].username, u""_s) << "a user deleted since";
+    EXPECT_EQ(rows[0].username, u""_s) << "no user";
 }
 
 TEST_F(CashBookStoreTest, BalancesThatSettleShowNoNegativeZero)
@@ -400,10 +399,10 @@ TEST(DescribeMovementDetails, TranslatesTheStoredFrenchWords)
 
 TEST(CashSearch, FindsTheKindAndDetailsAsShownAndTheUser)
 {
-    std::vector<CashMovement> movements(3);
-    movements[0] = {1, u""_s, u"charge"_s, u"Apport : banque"_s, 50, u"karim"_s, 50};
-    movements[1] = {2, u""_s, u"vente"_s, u"BV000012 (modification)"_s, 30, u"nadia"_s, 80};
-    movements[2] = {3, u""_s, u"charge"_s, u"Loyer"_s, -20, u"karim"_s, 60};
+    cashbook::CashMovements movements;
+    movements.push_back({1, u""_s, u"charge"_s, u"Apport : banque"_s, 50, u"karim"_s, 50});
+    movements.push_back({2, u""_s, u"vente"_s, u"BV000012 (modification)"_s, 30, u"nadia"_s, 80});
+    movements.push_back({3, u""_s, u"charge"_s, u"Loyer"_s, -20, u"karim"_s, 60});
     struct Case
     {
         const char *language;
@@ -417,17 +416,19 @@ TEST(CashSearch, FindsTheKindAndDetailsAsShownAndTheUser)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.query.toStdString());
-        // The keys of a load are made in its language, whatever the interface shows meanwhile.
+        // The keys of a load are made in its language, whatever the interface shows meanwhile,
+        // all at once as the screen makes them or one movement at a time.
+        const QString language = QString::fromLatin1(c.language);
+        EXPECT_EQ(movements.searchIndex(language).matching(core::SearchQuery(c.query)), c.shown);
         core::SearchIndex index;
         for (const CashMovement &m : movements) {
-            index.append(cashbook::cashSearchFields(m, QString::fromLatin1(c.language)));
+            index.append(cashbook::cashSearchFields(m, language));
         }
         EXPECT_EQ(index.matching(core::SearchQuery(c.query)), c.shown);
-        testsupport::setLanguage(QString::fromLatin1(c.language));
-        for (int i = 0; i < static_cast<int>(movements.size()); ++i) {
+        testsupport::setLanguage(language);
+        for (int i = 0; i < movements.size(); ++i) {
             const bool expected = std::find(c.shown.begin(), c.shown.end(), i) != c.shown.end();
-            EXPECT_EQ(cashbook::matchesCashSearch(movements[static_cast<std::size_t>(i)], c.query),
-                      expected);
+            EXPECT_EQ(cashbook::matchesCashSearch(movements[i], c.query), expected);
         }
     }
     testsupport::setLanguage(u"fr"_s);
@@ -435,14 +436,13 @@ TEST(CashSearch, FindsTheKindAndDetailsAsShownAndTheUser)
 
 TEST(CashTotals, CountTheRowsShownToTheCent)
 {
-    std::vector<CashMovement> movements(7);
-    movements[0].montant = 100.10;
-    movements[1].montant = -50.05;
-    movements[2].montant = -20.02;
-    movements[3].montant = 0.004; // under half a cent: neither in nor out
-    movements[4].montant = -0.004;
-    movements[5].montant = 10.003;
-    movements[6].montant = -10.003;
+    cashbook::CashMovements movements;
+    // Under half a cent (0,004) is neither in nor out.
+    for (const double amount : {100.10, -50.05, -20.02, 0.004, -0.004, 10.003, -10.003}) {
+        CashMovement movement;
+        movement.montant = amount;
+        movements.push_back(movement);
+    }
     struct Case
     {
         const char *behaviour;
@@ -451,7 +451,8 @@ TEST(CashTotals, CountTheRowsShownToTheCent)
         double outflow;
     };
     const Case cases[] = {
-        {"every row shown", {0, 1, 2, 3, 4}, 100.10, 70.07},
+        {"the first five rows shown", {0, 1, 2, 3, 4}, 100.10, 70.07},
+        {"every row shown, as the load counted them", {0, 1, 2, 3, 4, 5, 6}, 110.10, 80.07},
         {"a search hides the rows in", {1, 2}, 0, 70.07},
         {"nothing shown", {}, 0, 0},
         // Counted by its own sign, a crumb would tip 10,003 over to 10,01.
@@ -460,10 +461,36 @@ TEST(CashTotals, CountTheRowsShownToTheCent)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
-        const cashbook::CashTotals totals = cashbook::cashTotals(movements, c.shown);
+        const cashbook::CashTotals totals = movements.totals(c.shown);
         EXPECT_EQ(totals.cashInflowTotal, c.inflow);
         EXPECT_EQ(totals.cashOutflowTotal, c.outflow);
     }
+}
+
+TEST(CashMovements, ACopySharesTheRowsUntilOneOfThemGrows)
+{
+    cashbook::CashMovements screens;
+    screens.push_back({1, u"2025-03-07 10:30:00"_s, u"vente"_s, u"BV000001"_s, 10, u"nadia"_s, 10});
+    // The search keys are made from a copy while the screen keeps the rows.
+    cashbook::CashMovements forKeys = screens;
+    forKeys.push_back({2, u"2025-03-07 10:31:00"_s, u"charge"_s, u"Loyer"_s, -4, u""_s, 6});
+    screens.push_back({3, u"2025-03-07 10:32:00"_s, u"achat"_s, u"BA000001"_s, -1, u""_s, 9});
+    // "date details" of each movement, then the money out.
+    const auto rows = [](const cashbook::CashMovements &movements) {
+        QStringList texts;
+        for (const CashMovement &m : movements) {
+            texts << m.date + u' ' + m.details;
+        }
+        return texts << QString::number(movements.totals().cashOutflowTotal);
+    };
+    EXPECT_EQ(rows(screens), (QStringList{u"2025-03-07 10:30:00 BV000001"_s,
+                                          u"2025-03-07 10:32:00 BA000001"_s, u"1"_s}));
+    EXPECT_EQ(rows(forKeys), (QStringList{u"2025-03-07 10:30:00 BV000001"_s,
+                                          u"2025-03-07 10:31:00 Loyer"_s, u"4"_s}));
+    // Rows handed on leave an empty list behind, as the screen's own when it goes.
+    const cashbook::CashMovements taken = std::move(screens);
+    EXPECT_EQ(rows(taken).size(), 3);
+    EXPECT_EQ(rows(screens), QStringList{u"0"_s}); // NOLINT(bugprone-use-after-move)
 }
 
 TEST(MovementIcon, ShowsTheScreenThatWroteTheRow)

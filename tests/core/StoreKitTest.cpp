@@ -76,7 +76,8 @@ TEST_F(RowReaderTest, ReadsEachValueAsItsCanonicalTextWouldRead)
     core::RowReader rows(db(), values);
     const int v = rows.column("v");
     core::RowReader::SharedTexts seen;
-    QString block = u"x"_s;
+    core::TextBlock block;
+    const core::TextBlock::Span first = block.append(u"x"_s);
     size_t index = 0;
     while (rows.next()) {
         ASSERT_LT(index, expected.size());
@@ -86,10 +87,9 @@ TEST_F(RowReaderTest, ReadsEachValueAsItsCanonicalTextWouldRead)
         EXPECT_EQ(rows.sharedText(v, seen), text);
         EXPECT_EQ(rows.integer(v), core::readInteger(text));
         EXPECT_EQ(rows.number(v), core::readNumber(text));
-        // Appended to a block of texts, it reads the same.
-        const qsizetype at = block.size();
-        EXPECT_EQ(rows.appendText(v, block), text.value_or(QString()).size());
-        EXPECT_EQ(block.sliced(at), text.value_or(QString()));
+        // Appended to a block of texts, it reads the same, and the texts before it stay.
+        EXPECT_EQ(block.text(rows.appendText(v, block)), text.value_or(QString()));
+        EXPECT_EQ(block.text(first), u"x"_s);
     }
     EXPECT_EQ(index, expected.size());
 }

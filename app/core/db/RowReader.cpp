@@ -55,23 +55,19 @@ std::optional<QString> RowReader::text(int column) const
     }
 }
 
-qsizetype RowReader::appendText(int column, QString &block) const
+TextBlock::Span RowReader::appendText(int column, TextBlock &block) const
 {
-    const qsizetype before = block.size();
     if (type(column) == SQLITE_TEXT) {
         const auto *data =
             reinterpret_cast<const char *>(sqlite3_column_text(m_statement.get(), column));
         const int size = sqlite3_column_bytes(m_statement.get(), column);
         // Plain ASCII (numbers, dates, codes) needs no decoding.
         if (std::all_of(data, data + size, [](char c) { return static_cast<uchar>(c) < 0x80; })) {
-            block.append(QLatin1StringView(data, size));
-        } else {
-            block.append(QString::fromUtf8(data, size));
+            return block.append(QLatin1StringView(data, size));
         }
-    } else if (const std::optional<QString> value = text(column)) {
-        block.append(*value);
+        return block.append(QString::fromUtf8(data, size));
     }
-    return block.size() - before;
+    return block.append(text(column).value_or(QString()));
 }
 
 std::optional<QString> RowReader::sharedText(int column, SharedTexts &seen) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/text/TextBlock.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -45,8 +46,8 @@ public:
 
     std::optional<QString> text(int column) const;
     // The same text appended to block, without a text of its own: for lists of hundreds of
-    // thousands of rows that keep their texts in one block. Answers its length (0 for NULL).
-    qsizetype appendText(int column, QString &block) const;
+    // thousands of rows that keep their texts in one block. NULL appends nothing.
+    TextBlock::Span appendText(int column, TextBlock &block) const;
     // The same text, each distinct value decoded once and then shared through seen.
     std::optional<QString> sharedText(int column, SharedTexts &seen) const;
     std::optional<qint64> integer(int column) const;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <concepts>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -105,6 +106,10 @@ protected:
     template <typename Row> using SearchFields = std::function<QStringList(const Row &)>;
     template <typename Row>
     using TranslatedSearchFields = std::function<QStringList(const Row &, const QString &language)>;
+    // The search keys of all the loaded rows made at once, in the interface language, by rows that
+    // know how to make them without a list of texts per row.
+    template <typename Rows>
+    using RowsSearchKeys = std::function<SearchIndex(const Rows &, const QString &language)>;
 
     // The read run at each reload on the reading connection (loadOnReader: a save never waits
     // behind it), and what takes its rows on the UI thread. A reload asked while one runs replaces
@@ -128,13 +133,14 @@ protected:
                       std::function<void(Rows)> take,
                       SearchFields<typename Rows::value_type> searchFields = {})
     {
-        TranslatedSearchFields<typename Rows::value_type> fields;
+        RowsSearchKeys<Rows> keys;
         if (searchFields) {
-            fields = [searchFields = std::move(searchFields)](const auto &row, const QString &) {
-                return searchFields(row);
-            };
+            keys = keysOfEachRow<Rows>(
+                [searchFields = std::move(searchFields)](const auto &row, const QString &) {
+                    return searchFields(row);
+                });
         }
-        installLoader<Rows>(std::move(prepare), std::move(take), std::move(fields));
+        installLoader<Rows>(std::move(prepare), std::move(take), std::move(keys));
     }
     // The same with search keys in the language of the interface at the reload: a language switch
     // reloads, so that the search finds the words the rows show.
@@ -143,8 +149,18 @@ protected:
                       std::function<void(Rows)> take,
                       TranslatedSearchFields<typename Rows::value_type> searchFields)
     {
+        setLoaderWithKeys<Rows>(std::move(prepare), std::move(take),
+                                keysOfEachRow<Rows>(std::move(searchFields)));
+    }
+    // The same with the keys made by the rows as a whole (rows whose texts lie in one block). The
+    // rows are handed to the keys' maker as a copy: rows whose copy shares what they hold keep
+    // their arrival as quick as their read.
+    template <typename Rows>
+    void setLoaderWithKeys(std::function<std::function<Rows(SqlRunner &)>()> prepare,
+                           std::function<void(Rows)> take, RowsSearchKeys<Rows> keys)
+    {
         m_reloadOnLanguageSwitch = true;
-        installLoader<Rows>(std::move(prepare), std::move(take), std::move(searchFields));
+        installLoader<Rows>(std::move(prepare), std::move(take), std::move(keys));
     }
 
     // The loaded rows (by their index in the list as loaded) whose search key holds the search
@@ -226,11 +242,33 @@ protected:
                           std::function<void()> removed);
 
 private:
+    // The keys of rows made one row at a time from its fields.
+    template <typename Rows>
+    static RowsSearchKeys<Rows>
+    keysOfEachRow(TranslatedSearchFields<typename Rows::value_type> searchFields)
+    {
+        if constexpr (std::ranges::range<Rows>) {
+            if (!searchFields) {
+                return {};
+            }
+            return [searchFields = std::move(searchFields)](const Rows &rows,
+                                                            const QString &language) {
+                SearchIndex index;
+                for (const auto &row : rows) {
+                    index.append(searchFields(row, language));
+                }
+                return index;
+            };
+        } else {
+            return {};
+        }
+    }
     template <typename Rows>
     void installLoader(std::function<std::function<Rows(SqlRunner &)>()> prepare,
-                       std::function<void(Rows)> take,
-                       TranslatedSearchFields<typename Rows::value_type> searchFields)
+                       std::function<void(Rows)> take, RowsSearchKeys<Rows> keys)
     {
+        // Only rows that say how many they are get search keys.
+        constexpr bool counted = std::ranges::sized_range<Rows> && std::copy_constructible<Rows>;
         struct Loaded
         {
             Rows rows;
@@ -239,32 +277,30 @@ private:
             std::shared_ptr<const Rows> forKeys;
         };
         m_load = [this, prepare = std::move(prepare), take = std::move(take),
-                  searchFields = std::move(searchFields)] {
+                  keys = std::move(keys)] {
             cancelSearchKeys();
             loadOnReader<Loaded>(
                 this,
-                [read = prepare(), searchFields](SqlRunner &db) {
+                [read = prepare(), keys](SqlRunner &db) {
                     Loaded loaded{read(db), {}};
-                    if constexpr (std::ranges::range<Rows>) {
-                        if (searchFields) {
+                    if constexpr (counted) {
+                        if (keys) {
                             loaded.forKeys = std::make_shared<const Rows>(loaded.rows);
                         }
                     }
                     return loaded;
                 },
-                [this, take, searchFields, language = interfaceLanguage()](Loaded loaded) {
-                    const bool keys = loaded.forKeys != nullptr;
-                    if constexpr (std::ranges::range<Rows>) {
-                        if (keys) {
+                [this, take, keys, language = interfaceLanguage()](Loaded loaded) {
+                    const bool keyed = loaded.forKeys != nullptr;
+                    if constexpr (counted) {
+                        if (keyed) {
                             awaitSearchKeys(static_cast<int>(std::size(loaded.rows)));
                         }
                     }
                     take(std::move(loaded.rows));
                     finishLoad({});
-                    if constexpr (std::ranges::range<Rows>) {
-                        if (keys) {
-                            makeSearchKeys(std::move(loaded.forKeys), searchFields, language);
-                        }
+                    if (keyed) {
+                        makeSearchKeys(std::move(loaded.forKeys), keys, language);
                     }
                 },
                 [this](const QString &error) { finishLoad(error); });
@@ -272,17 +308,13 @@ private:
     }
     // The search keys of rows, made on the reading thread (after the rows' own read), then taken.
     template <typename Rows>
-    void makeSearchKeys(std::shared_ptr<const Rows> rows,
-                        TranslatedSearchFields<typename Rows::value_type> searchFields,
+    void makeSearchKeys(std::shared_ptr<const Rows> rows, RowsSearchKeys<Rows> keys,
                         const QString &language)
     {
         loadOnReader<SearchIndex>(
             m_keysContext,
-            [rows = std::move(rows), searchFields, language](SqlRunner &) mutable {
-                SearchIndex index;
-                for (const auto &row : *rows) {
-                    index.append(searchFields(row, language));
-                }
+            [rows = std::move(rows), keys, language](SqlRunner &) mutable {
+                SearchIndex index = keys(*rows, language);
                 // The copy is let go here, off the window's thread.
                 rows.reset();
                 return index;
