@@ -4,10 +4,10 @@
 // the index at 100,000 and 300,000 products: its making (with the load), each kind of keystroke on
 // its own (goal 10 ms, the screen's own drawing aside), and the vouchers' product search.
 
+#include "MadeCatalogue.h"
 #include "core/text/ListFilter.h"
 #include "vouchers/ProductSearchIndex.h"
 
-#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 #include <benchmark/benchmark.h>
@@ -26,33 +26,15 @@ struct Row
 
 std::vector<Row> makeCatalogue(int count)
 {
-    {
-        const QStringList words = {
-            QStringLiteral("Huile"), QStringLiteral("Savon"),     QStringLiteral("Café"),
-            QStringLiteral("Lait"),  QStringLiteral("Farine"),    QStringLiteral("Sucre"),
-            QStringLiteral("Thé"),   QStringLiteral("Biscuit"),   QStringLiteral("Eau"),
-            QStringLiteral("Pâtes"), QStringLiteral("Semoule"),   QStringLiteral("Tomate"),
-            QStringLiteral("حليب"),  QStringLiteral("زيت"),       QStringLiteral("سكر"),
-            QStringLiteral("Javel"), QStringLiteral("Shampoing"), QStringLiteral("Levure"),
-        };
-        const QStringList categories = {
-            QStringLiteral("Alimentation"), QStringLiteral("Hygiène"), QStringLiteral("Boissons"),
-            QStringLiteral("Entretien"),    QStringLiteral("ألبان"),   QStringLiteral("-"),
-        };
-        QRandomGenerator random(42);
-        std::vector<Row> made;
-        made.reserve(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            const QString nom = words[random.bounded(words.size())] + QLatin1Char(' ') +
-                                words[random.bounded(words.size())] + QLatin1Char(' ') +
-                                QString::number(random.bounded(1, 1000)) + QStringLiteral(" g");
-            QStringList fields{QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')), nom,
-                               categories[random.bounded(categories.size())]};
-            QString key = core::searchKey(fields);
-            made.push_back({std::move(fields), std::move(key)});
-        }
-        return made;
+    std::vector<Row> made;
+    made.reserve(static_cast<std::size_t>(count));
+    for (benchsupport::MadeProduct &product : benchsupport::madeCatalogue(count)) {
+        QStringList fields{std::move(product.code), std::move(product.nom),
+                           std::move(product.categorie)};
+        QString key = core::searchKey(fields);
+        made.push_back({std::move(fields), std::move(key)});
     }
+    return made;
 }
 
 const std::vector<Row> &catalogue()

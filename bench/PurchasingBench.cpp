@@ -80,6 +80,16 @@ void ListReorderCandidates30Bare(benchmark::State &state)
     measureBare(state, purchasing::reorderCandidatesStatement(), windowOf30Days());
 }
 
+// The same statement stepped bare on the connection our layer reads through (opened, tuned and
+// indexed by the program): beside the bare one, it shows whether the connection itself costs
+// anything, apart from what our layer does with the rows.
+void ListReorderCandidates30BareOnTheProgramsConnection(benchmark::State &state)
+{
+    const benchsupport::BareStatement bare =
+        benchsupport::bareStatement(purchasing::reorderCandidatesStatement(), windowOf30Days());
+    benchsupport::measureStatement(state, shop().handle(), bare.sql, bare.bind);
+}
+
 // One display of the suggestions tab over the whole catalogue with a search typed: what each
 // keystroke costs once the candidates are loaded.
 void VisibleReorderCandidates(benchmark::State &state)
@@ -87,9 +97,15 @@ void VisibleReorderCandidates(benchmark::State &state)
     fixTheClockAtTheEndOfTheSales();
     purchasing::ReorderState view;
     purchasing::applyReorderData(view, purchasing::listReorderCandidates(shop(), 30));
-    view.searchText = QStringLiteral("a");
     std::size_t count = 0;
     for (auto _ : state) {
+        // From an empty field each time, as the first letter typed: the search keeps nothing of a
+        // text searched before.
+        state.PauseTiming();
+        view.searchText.clear();
+        purchasing::visibleReorderCandidates(view);
+        view.searchText = QStringLiteral("a");
+        state.ResumeTiming();
         count = purchasing::visibleReorderCandidates(view).size();
     }
     state.counters["rows"] = static_cast<double>(count);
@@ -197,6 +213,9 @@ BENCHMARK(ListPurchasesAll)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(ListPurchasesAllBare)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(ListReorderCandidates30)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(ListReorderCandidates30Bare)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(ListReorderCandidates30BareOnTheProgramsConnection)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 BENCHMARK(VisibleReorderCandidates)->Unit(benchmark::kMillisecond);
 BENCHMARK(SavePurchaseTenLines)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(SavePurchaseTenLinesBare)->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -4,6 +4,7 @@
 // search over every candidate ("Tous les produits"), and one digit typed into a row's quantity
 // (the row, the selection's count and its total follow).
 
+#include "MadeCatalogue.h"
 #include "ScreenBench.h"
 #include "Stalls.h"
 #include "purchasing/ReorderCandidateList.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -62,6 +64,49 @@ void searchKeystroke(benchmark::State &state)
     state.counters["candidates"] = static_cast<double>(screen->state().reorder.candidates.size());
 }
 BENCHMARK(searchKeystroke)->Apply(benchsupport::eachKeystroke);
+
+// The same keystrokes over a catalogue made in memory of range(0) products (the shop has 100,000):
+// the tab alone, every product shown, each kind of keystroke on its own (range(1), see
+// measureKeystrokes).
+void searchKeystrokeAtScale(benchmark::State &state)
+{
+    fixTheClockAtTheEndOfTheSales();
+    const int count = static_cast<int>(state.range(0));
+    static std::map<int, std::vector<purchasing::ReorderCandidate>> made;
+    auto &candidates = made[count];
+    if (candidates.empty()) {
+        int place = 0;
+        for (benchsupport::MadeProduct &product : benchsupport::madeCatalogue(count)) {
+            purchasing::ReorderCandidate c;
+            c.id = ++place;
+            c.code = std::move(product.code);
+            c.nom = std::move(product.nom);
+            c.rankId = 1 + place % 3;
+            c.stock = place % 40;
+            c.stockMin = place % 7 == 0 ? std::nullopt : std::optional<qint64>(place % 25);
+            c.delais = QStringLiteral("7 jours");
+            c.sold = place % 90;
+            c.price = 10 + place % 500;
+            candidates.push_back(std::move(c));
+        }
+    }
+    purchasing::SupplierOrdersState orders;
+    purchasing::applyReorderData(orders.reorder, candidates);
+    orders.loading = false;
+    purchasing::ReorderPanel panel(orders);
+    panel.resize(1280, 720);
+    panel.show();
+    panel.showLoaded();
+    panel.allProductsChip()->click();
+    QCoreApplication::processEvents();
+    benchsupport::measureKeystrokes(state, panel.searchField(), QStringLiteral("huil"),
+                                    static_cast<benchsupport::Keystroke>(state.range(1)));
+    state.counters["candidates"] = static_cast<double>(orders.reorder.candidates.size());
+}
+BENCHMARK(searchKeystrokeAtScale)
+    ->ArgsProduct({{100000, 300000}, {0, 1, 2, 3}})
+    ->ArgNames({"products", "kind"})
+    ->Unit(benchmark::kMillisecond);
 
 // A digit typed into the quantity of a row in the middle of the list, then taken back, with every
 // product shown and the suggested ones ticked: the row, the count and the total are redrawn.

@@ -724,7 +724,7 @@ QAccessibleInterface *reorderListAccessible(const QString &className, QObject *o
 } // namespace
 
 ReorderCandidateList::ReorderCandidateList(ReorderState &state, QWidget *parent)
-    : QListView(parent), m_state(state)
+    : core::UniformRowsView(parent), m_state(state)
 {
     // Before anything that a screen reader would be told of, which would make the list's
     // accessible object without its rows.
@@ -740,11 +740,8 @@ ReorderCandidateList::ReorderCandidateList(ReorderState &state, QWidget *parent)
     m_delegate = new ReorderRowDelegate(this, m_model);
     setModel(m_model);
     setItemDelegate(m_delegate);
-    setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
@@ -852,13 +849,8 @@ ReorderCandidateList::Part ReorderCandidateList::partAt(const QModelIndex &index
     return Part::None;
 }
 
-void ReorderCandidateList::paintEvent(QPaintEvent *event)
+void ReorderCandidateList::paintEmpty(QPainter &painter)
 {
-    if (!m_rows.empty()) {
-        QListView::paintEvent(event);
-        return;
-    }
-    QPainter painter(viewport());
     core::paintEmptyCard(painter, viewport()->rect().adjusted(kCardInset, 0, -kCardInset, 0),
                          fontMetrics(), core::tr(m_emptyKey));
 }
@@ -906,7 +898,7 @@ void ReorderCandidateList::keyPressEvent(QKeyEvent *event)
 bool ReorderCandidateList::viewportEvent(QEvent *event)
 {
     if (event->type() != QEvent::ToolTip) {
-        return QListView::viewportEvent(event);
+        return core::UniformRowsView::viewportEvent(event);
     }
     // The whole figures and title of a row, which a narrow window may cut.
     auto *help = static_cast<QHelpEvent *>(event);

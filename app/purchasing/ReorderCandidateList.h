@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QListView>
+#include "core/ui/UniformRowsView.h"
 
 #include <vector>
 
@@ -15,16 +15,17 @@ struct ReorderState;
 // is the default) and, when there is some, the quantity already on order.
 QString candidateFigures(const ReorderCandidate &c);
 
-// The rows of the suggestions tab, painted by a delegate so that a catalogue of 100,000 products
-// costs no more than a screenful: the tick, the name, code and importance, the product's figures
-// (red when it is low on stock), its quantity under "À commander" and the line's amount. Only the
-// row being typed in has an editor ("quantite_commande_" + the product id, so that it stays with
-// its product whatever the filters); each key it takes goes straight into the state.
+// The rows of the suggestions tab, placed by arithmetic and painted by a delegate so that a
+// catalogue of 300,000 products costs no more than a screenful: the tick, the name, code and
+// importance, the product's figures (red when it is low on stock), its quantity under "À commander"
+// and the line's amount. Only the row being typed in has an editor ("quantite_commande_" + the
+// product id, so that it stays with its product whatever the filters); each key it takes goes
+// straight into the state.
 //   Wide: the quantity and the amount (in a column 130 wide) at the end of the row.
 //   Narrow: they stand on a line of their own under the figures, the quantity at the start.
 // The mouse ticks with the box and types in the field; from the keyboard, Space ticks the current
 // row, Enter, F2 or a digit types in its quantity, and Tab goes on to the next row's.
-class ReorderCandidateList final : public QListView
+class ReorderCandidateList final : public core::UniformRowsView
 {
     Q_OBJECT
 public:
@@ -54,7 +55,7 @@ Q_SIGNALS:
     void selectionEdited();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintEmpty(QPainter &painter) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

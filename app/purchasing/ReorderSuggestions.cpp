@@ -44,18 +44,26 @@ const QString &statement()
     return sql;
 }
 
-// The keys of the list order, made once per candidate so that sorting a large catalogue does not
-// lower-case names at every comparison.
+// A candidate's place in the list order, small so that sorting a large catalogue moves and compares
+// little: its rank, its shortfall below the minimum, and its lower-cased name, whose first four
+// letters are also packed into one number, the first in the high bits, so that most names are told
+// apart without reading them (a name shorter than four letters is followed by zeros, which orders
+// it before the longer names it begins, as comparing the names does).
 struct SortKey
 {
     qint64 rank = 0;
     double need = 0;
-    QString name;
+    quint64 prefix = 0;
+    QStringView name;
 };
 
-SortKey sortKey(const ReorderCandidate &c)
+SortKey sortKey(const ReorderCandidate &c, QStringView loweredName)
 {
-    return {c.rankId, static_cast<double>(c.stockMin.value_or(0)) - c.stock, c.nom.toLower()};
+    quint64 prefix = 0;
+    for (qsizetype i = 0; i < 4; ++i) {
+        prefix = (prefix << 16) | (i < loweredName.size() ? loweredName[i].unicode() : 0);
+    }
+    return {c.rankId, static_cast<double>(c.stockMin.value_or(0)) - c.stock, prefix, loweredName};
 }
 
 int compareKeys(const SortKey &x, const SortKey &y)
@@ -65,6 +73,9 @@ int compareKeys(const SortKey &x, const SortKey &y)
     }
     if (x.need != y.need) {
         return x.need > y.need ? -1 : 1;
+    }
+    if (x.prefix != y.prefix) {
+        return x.prefix < y.prefix ? -1 : 1;
     }
     return x.name.compare(y.name, Qt::CaseSensitive);
 }
@@ -128,15 +139,34 @@ std::vector<ReorderCandidate> listReorderCandidates(core::SqlRunner &db, int ana
         candidates.push_back(std::move(c));
     }
 
-    std::vector<SortKey> keys;
-    keys.reserve(candidates.size());
+    // Every name lower-cased into one block, then the keys, sorted with the candidates' places
+    // (the place decides between candidates that compare equal, so the order is always the same).
+    QString names;
+    names.reserve(std::accumulate(
+        candidates.begin(), candidates.end(), qsizetype{0},
+        [](qsizetype sum, const ReorderCandidate &c) { return sum + c.nom.size(); }));
+    std::vector<qsizetype> nameStarts;
+    nameStarts.reserve(candidates.size() + 1);
     for (const ReorderCandidate &c : candidates) {
-        keys.push_back(sortKey(c));
+        nameStarts.push_back(names.size());
+        core::appendLowerCase(names, c.nom);
     }
+    nameStarts.push_back(names.size());
+    std::vector<std::pair<SortKey, std::size_t>> keys;
+    keys.reserve(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const QStringView name =
+            QStringView(names).sliced(nameStarts[i], nameStarts[i + 1] - nameStarts[i]);
+        keys.emplace_back(sortKey(candidates[i], name), i);
+    }
+    std::sort(keys.begin(), keys.end(), [](const auto &x, const auto &y) {
+        const int compared = compareKeys(x.first, y.first);
+        return compared != 0 ? compared < 0 : x.second < y.second;
+    });
     std::vector<std::size_t> order(candidates.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return compareKeys(keys[a], keys[b]) < 0; });
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        order[i] = keys[i].second;
+    }
     // The candidates go to their places along the cycles of order, without a second list of a
     // whole catalogue to fill: order[i] is where the one that goes at i stands now.
     std::vector<char> placed(candidates.size(), 0);
@@ -240,8 +270,25 @@ double candidateDailySales(const ReorderCandidate &candidate)
 
 int compareReorderCandidates(const ReorderCandidate &x, const ReorderCandidate &y)
 {
-    return compareKeys(sortKey(x), sortKey(y));
+    const QString xName = x.nom.toLower();
+    const QString yName = y.nom.toLower();
+    return compareKeys(sortKey(x, xName), sortKey(y, yName));
 }
+
+namespace {
+
+// A candidate's entry in ReorderState::listing: its rank when 1 to 3 (0 for any other, never
+// shown), with kToOrder when it is suggested or low on stock.
+constexpr quint8 kRankBits = 3;
+constexpr quint8 kToOrder = 4;
+
+quint8 listedAs(const ReorderCandidate &c, qint64 suggestion)
+{
+    const quint8 rank = c.rankId >= 1 && c.rankId <= 3 ? static_cast<quint8>(c.rankId) : 0;
+    return rank | (suggestion >= 1 || candidateIsLowStock(c) ? kToOrder : 0);
+}
+
+} // namespace
 
 void applyReorderData(ReorderState &state, std::vector<ReorderCandidate> candidates)
 {
@@ -249,19 +296,21 @@ void applyReorderData(ReorderState &state, std::vector<ReorderCandidate> candida
     const std::size_t count = state.candidates.size();
     state.quantityTexts.clear();
     state.selectedIds.clear();
-    state.suggestions.clear();
-    state.searchKeys.clear();
+    state.listing.clear();
+    state.search = {};
     state.quantities.assign(count, 0);
     state.ticks.assign(count, 0);
+    state.prices.clear();
     state.places.clear();
-    state.suggestions.reserve(count);
-    state.searchKeys.reserve(count);
+    state.listing.reserve(count);
+    state.prices.reserve(count);
     state.places.reserve(static_cast<qsizetype>(count));
     for (std::size_t i = 0; i < count; ++i) {
         const ReorderCandidate &c = state.candidates[i];
         const qint64 suggestion = candidateSuggestion(c);
-        state.suggestions.push_back(suggestion);
-        state.searchKeys.push_back(core::searchKey({c.code, c.nom}));
+        state.listing.push_back(listedAs(c, suggestion));
+        state.prices.push_back(c.price);
+        state.search.append({c.code, c.nom});
         state.places.insert(c.id, static_cast<qsizetype>(i));
         state.quantityTexts.insert(
             c.id,
@@ -280,10 +329,11 @@ void takeReorderData(ReorderState &state, ReorderState &&loaded)
     std::swap(state.candidates, loaded.candidates);
     std::swap(state.quantityTexts, loaded.quantityTexts);
     std::swap(state.selectedIds, loaded.selectedIds);
-    std::swap(state.suggestions, loaded.suggestions);
-    std::swap(state.searchKeys, loaded.searchKeys);
+    std::swap(state.listing, loaded.listing);
+    std::swap(state.search, loaded.search);
     std::swap(state.quantities, loaded.quantities);
     std::swap(state.ticks, loaded.ticks);
+    std::swap(state.prices, loaded.prices);
     std::swap(state.places, loaded.places);
     core::freeAway(std::move(loaded));
 }
@@ -298,7 +348,8 @@ std::optional<std::size_t> placeOf(const ReorderState &state, const ReorderCandi
         return std::nullopt;
     }
     const auto place = static_cast<std::size_t>(c - state.candidates.data());
-    if (place >= state.quantities.size() || place >= state.ticks.size()) {
+    if (place >= state.quantities.size() || place >= state.ticks.size() ||
+        place >= state.prices.size()) {
         return std::nullopt;
     }
     return place;
@@ -323,28 +374,30 @@ double quantityAt(const ReorderState &state, const ReorderCandidate *c)
 
 std::vector<const ReorderCandidate *> visibleReorderCandidates(const ReorderState &state)
 {
-    Q_ASSERT(state.suggestions.size() == state.candidates.size() &&
-             state.searchKeys.size() == state.candidates.size());
-    const core::SearchQuery query(state.searchText);
-    const std::size_t count =
-        std::min({state.candidates.size(), state.suggestions.size(), state.searchKeys.size()});
-    // The three ranks a product can be shown under, looked up once rather than per product.
-    const std::array<bool, 3> ranks{state.rankFilter.contains(1), state.rankFilter.contains(2),
-                                    state.rankFilter.contains(3)};
+    Q_ASSERT(state.listing.size() == state.candidates.size() &&
+             static_cast<std::size_t>(state.search.size()) == state.candidates.size());
+    const std::size_t count = std::min({state.candidates.size(), state.listing.size(),
+                                        static_cast<std::size_t>(state.search.size())});
+    // Which listing entries are shown, looked up once rather than per product: a rank in the
+    // filter, and to order unless every product is asked for.
+    std::array<bool, (kRankBits | kToOrder) + 1> shown{};
+    for (quint8 entry = 0; entry < shown.size(); ++entry) {
+        const quint8 rank = entry & kRankBits;
+        shown[entry] = rank != 0 && state.rankFilter.contains(rank) &&
+                       (state.allProducts || (entry & kToOrder) != 0);
+    }
+    // The rows whose key holds the search, from the index rather than from every key.
+    const std::vector<int> &matching = state.search.matching(core::SearchQuery(state.searchText));
     std::vector<const ReorderCandidate *> visible;
-    visible.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const ReorderCandidate &c = state.candidates[i];
-        if (c.rankId < 1 || c.rankId > 3 || !ranks[static_cast<std::size_t>(c.rankId - 1)]) {
-            continue;
+    visible.reserve(matching.size());
+    for (const int row : matching) {
+        const auto i = static_cast<std::size_t>(row);
+        if (i >= count) {
+            break;
         }
-        if (!state.allProducts && state.suggestions[i] < 1 && !candidateIsLowStock(c)) {
-            continue;
+        if (shown[state.listing[i] & (kRankBits | kToOrder)]) {
+            visible.push_back(&state.candidates[i]);
         }
-        if (!query.matches(state.searchKeys[i])) {
-            continue;
-        }
-        visible.push_back(&c);
     }
     return visible;
 }
@@ -397,10 +450,14 @@ SelectionSummary summariseSelection(const ReorderState &state,
 {
     SelectionSummary summary;
     for (const ReorderCandidate *c : visible) {
-        const double quantity = selectedQuantity(state, c);
+        // From the arrays beside the candidates, which a large catalogue reads far faster than
+        // the candidates themselves.
+        const std::optional<std::size_t> place = placeOf(state, c);
+        const double quantity = place ? (state.ticks[*place] != 0 ? state.quantities[*place] : 0)
+                                      : selectedQuantity(state, c);
         if (quantity > 0) {
             ++summary.count;
-            summary.total += quantity * c->price;
+            summary.total += quantity * (place ? state.prices[*place] : c->price);
         }
     }
     return summary;

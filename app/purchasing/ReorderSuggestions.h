@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/text/ListFilter.h"
 
 #include <QHash>
 #include <QSet>
@@ -76,14 +77,19 @@ struct ReorderState
     QHash<qint64, QString> quantityTexts;
     QSet<qint64> selectedIds;
     // Worked out once per load by applyReorderData, beside candidates, so that a keystroke in the
-    // search does not parse every delay again: each candidate's suggestion and search key.
-    std::vector<qint64> suggestions;
-    std::vector<QString> searchKeys;
+    // search neither parses every delay again nor reads every key or every candidate: each
+    // candidate's rank and whether it is to order (suggested or low on stock; see listedAs), and
+    // the candidates' search keys (code and name) with the rows of each letter and pair. The index
+    // keeps its last search for the next keystroke, which visibleReorderCandidates narrows.
+    std::vector<quint8> listing;
+    mutable core::SearchIndex search;
     // Kept by applyReorderData and the changes below, beside candidates, so that the selection of
-    // a large catalogue is summed again at each key without reading every typed text again: each
-    // candidate's quantity as an amount and its tick, and each product's place in candidates.
+    // a large catalogue is summed again at each key without reading every typed text or every
+    // candidate again: each candidate's quantity as an amount, its tick and its price, and each
+    // product's place in candidates.
     std::vector<double> quantities;
     std::vector<char> ticks;
+    std::vector<double> prices;
     QHash<qint64, qsizetype> places;
 };
 

@@ -184,6 +184,24 @@ TEST_F(WidgetsTest, MatchesQueryAsOneSubstringOfTheJoinedFields)
     }
 }
 
+// Lower case written into a block (the search keys' and the reorder names'): what QString::toLower
+// makes of every letter of the first pages of Unicode (Latin-1's capitals, × and ß, Latin
+// Extended, Greek, Cyrillic, Arabic), alone after what the block holds and inside a word.
+TEST_F(WidgetsTest, AppendLowerCaseLowersAsToLowerDoes)
+{
+    const QString held = text("Déjà ");
+    for (char16_t c = 1; c < 0x800; ++c) {
+        const QString letter(QChar{c});
+        QString block = held;
+        core::appendLowerCase(block, letter);
+        ASSERT_EQ(block, held + letter.toLower()) << int(c);
+        const QString word = text("AbÉ") + letter + text("Zé");
+        QString lowered;
+        core::appendLowerCase(lowered, word);
+        ASSERT_EQ(lowered, word.toLower()) << int(c);
+    }
+}
+
 // The rows whose fields hold typed, by a plain search of every row.
 std::vector<int> plainSearch(const QList<QStringList> &rows, const QString &typed)
 {

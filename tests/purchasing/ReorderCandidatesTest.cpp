@@ -111,4 +111,36 @@ TEST_F(ReorderCandidates, ListedByRankThenShortfall)
     EXPECT_EQ(order, (std::vector<qint64>{needed, urgent, calm}));
 }
 
+// Within a rank and a shortfall, names in lower case by character codes: names that share their
+// first letters, a name that begins another, accents and Arabic after the Latin letters, and names
+// that differ only in case, which keep the order they were read in.
+TEST_F(ReorderCandidates, NamesOrderedByTheirLowerCaseLetters)
+{
+    const char *const names[] = {"abcdf", "Zèbre",  "ABCDE", "ab",   "zebre", "abd",
+                                 "Ab",    "éclair", "حليب",  "abcd", "a",     "ABC"};
+    for (const char *name : names) {
+        shop().addProduct({.nom = QString::fromUtf8(name)});
+    }
+    shop().addProduct({.nom = QStringLiteral("zz manque"), .stockMin = 4});
+    std::vector<ReorderCandidate> expected = purchasing::listReorderCandidates(db(), 30);
+    std::sort(expected.begin(), expected.end(),
+              [](const ReorderCandidate &x, const ReorderCandidate &y) { return x.id < y.id; });
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const ReorderCandidate &x, const ReorderCandidate &y) {
+                         return purchasing::compareReorderCandidates(x, y) < 0;
+                     });
+    QStringList listed;
+    for (const ReorderCandidate &c : purchasing::listReorderCandidates(db(), 30)) {
+        listed.append(c.nom);
+    }
+    QStringList sorted;
+    for (const ReorderCandidate &c : expected) {
+        sorted.append(c.nom);
+    }
+    EXPECT_EQ(listed, sorted);
+    EXPECT_EQ(listed, QString::fromUtf8("zz manque,a,ab,Ab,ABC,abcd,ABCDE,abcdf,abd,zebre,Zèbre,"
+                                        "éclair,حليب")
+                          .split(QLatin1Char(',')));
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/text/ListFilter.h"
 #include "purchasing/ReorderSuggestions.h"
 #include "purchasing/SupplierOrderStore.h"
 
@@ -295,6 +296,46 @@ TEST(ReorderFilters, AMinimumReadAsNoneIsNeverLow)
     const ReorderCandidate c = candidate(1, "Sucre", 2, 0, std::nullopt);
     EXPECT_FALSE(purchasing::candidateIsLowStock(c));
     EXPECT_TRUE(purchasing::candidateIsLowStock(candidate(2, "Sel", 2, 0, 0)));
+}
+
+// The search keeps what the other lists' search keeps (code and name, in lower case, the text
+// trimmed), whatever was typed before it: each text in turn, as typed, taken back and cleared,
+// under each rank filter, with every product or only those to order.
+TEST(ReorderFilters, TheSearchKeepsWhatMatchingCodeAndNameKeepsWhateverWasTypedBefore)
+{
+    std::vector<ReorderCandidate> candidates = {
+        candidate(1, "Huile d'olive", 1, 0, 5),  candidate(2, "HUILE de table", 2, 40, 5),
+        candidate(3, "Thé vert", 3, 0, 2),       candidate(4, "ÉPICES mélangées", 2, 1, 3),
+        candidate(5, "حليب كامل", 1, 10),        candidate(6, "Savon", 4, 0, 9),
+        candidate(7, "Sucre en poudre", 2, 100), candidate(8, "Ail", 3, 0, 1),
+    };
+    candidates[6].code = QStringLiteral("A-12");
+    candidates[7].code = QStringLiteral("CE");
+    const char *const typed[] = {"h",   "hu", "hui",   "huile", "hui", "h",   "",    "É",
+                                 "épi", "",   " THÉ ", "حل",    "a-1", "e a", "zzz", ""};
+    for (const bool allProducts : {true, false}) {
+        for (const QSet<qint64> &ranks : {QSet<qint64>{1, 2, 3}, QSet<qint64>{2}}) {
+            ReorderState state;
+            purchasing::applyReorderData(state, candidates);
+            state.allProducts = allProducts;
+            state.rankFilter = ranks;
+            for (const char *search : typed) {
+                SCOPED_TRACE(std::string(search) + (allProducts ? ", every product" : "") +
+                             (ranks.size() == 1 ? ", rank 2 only" : ""));
+                state.searchText = text(search);
+                std::vector<qint64> expected;
+                for (const ReorderCandidate &c : state.candidates) {
+                    const bool toOrder = purchasing::candidateSuggestion(c) >= 1 ||
+                                         purchasing::candidateIsLowStock(c);
+                    if (ranks.contains(c.rankId) && (allProducts || toOrder) &&
+                        core::matchesQuery({c.code, c.nom}, state.searchText)) {
+                        expected.push_back(c.id);
+                    }
+                }
+                EXPECT_EQ(ids(purchasing::visibleReorderCandidates(state)), expected);
+            }
+        }
+    }
 }
 
 } // namespace

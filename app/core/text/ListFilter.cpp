@@ -11,17 +11,19 @@ namespace {
 // next.
 constexpr QChar kEnd = QChar(u'\0');
 
-// Lowers the letters of a key in place where each is its own lower case or a plain Latin capital
-// (the codes, numbers and French words of most rows, and Arabic, which has no case); false at the
-// first other letter, which only QString::toLower knows how to lower. A key of a long list is
-// made this way without the two copies that joining and lowering would take.
+// Lowers the letters of a key in place where each is its own lower case or a Latin-1 capital
+// (the codes, numbers and French words of most rows, accents included, and Arabic, which has no
+// case); false at the first other letter, which only QString::toLower knows how to lower. A key
+// of a long list is made this way without the two copies that joining and lowering would take.
 bool lowerPlainLetters(QChar *letters, qsizetype count)
 {
     for (qsizetype i = 0; i < count; ++i) {
         const char16_t c = letters[i].unicode();
-        if (c >= u'A' && c <= u'Z') {
-            letters[i] = QChar(c + (u'a' - u'A'));
-        } else if (c >= 0x80 && !(c >= 0x0600 && c <= 0x06FF)) {
+        // The capitals of Latin-1 are their small letters less 0x20, but for × (0xD7); every
+        // other letter below 0x100 is its own lower case.
+        if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
+            letters[i] = QChar(c + 0x20);
+        } else if (c >= 0x100 && !(c >= 0x0600 && c <= 0x06FF)) {
             return false;
         }
     }
@@ -57,6 +59,16 @@ int pairBucket(int first, int second)
 }
 
 } // namespace
+
+void appendLowerCase(QString &block, QStringView text)
+{
+    const qsizetype start = block.size();
+    block.append(text);
+    if (!lowerPlainLetters(block.data() + start, text.size())) {
+        block.truncate(start);
+        block.append(text.toString().toLower());
+    }
+}
 
 QString searchKey(const QStringList &fields)
 {

@@ -21,6 +21,11 @@ bool matchesQuery(const QStringList &fields, const QString &query);
 //         if (query.matches(p.searchKey)) ...
 QString searchKey(const QStringList &fields);
 
+// Appends text to block in lower case, as text.toLower() would be: a long list lowers its texts
+// into one block this way, without a text of its own per row where the letters are plain (codes,
+// numbers, French words, Arabic).
+void appendLowerCase(QString &block, QStringView text);
+
 class SearchQuery final
 {
 public:

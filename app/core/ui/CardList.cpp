@@ -8,6 +8,7 @@
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/Palette.h"
 #include "core/ui/RowActionsMenu.h"
+#include "core/ui/UniformRowsView.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -141,18 +142,15 @@ private:
     CardList *m_list;
 };
 
-class CardListView final : public QListView
+class CardListView final : public UniformRowsView
 {
 public:
     CardListView(CardList *list, CardListDelegate *delegate)
-        : QListView(list), m_list(list), m_delegate(delegate)
+        : UniformRowsView(list), m_list(list), m_delegate(delegate)
     {
         setObjectName(QStringLiteral("cardListView"));
-        setUniformItemSizes(true);
         setSelectionMode(QAbstractItemView::NoSelection);
         setEditTriggers(QAbstractItemView::NoEditTriggers);
-        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setFrameShape(QFrame::NoFrame);
         setMouseTracking(true);
         setAutoFillBackground(false);
@@ -166,162 +164,9 @@ public:
         setViewportMargins(0, padding.top(), 0, padding.bottom());
     }
 
-    // The rows share one height, measured on the last row as a list of uniform rows measures
-    // them, so they are placed by arithmetic: a new count, a resize or a search costs the same
-    // over ten rows as over a whole ledger, where QListView's own layout walks every row.
-    void doItemsLayout() override
-    {
-        m_rowHeight = 1;
-        if (const int count = rowCount(); count > 0) {
-            QStyleOptionViewItem option;
-            initViewItemOption(&option);
-            m_rowHeight =
-                std::max(1, m_delegate->sizeHint(option, model()->index(count - 1, 0)).height());
-        }
-        QAbstractItemView::doItemsLayout(); // the scroll bars, then a repaint
-    }
-
-    QRect visualRect(const QModelIndex &index) const override
-    {
-        if (!index.isValid() || index.model() != model() || index.row() >= rowCount()) {
-            return {};
-        }
-        return {0, index.row() * m_rowHeight - verticalOffset(), viewport()->width(), m_rowHeight};
-    }
-
-    QModelIndex indexAt(const QPoint &point) const override
-    {
-        const int row = rowAtY(point.y());
-        if (point.x() < 0 || point.x() >= viewport()->width() || row < 0 || row >= rowCount()) {
-            return {};
-        }
-        return model()->index(row, 0);
-    }
-
-    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override
-    {
-        if (!index.isValid() || index.model() != model()) {
-            return;
-        }
-        executeDelayedItemsLayout();
-        const int top = index.row() * m_rowHeight;
-        const int height = viewport()->height();
-        QScrollBar *bar = verticalScrollBar();
-        switch (hint) {
-        case PositionAtTop:
-            bar->setValue(top);
-            break;
-        case PositionAtBottom:
-            bar->setValue(top + m_rowHeight - height);
-            break;
-        case PositionAtCenter:
-            bar->setValue(top - (height - m_rowHeight) / 2);
-            break;
-        case EnsureVisible:
-            if (top < bar->value()) {
-                bar->setValue(top);
-            } else if (top + m_rowHeight > bar->value() + height) {
-                bar->setValue(top + m_rowHeight - height);
-            }
-            break;
-        }
-    }
-
 protected:
-    int horizontalOffset() const override { return 0; }
-    int verticalOffset() const override { return verticalScrollBar()->value(); }
-
-    void updateGeometries() override
+    void paintEmpty(QPainter &painter) override
     {
-        QScrollBar *bar = verticalScrollBar();
-        bar->setPageStep(viewport()->height());
-        bar->setRange(0, std::max(0, rowCount() * m_rowHeight - viewport()->height()));
-        horizontalScrollBar()->setRange(0, 0);
-        QAbstractItemView::updateGeometries();
-    }
-
-    void scrollContentsBy(int dx, int dy) override { viewport()->scroll(dx, dy); }
-
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers) override
-    {
-        const int count = rowCount();
-        const QModelIndex current = currentIndex();
-        if (count == 0) {
-            return {};
-        }
-        if (!current.isValid()) {
-            return model()->index(0, 0);
-        }
-        const int page = std::max(1, viewport()->height() / m_rowHeight);
-        int row = current.row();
-        switch (action) {
-        case MoveUp:
-        case MovePrevious:
-            --row;
-            break;
-        case MoveDown:
-        case MoveNext:
-            ++row;
-            break;
-        case MovePageUp:
-            row -= page;
-            break;
-        case MovePageDown:
-            row += page;
-            break;
-        case MoveHome:
-            row = 0;
-            break;
-        case MoveEnd:
-            row = count - 1;
-            break;
-        case MoveLeft:
-        case MoveRight:
-            break;
-        }
-        return model()->index(std::clamp(row, 0, count - 1), 0);
-    }
-
-    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override
-    {
-        const QRect area = rect.normalized();
-        const int first = std::max(0, rowAtY(area.top()));
-        const int last = std::min(rowCount() - 1, rowAtY(area.bottom()));
-        if (first <= last) {
-            selectionModel()->select(
-                QItemSelection(model()->index(first, 0), model()->index(last, 0)), command);
-        }
-    }
-
-    QRegion visualRegionForSelection(const QItemSelection &selection) const override
-    {
-        QRegion region;
-        for (const QItemSelectionRange &range : selection) {
-            region += visualRect(model()->index(range.top(), 0))
-                          .united(visualRect(model()->index(range.bottom(), 0)));
-        }
-        return region;
-    }
-
-    // A screen reader hears the row that became current (QListView would name it by its own
-    // layout, which this view does not keep).
-    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
-    {
-        if (QAccessible::isActive() && current.isValid()) {
-            QAccessibleEvent event(this, QAccessible::Focus);
-            event.setChild(current.row());
-            QAccessible::updateAccessibility(&event);
-        }
-        QAbstractItemView::currentChanged(current, previous);
-    }
-
-    void paintEvent(QPaintEvent *event) override
-    {
-        if (rowCount() > 0) {
-            paintRows(event->rect());
-            return;
-        }
-        QPainter painter(viewport());
         paintEmptyCard(painter, m_delegate->cardRect(viewport()->rect()), fontMetrics(),
                        core::tr(m_list->m_emptyKey));
     }
@@ -424,7 +269,7 @@ protected:
             }
             return answerRowToolTip(viewport(), help, text);
         }
-        return QListView::viewportEvent(event);
+        return UniformRowsView::viewportEvent(event);
     }
 
 public:
@@ -436,32 +281,6 @@ public:
     }
 
 private:
-    int rowCount() const { return model() ? model()->rowCount() : 0; }
-    int rowAtY(int y) const
-    {
-        const int content = y + verticalOffset();
-        return content < 0 ? -1 : content / m_rowHeight;
-    }
-
-    // Only the rows that cross the area are built and drawn.
-    void paintRows(const QRect &area)
-    {
-        QPainter painter(viewport());
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        const QModelIndex current = currentIndex();
-        const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
-        const int first = std::max(0, rowAtY(area.top()));
-        const int last = std::min(rowCount() - 1, rowAtY(area.bottom()));
-        for (int row = first; row <= last; ++row) {
-            const QModelIndex index = model()->index(row, 0);
-            QStyleOptionViewItem rowOption = option;
-            rowOption.rect = visualRect(index);
-            rowOption.state.setFlag(QStyle::State_HasFocus, focus && index == current);
-            m_delegate->paint(&painter, rowOption, index);
-        }
-    }
-
     CardGeometry geometryOf(const RecordCard &card, const QModelIndex &index) const
     {
         return m_delegate->geometry(card, visualRect(index), font(), layoutDirection());
@@ -537,7 +356,6 @@ private:
     CardList *m_list;
     CardListDelegate *m_delegate;
     int m_pressedRow = -1;
-    int m_rowHeight = 1;
 };
 
 namespace {

@@ -1,0 +1,226 @@
+#include "core/ui/UniformRowsView.h"
+
+#include <QAccessible>
+#include <QHoverEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace core {
+
+UniformRowsView::UniformRowsView(QWidget *parent) : QListView(parent)
+{
+    setUniformItemSizes(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void UniformRowsView::doItemsLayout()
+{
+    m_rowHeight = 1;
+    if (const int count = rowCount(); count > 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        m_rowHeight =
+            std::max(1, itemDelegate()->sizeHint(option, model()->index(count - 1, 0)).height());
+    }
+    QAbstractItemView::doItemsLayout(); // the scroll bars, then a repaint
+}
+
+QRect UniformRowsView::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != model() || index.row() >= rowCount()) {
+        return {};
+    }
+    return {0, index.row() * m_rowHeight - verticalOffset(), viewport()->width(), m_rowHeight};
+}
+
+QModelIndex UniformRowsView::indexAt(const QPoint &point) const
+{
+    const int row = rowAtY(point.y());
+    if (point.x() < 0 || point.x() >= viewport()->width() || row < 0 || row >= rowCount()) {
+        return {};
+    }
+    return model()->index(row, 0);
+}
+
+void UniformRowsView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != model()) {
+        return;
+    }
+    executeDelayedItemsLayout();
+    const int top = index.row() * m_rowHeight;
+    const int height = viewport()->height();
+    QScrollBar *bar = verticalScrollBar();
+    switch (hint) {
+    case PositionAtTop:
+        bar->setValue(top);
+        break;
+    case PositionAtBottom:
+        bar->setValue(top + m_rowHeight - height);
+        break;
+    case PositionAtCenter:
+        bar->setValue(top - (height - m_rowHeight) / 2);
+        break;
+    case EnsureVisible:
+        if (top < bar->value()) {
+            bar->setValue(top);
+        } else if (top + m_rowHeight > bar->value() + height) {
+            bar->setValue(top + m_rowHeight - height);
+        }
+        break;
+    }
+}
+
+void UniformRowsView::reset()
+{
+    m_hoveredRow = -1;
+    QListView::reset();
+}
+
+int UniformRowsView::rowAtY(int y) const
+{
+    const int content = y + verticalOffset();
+    return content < 0 ? -1 : content / m_rowHeight;
+}
+
+int UniformRowsView::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+void UniformRowsView::updateGeometries()
+{
+    QScrollBar *bar = verticalScrollBar();
+    bar->setPageStep(viewport()->height());
+    bar->setRange(0, std::max(0, rowCount() * m_rowHeight - viewport()->height()));
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+void UniformRowsView::scrollContentsBy(int dx, int dy)
+{
+    viewport()->scroll(dx, dy);
+}
+
+QModelIndex UniformRowsView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+{
+    const int count = rowCount();
+    const QModelIndex current = currentIndex();
+    if (count == 0) {
+        return {};
+    }
+    if (!current.isValid()) {
+        return model()->index(0, 0);
+    }
+    const int page = std::max(1, viewport()->height() / m_rowHeight);
+    int row = current.row();
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        --row;
+        break;
+    case MoveDown:
+    case MoveNext:
+        ++row;
+        break;
+    case MovePageUp:
+        row -= page;
+        break;
+    case MovePageDown:
+        row += page;
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = count - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        break;
+    }
+    return model()->index(std::clamp(row, 0, count - 1), 0);
+}
+
+void UniformRowsView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    const QRect area = rect.normalized();
+    const int first = std::max(0, rowAtY(area.top()));
+    const int last = std::min(rowCount() - 1, rowAtY(area.bottom()));
+    if (first <= last) {
+        selectionModel()->select(QItemSelection(model()->index(first, 0), model()->index(last, 0)),
+                                 command);
+    }
+}
+
+QRegion UniformRowsView::visualRegionForSelection(const QItemSelection &selection) const
+{
+    QRegion region;
+    for (const QItemSelectionRange &range : selection) {
+        region += visualRect(model()->index(range.top(), 0))
+                      .united(visualRect(model()->index(range.bottom(), 0)));
+    }
+    return region;
+}
+
+void UniformRowsView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // A screen reader hears the row that became current (QListView would name it by its own
+    // layout, which this view does not keep).
+    if (QAccessible::isActive() && current.isValid()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void UniformRowsView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    if (rowCount() == 0) {
+        paintEmpty(painter);
+        return;
+    }
+    // Only the rows that cross the area are drawn.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const QRect area = event->rect();
+    const int first = std::max(0, rowAtY(area.top()));
+    const int last = std::min(rowCount() - 1, rowAtY(area.bottom()));
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model()->index(row, 0);
+        QStyleOptionViewItem rowOption = option;
+        rowOption.rect = visualRect(index);
+        rowOption.state.setFlag(QStyle::State_HasFocus, focus && index == current);
+        rowOption.state.setFlag(QStyle::State_MouseOver, row == m_hoveredRow);
+        itemDelegate()->paint(&painter, rowOption, index);
+    }
+}
+
+bool UniformRowsView::viewportEvent(QEvent *event)
+{
+    // The row under the mouse, for State_MouseOver: QAbstractItemView repaints the rows it leaves
+    // and enters, but keeps which one to itself.
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        m_hoveredRow = indexAt(static_cast<QHoverEvent *>(event)->position().toPoint()).row();
+        break;
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+        m_hoveredRow = -1;
+        break;
+    default:
+        break;
+    }
+    return QListView::viewportEvent(event);
+}
+
+} // namespace core
