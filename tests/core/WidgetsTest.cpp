@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -518,6 +519,48 @@ TEST_F(WidgetsTest, AnIndicatorStandsAtTheVeryEndAndTapsTheRow)
                 core::layoutRecordCard(card(3), row, narrow, direction, font);
             EXPECT_TRUE(without.indicator.isEmpty());
             EXPECT_LT(g.title.width(), without.title.width());
+        }
+    }
+}
+
+// A line cut short starts where the title starts, at the leading edge of its room, in both
+// directions: a cut leaves its text narrower than the room, and it must not stand in its middle.
+TEST_F(WidgetsTest, ALineCutShortStartsAtItsLeadingEdge)
+{
+    core::RecordCard c;
+    c.title = {core::cardText(QStringLiteral("Eau minérale 1,5 L"))};
+    c.subtitle = {core::cardText(
+        QStringLiteral("Boissons  •  Prix d'achat : 80,00 DA  •  Prix de vente : 120,00 DA / "
+                       "110,00 DA / 100,00 DA  •  Stock min. : 12  •  Délai : 7 jours"))};
+    const QFont font = QApplication::font();
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = direction == Qt::RightToLeft;
+        SCOPED_TRACE(rtl ? "rtl" : "ltr");
+        for (const int width : {300, 333, 357, 410}) {
+            SCOPED_TRACE(width);
+            const QRect row(0, 0, width, 64);
+            const core::CardGeometry g = core::layoutRecordCard(c, row, false, direction, font);
+            QImage image(row.size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            core::paintRecordCard(painter, c, g, direction, font);
+            painter.end();
+            // The leading ink of the subtitle's band, and of the title's.
+            const auto leadingInk = [&](const QRect &band) {
+                int found = rtl ? -1 : width;
+                for (int y = band.top(); y <= band.bottom(); ++y) {
+                    for (int x = 0; x < width; ++x) {
+                        if (qGray(image.pixel(x, y)) < 160) {
+                            found = rtl ? std::max(found, x) : std::min(found, x);
+                        }
+                    }
+                }
+                return found;
+            };
+            const int title = leadingInk(g.title);
+            const int subtitle = leadingInk(g.subtitle);
+            EXPECT_LE(std::abs(subtitle - title), 5)
+                << "title " << title << ", cut line " << subtitle;
         }
     }
 }

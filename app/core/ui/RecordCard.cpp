@@ -137,8 +137,11 @@ QList<PlacedPiece> placeLine(const CardLine &line, const QRect &area, const QFon
             if (!isTextual(piece)) {
                 break;
             }
-            text = elideKeepingNumbers(piece.text, QFontMetrics(pieceFont(piece, font)), room);
-            width = room;
+            const QFontMetrics metrics(pieceFont(piece, font));
+            text = elideKeepingNumbers(piece.text, metrics, room);
+            // The cut text is narrower than the room: its box is its own width, so that it starts
+            // at the line's leading edge rather than in the middle of the room.
+            width = std::min(room, metrics.horizontalAdvance(text));
             cut = true;
         }
         const int height = pieceHeight(piece, font);
