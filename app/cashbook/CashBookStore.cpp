@@ -11,6 +11,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace cashbook {
@@ -50,6 +52,17 @@ const KindWord kKindWords[] = {
     {ChargeType::Retrait, QLatin1String("Retrait"), "bal_retrait"},
 };
 const QLatin1String kStoredColon(" : ");
+
+// The endings the ledger writers give the details of a row a change or a deletion wrote.
+struct Ending
+{
+    QLatin1String stored;
+    const char *key;
+};
+const Ending kEndings[] = {
+    {QLatin1String(" (modification)"), "bal_modification"},
+    {QLatin1String(" (suppression)"), "bal_suppression"},
+};
 
 // The kind word at the start of the stored details, as written by addCashCharge: the word alone,
 // or followed by " : " and the note.
@@ -210,15 +223,11 @@ QString describeMovementDetails(const QString &details)
 
 QString describeMovementDetails(const QString &details, const QString &language)
 {
-    static const std::pair<QLatin1String, const char *> endings[] = {
-        {QLatin1String(" (modification)"), "bal_modification"},
-        {QLatin1String(" (suppression)"), "bal_suppression"},
-    };
     const QString text = translateLeadingWord(details, language);
-    for (const auto &[ending, key] : endings) {
-        if (text.endsWith(ending)) {
-            return text.chopped(ending.size()) + QLatin1String(" (") +
-                   core::trIn(language, QString::fromLatin1(key)) + QLatin1Char(')');
+    for (const Ending &ending : kEndings) {
+        if (text.endsWith(ending.stored)) {
+            return text.chopped(ending.stored.size()) + QLatin1String(" (") +
+                   core::trIn(language, QString::fromLatin1(ending.key)) + QLatin1Char(')');
         }
     }
     return text;
@@ -256,8 +265,10 @@ QString kindLabel(const QString &kind, const QString &language)
 // ending of the ledger writers closes them, as for most rows of a ledger.
 bool shownAsStored(QStringView details)
 {
-    return !leadingKindWord(details) && !details.endsWith(QLatin1String(" (modification)")) &&
-           !details.endsWith(QLatin1String(" (suppression)"));
+    return !leadingKindWord(details) &&
+           std::none_of(std::begin(kEndings), std::end(kEndings), [details](const Ending &ending) {
+               return details.endsWith(ending.stored);
+           });
 }
 
 } // namespace
