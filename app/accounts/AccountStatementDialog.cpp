@@ -5,6 +5,7 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
+#include "core/shell/MessageBar.h"
 #include "core/text/Format.h"
 #include "core/ui/BalanceColour.h"
 #include "core/ui/BusyIndicator.h"
@@ -348,6 +349,9 @@ void AccountStatementDialog::showMessageKey(const QString &key, bool ok)
     m_messageKey = key;
     m_messageOk = ok;
     refresh();
+    // The message stands under the payment's fields, away from the focus: said to a screen
+    // reader as it shows.
+    core::announce(this, core::tr(key));
 }
 
 void AccountStatementDialog::refresh()

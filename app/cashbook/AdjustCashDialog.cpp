@@ -4,6 +4,7 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
+#include "core/shell/MessageBar.h"
 #include "core/text/Format.h"
 #include "core/ui/FieldText.h"
 #include "core/ui/Theme.h"
@@ -68,10 +69,18 @@ void AdjustCashDialog::showDifference()
     const std::optional<double> difference = countDifference(m_counted->text(), m_balance);
     m_difference->setVisible(difference.has_value());
     if (!difference) {
+        m_counted->setAccessibleDescription(QString());
         return;
     }
-    core::setDirectedText(m_difference, core::tr("bal_ecart") + core::labelColon() +
-                                            core::formatSignedMoneyDisplay(*difference));
+    const QString shown =
+        core::tr("bal_ecart") + core::labelColon() + core::formatSignedMoneyDisplay(*difference);
+    core::setDirectedText(m_difference, shown);
+    // The field being typed in describes itself with the difference, and a screen reader hears it
+    // change with each keystroke, as the eye sees the line under the fields change.
+    m_counted->setAccessibleDescription(shown);
+    if (m_counted->hasFocus()) {
+        core::announce(this, shown);
+    }
     core::setStyleProperty(m_difference, "tone",
                            core::moneySign(*difference) < 0 ? QStringLiteral("danger")
                                                             : QStringLiteral("success"));

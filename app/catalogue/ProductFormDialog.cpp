@@ -7,6 +7,7 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
+#include "core/ui/AccessNames.h"
 #include "core/ui/Icons.h"
 #include "core/ui/Palette.h"
 #include "core/ui/ResponsiveRow.h"
@@ -165,13 +166,7 @@ void ProductFormDialog::buildFields()
                                         QLineEdit::TrailingPosition);
     core::bindText(units, "prod_unites_proposees");
     connect(units, &QAction::triggered, this, [this] { showUnitMenu(); });
-    // The arrow is a Tab stop after the field, so the suggestions open without a mouse (Space or
-    // Enter on it).
-    for (auto *button : m_unite->findChildren<QToolButton *>()) {
-        if (button->defaultAction() == units) {
-            button->setFocusPolicy(Qt::TabFocus);
-        }
-    }
+    core::makeTabStop(m_unite, units);
     m_stockMin = textField("stockMinEdit");
     m_stockMin->setInputMethodHints(Qt::ImhDigitsOnly);
     column->addWidget(pair(labelledField("prod_unite", m_unite),

@@ -520,6 +520,7 @@ void SaleVoucherScreen::stepLastLineQuantity(int step)
     last.quantityText = core::formatDecimal(value);
     linesPanel()->refreshTexts(static_cast<int>(tab.lines.size()) - 1);
     showTotals();
+    announceLine(static_cast<int>(tab.lines.size()) - 1);
 }
 
 void SaleVoucherScreen::openShortcutPicker()

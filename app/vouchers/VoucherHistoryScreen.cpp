@@ -12,8 +12,6 @@
 #include "core/ui/PeriodChips.h"
 #include "vouchers/VoucherSummaryLine.h"
 
-#include <QListView>
-
 namespace vouchers {
 namespace {
 
@@ -52,7 +50,6 @@ VoucherHistoryScreen::VoucherHistoryScreen(const VoucherHistoryKind &kind, Vouch
         [this](VoucherRows rows) { takeRows(std::move(rows)); });
 
     core::onRetranslate(this, [this] {
-        list()->view()->setAccessibleName(title());
         // The walk-in sales are named and searched in the new language.
         if (m_rowsWalkIn != walkInLabel()) {
             m_rowsWalkIn = walkInLabel();

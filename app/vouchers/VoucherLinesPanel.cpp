@@ -156,18 +156,23 @@ public:
                 [this] { Q_EMIT m_panel->removeRequested(index()); });
     }
 
-    // The line's number, and its controls named after it in the current language ("Prix de
-    // vente 2", "Quantité 2", "Supprimer 2"): a screen reader tells the lines apart.
     void setNumber(int number)
     {
-        const QString shown = QString::number(number);
-        m_number->setText(shown);
-        const auto named = [&shown](const char *key) -> QString {
-            return core::tr(key) + QLatin1Char(' ') + shown;
+        m_number->setText(QString::number(number));
+        nameControls();
+    }
+
+    // The line's controls are named after its product in the current language ("Prix — Café
+    // 250g", "Quantité — Café 250g", "Supprimer — Café 250g"): a screen reader says which line
+    // the focus is on, where a number would sound like a price level.
+    void nameControls()
+    {
+        const auto named = [this](const char *key) -> QString {
+            return core::tr(key).replace(QStringLiteral("{produit}"), m_product);
         };
-        m_price->setAccessibleName(named(m_panel->m_priceKey));
-        m_quantity->setAccessibleName(named(m_stepper ? "ticket_quantite" : "achat_quantite"));
-        m_remove->setAccessibleName(named("supprimer"));
+        m_price->setAccessibleName(named("ligne_prix_de"));
+        m_quantity->setAccessibleName(named("ligne_quantite_de"));
+        m_remove->setAccessibleName(named("ligne_supprimer_de"));
     }
 
     void showTexts(const VoucherLineView &view)
@@ -181,6 +186,10 @@ public:
     {
         // A Latin name in an Arabic voucher stands at the right like an Arabic one.
         core::setDirectedText(m_name, core::isolated(view.name));
+        if (view.name != m_product) {
+            m_product = view.name;
+            nameControls();
+        }
         core::setDirectedText(m_detail, view.detail);
         m_amount->setText(core::formatMoneyDisplay(view.amount));
         core::setStyleProperty(m_detail, "warning", view.warning);
@@ -206,6 +215,7 @@ private:
     core::QuantityStepper *m_stepper = nullptr;
     QLabel *m_amount = nullptr;
     QToolButton *m_remove = nullptr;
+    QString m_product;
 };
 
 VoucherLinesPanel::VoucherLinesPanel(const char *priceKey, QWidget *parent)

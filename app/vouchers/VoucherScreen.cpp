@@ -7,6 +7,7 @@
 #include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/shell/LoadPages.h"
+#include "core/shell/MessageBar.h"
 #include "core/text/Format.h"
 #include "core/ui/KeyRules.h"
 #include "core/ui/Palette.h"
@@ -205,10 +206,23 @@ void VoucherScreen::lineAdded(std::optional<int> row, bool refocus)
         m_lines->appendRow();
     }
     showTotals();
+    announceLine(row.value_or(lineCount() - 1));
     m_search->clearSearch();
     if (refocus) {
         focusScanField();
     }
+}
+
+void VoucherScreen::announceLine(int row)
+{
+    if (row < 0 || row >= lineCount()) {
+        return;
+    }
+    const VoucherLineView line = lineView(row);
+    core::announce(this, core::tr("annonce_ligne")
+                             .replace(QStringLiteral("{produit}"), line.name)
+                             .replace(QStringLiteral("{n}"), line.quantityText)
+                             .replace(QStringLiteral("{total}"), m_totals->totalLabel()->text()));
 }
 
 void VoucherScreen::focusScanField()

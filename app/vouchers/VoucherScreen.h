@@ -127,6 +127,9 @@ protected:
     // After a product was added: row is the line that took one more, none for a new last line;
     // the search is emptied and, with refocus, takes the focus.
     void lineAdded(std::optional<int> row, bool refocus);
+    // Says to a screen reader the line's product and quantity and the new total, which a cashier
+    // who sees the screen reads there after a scan.
+    void announceLine(int row);
     // The scan field takes the keyboard focus when the voucher is ready to scan (loaded, shown,
     // not saving), so that a scanner's code and Enter always land in it: called whenever the
     // voucher is shown afresh and after whatever took the focus away (a dialog, a removed line).

@@ -228,12 +228,12 @@ def walk(admin_name, admin_password):
     check(save is not None, "the save button is named 'Enregistrer'")
 
     # A code typed on the display's keyboard as a scanner types it, then Enter: the line appears
-    # with its controls named by their line's number.
+    # with its controls named by their line's product.
     for digit in "6130001":
         press_key(ord(digit))
     press_key(0xFF0D)  # Return
-    wait_for(lambda: find(application, "text", "Quantité 1"), "the scanned product's line")
-    for role, name in (("text", "Prix de vente 1"), ("push button", "Supprimer 1")):
+    wait_for(lambda: find(application, "text", "Quantité — Huile"), "the scanned product's line")
+    for role, name in (("text", "Prix — Huile"), ("push button", "Supprimer — Huile")):
         check(find(application, role, name) is not None, "the line has %s %r" % (role, name))
     print_controls("point of sale with one line", application)
     # The payment shows for a client's sale only (a walk-in client pays the total): named even so.
@@ -241,9 +241,9 @@ def walk(admin_name, admin_password):
     check(payment is not None, "the payment field is named 'Versement'")
 
     # A live switch of language renames them all, and back.
-    controls = [scan, client, save, payment, find(application, "text", "Quantité 1"),
-                find(application, "text", "Prix de vente 1"),
-                find(application, "push button", "Supprimer 1")]
+    controls = [scan, client, save, payment, find(application, "text", "Quantité — Huile"),
+                find(application, "text", "Prix — Huile"),
+                find(application, "push button", "Supprimer — Huile")]
     act(find(application, "push button", "Passer l'interface en arabe"), "Press")
     wait_for(lambda: find(application, "push button", "تحويل الواجهة إلى الفرنسية"),
              "the point of sale in Arabic")

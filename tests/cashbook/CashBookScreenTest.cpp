@@ -4,12 +4,17 @@
 #include "core/i18n/Language.h"
 #include "core/ui/CardList.h"
 #include "core/ui/PeriodChips.h"
+#include "support/AccessCheck.h"
 #include "support/Wording.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -348,7 +353,23 @@ TEST_P(CashBookScreenTest, TheChargeDialogsTitleFollowsTheChosenKind)
         QTest::mouseClick(dialog.findChild<QPushButton *>(QString::fromLatin1(c.segment)),
                           Qt::LeftButton);
         EXPECT_EQ(dialog.windowTitle(), core::tr(c.title));
+        // One choice of three: a screen reader reads radio buttons, the chosen one checked.
+        for (const auto &segment : cases) {
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(
+                dialog.findChild<QPushButton *>(QString::fromLatin1(segment.segment)));
+            EXPECT_EQ(read->role(), QAccessible::RadioButton) << segment.segment;
+            EXPECT_EQ(read->state().checked, &segment == &c) << segment.segment;
+        }
     }
+}
+
+// The list is named for what it lists, in the language shown, not after the window.
+TEST_P(CashBookScreenTest, TheListIsNamedForWhatItLists)
+{
+    CashBookScreen *screen = openScreen();
+    EXPECT_EQ(testsupport::accessibleName(screen->list()->view()), core::tr("menu_balance"));
+    testsupport::setLanguage(core::isArabic() ? u"fr"_s : u"ar"_s);
+    EXPECT_EQ(testsupport::accessibleName(screen->list()->view()), core::tr("menu_balance"));
 }
 
 TEST_P(CashBookScreenTest, TheChargeDialogKeepsWhatWasTypedWithTheReasonOfARefusal)
@@ -400,9 +421,15 @@ TEST_P(CashBookScreenTest, TheCountDialogShowsTheDifferenceWhileTyping)
 {
     AdjustCashDialog dialog(350);
     dialog.show();
+    QApplication::setActiveWindow(&dialog);
     testsupport::settle();
     auto *counted = dialog.findChild<QLineEdit *>(u"countedEdit"_s);
     auto *difference = dialog.findChild<QLabel *>(u"differenceLine"_s);
+    // What a screen reader was last told, wherever its focus is.
+    const auto said = [&dialog] {
+        auto *status = dialog.findChild<QWidget *>(u"spokenStatus"_s);
+        return status ? status->accessibleName() : QString();
+    };
     EXPECT_EQ(dialog.focusWidget(), counted);
     EXPECT_EQ(core::withoutDirectionMark(dialog.findChild<QLabel *>(u"balanceLine"_s)->text()),
               core::tr("bal_solde") + testsupport::colon() + money("350,00"));
@@ -429,6 +456,12 @@ TEST_P(CashBookScreenTest, TheCountDialogShowsTheDifferenceWhileTyping)
         if (!c.shown.isEmpty()) {
             EXPECT_EQ(core::withoutDirectionMark(difference->text()), c.shown);
             EXPECT_EQ(difference->property("tone"), QString::fromLatin1(c.tone));
+        }
+        // The field being typed in says it too, so a screen reader hears it change.
+        EXPECT_EQ(core::withoutDirectionMark(counted->accessibleDescription()), c.shown);
+        if (!c.shown.isEmpty()) {
+            static const QRegularExpression marks(u"[\u200E\u200F\u2066-\u2069]"_s);
+            EXPECT_EQ(said(), QString(c.shown).remove(marks));
         }
     }
 }

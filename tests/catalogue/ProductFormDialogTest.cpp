@@ -2,9 +2,11 @@
 #include "catalogue/ProductImages.h"
 #include "catalogue/ProductStore.h"
 #include "core/i18n/Language.h"
+#include "core/ui/KeyRules.h"
 #include "support/AccessCheck.h"
 #include "support/Fixtures.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -358,6 +360,8 @@ TEST_P(ProductFormDialogTest, TheUnitSuggestionsOpenFromTheKeyboard)
     for (const char *fragment : {"does not support raise", "does not support grabbing"}) {
         testsupport::expectQtWarning(QLatin1String(fragment));
     }
+    // As the program has them from its start.
+    core::installKeyRules();
     const auto dialog = openForm(std::nullopt);
     dialog->show();
     dialog->activateWindow();
@@ -369,12 +373,19 @@ TEST_P(ProductFormDialogTest, TheUnitSuggestionsOpenFromTheKeyboard)
     ASSERT_NE(arrow, nullptr);
     ASSERT_EQ(arrow->parentWidget(), unit) << testsupport::describeControl(arrow).toStdString();
     EXPECT_EQ(testsupport::accessibleName(arrow), core::tr("prod_unites_proposees"));
+    // A screen reader reads a button that it may press, not a picture.
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(arrow);
+    EXPECT_EQ(read->role(), QAccessible::PushButton);
+    ASSERT_NE(read->actionInterface(), nullptr);
+    EXPECT_TRUE(
+        read->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     QTest::keyClick(arrow, Qt::Key_Space);
     testsupport::settle();
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->objectName(), QStringLiteral("unitMenu"));
-    QTest::keyClick(menu, Qt::Key_Down);
+    // It opens on its first unit, which a screen reader says; the arrows go on from there.
+    EXPECT_EQ(menu->activeAction(), menu->actions().value(0));
     QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Return);
     testsupport::settle();

@@ -11,6 +11,8 @@
 #include "core/text/Format.h"
 #include "support/Fixtures.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -260,6 +262,30 @@ TEST_P(LoginTest, TheLanguageButtonKeepsTheTypedTextsAndTheFooterShowsTheYearOfT
     const QString footer = login->findChild<QLabel *>(QStringLiteral("loginFooter"))->text();
     EXPECT_TRUE(footer.contains(QStringLiteral("2031"))) << footer.toStdString();
     EXPECT_TRUE(footer.endsWith(core::tr("login_copyright")));
+}
+
+// The eye that shows the typed password is a button a screen reader reads as one, reached with
+// Tab after the password and pressed with Enter, before the login button.
+TEST_P(LoginTest, ThePasswordsEyeIsAButtonThatTabReaches)
+{
+    core::LoginScreen *login = openWindow();
+    testsupport::settle();
+    QLineEdit *password = field(login, "passwordField");
+    QTest::keyClicks(password, QStringLiteral("secret"));
+    password->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(password, Qt::Key_Tab);
+    QWidget *eye = QApplication::focusWidget();
+    ASSERT_NE(eye, nullptr);
+    ASSERT_EQ(eye->parentWidget(), password);
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(eye);
+    EXPECT_EQ(read->role(), QAccessible::PushButton);
+    EXPECT_EQ(read->text(QAccessible::Name), core::tr("login_afficher_mdp"));
+
+    QTest::keyClick(eye, Qt::Key_Return);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(read->text(QAccessible::Name), core::tr("login_masquer_mdp"));
+    QTest::keyClick(eye, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("loginButton"));
 }
 
 // In the language of the test, opened in it and reached by the language button from the other.

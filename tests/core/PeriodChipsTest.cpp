@@ -2,8 +2,10 @@
 
 #include "core/dialogs/DateRangeDialog.h"
 #include "core/i18n/Language.h"
+#include "core/ui/KeyRules.h"
 #include "support/Fixtures.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -113,6 +115,26 @@ TEST_P(PeriodChipsTest, WrapsOntoMoreLinesWhenNarrow)
     const int oneLine = m_chips.heightForWidth(m_chips.sizeHint().width());
     EXPECT_EQ(oneLine, tallest) << "every chip as tall as the tallest";
     EXPECT_GT(m_chips.heightForWidth(m_chips.minimumSizeHint().width()), 2 * oneLine);
+}
+
+// One period of five is chosen: a screen reader reads a group of radio buttons, the chosen one
+// checked, not five check boxes.
+TEST_P(PeriodChipsTest, AScreenReaderReadsTheChipsAsOneChoice)
+{
+    // As the program has them from its start, before any screen is made.
+    core::installKeyRules();
+    PeriodChips chips;
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(&chips);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), core::tr("periode_titre"));
+    chips.chip(Periode::mois)->click();
+    for (Periode p : core::kPeriodes) {
+        SCOPED_TRACE(core::tr(core::periodeKey(p)).toStdString());
+        QAccessibleInterface *chip = QAccessible::queryAccessibleInterface(chips.chip(p));
+        EXPECT_EQ(chip->role(), QAccessible::RadioButton);
+        EXPECT_EQ(chip->state().checked, p == Periode::mois);
+        EXPECT_EQ(chip->text(QAccessible::Name), chips.chip(p)->text());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PeriodChipsTest, testsupport::bothLanguages(),

@@ -26,7 +26,9 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -736,6 +738,22 @@ TEST_F(CardListTest, RowsSpeakToScreenReadersAndAnswerTheKeyboard)
         ASSERT_EQ(menu->actions().size(), 2);
         EXPECT_EQ(menu->actions().at(0)->text(), core::tr("modifier"));
         EXPECT_EQ(menu->actions().at(1)->text(), core::tr("supprimer"));
+        // A screen reader finds it among the application's windows, a menu of the row's actions
+        // open on the first, which it says.
+        QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+        QAccessibleInterface *read = nullptr;
+        for (int i = 0; i < application->childCount(); ++i) {
+            if (application->child(i)->object() == menu) {
+                read = application->child(i);
+            }
+        }
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), QAccessible::PopupMenu);
+        ASSERT_EQ(read->childCount(), 2);
+        EXPECT_EQ(read->child(0)->text(QAccessible::Name), core::tr("modifier"));
+        EXPECT_EQ(read->child(1)->text(QAccessible::Name), core::tr("supprimer"));
+        EXPECT_EQ(menu->activeAction(), menu->actions().at(0));
+        EXPECT_TRUE(read->child(0)->state().focused);
         menu->actions().at(1)->trigger();
         menu->close();
         testsupport::settle();
@@ -1224,6 +1242,51 @@ TEST_F(WidgetsTest, AShownMessageFollowsALanguageSwitch)
               core::trIn(QStringLiteral("ar"), QStringLiteral("cli_ok_ajoute")));
 }
 
+class ShowCounter final : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Show ? 1 : 0;
+        return false;
+    }
+};
+
+// What is said to a screen reader wherever its focus is: a notification, which it says as it
+// shows, named by its text; an announcement shows again each time, the same words included.
+TEST_F(WidgetsTest, MessagesAndAnnouncementsAreNotificationsThatShowWithTheirText)
+{
+    TestWindow window(900);
+    window.show();
+    core::showMessage(window.get(), "cli_ok_ajoute");
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(core::MessageBar::current());
+    EXPECT_EQ(bar->role(), QAccessible::Notification);
+    EXPECT_EQ(bar->text(QAccessible::Name), core::tr("cli_ok_ajoute"));
+    testsupport::setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(bar->text(QAccessible::Name),
+              core::trIn(QStringLiteral("ar"), QStringLiteral("cli_ok_ajoute")));
+
+    core::announce(window.get(), QStringLiteral("Farine, quantité 2"));
+    auto *status = window.get()->findChild<QWidget *>(QStringLiteral("spokenStatus"));
+    ASSERT_NE(status, nullptr);
+    QAccessibleInterface *said = QAccessible::queryAccessibleInterface(status);
+    EXPECT_EQ(said->role(), QAccessible::Notification);
+    EXPECT_EQ(said->text(QAccessible::Name), QStringLiteral("Farine, quantité 2"));
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->focusPolicy(), Qt::NoFocus);
+
+    ShowCounter shows;
+    status->installEventFilter(&shows);
+    core::announce(window.get(), QStringLiteral("Farine, quantité 2"));
+    core::announce(window.get(), QStringLiteral("Farine, quantité 3"));
+    EXPECT_EQ(shows.count, 2);
+    EXPECT_EQ(said->text(QAccessible::Name), QStringLiteral("Farine, quantité 3"));
+    EXPECT_EQ(window.get()->findChildren<QWidget *>(QStringLiteral("spokenStatus")).size(), 1);
+}
+
 // ---- delete confirmation -----------------------------------------------------------------------
 
 struct ConfirmCase
@@ -1271,11 +1334,13 @@ TEST_F(WidgetsTest, OnlyTheRedButtonAnswersYes)
     request.messageKey = QStringLiteral("prod_confirmer_suppr");
     request.name = QStringLiteral("Tabac");
 
+    // No answer: the dialog is still open.
+    constexpr int kStillOpen = -1;
     const struct
     {
         const char *behaviour;
         std::function<void(core::ConfirmDialog &)> answer;
-        QDialog::DialogCode result;
+        int result;
     } cases[] = {
         {"Esc answers no", [](core::ConfirmDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); },
          QDialog::Rejected},
@@ -1293,6 +1358,14 @@ TEST_F(WidgetsTest, OnlyTheRedButtonAnswersYes)
         {"Space on the focused red button answers yes",
          [](core::ConfirmDialog &d) { pressEnterOn(d, "confirmButton", Qt::Key_Space); },
          QDialog::Accepted},
+        {"the repeats of an Enter held on the focused red button answer nothing",
+         [](core::ConfirmDialog &d) {
+             auto *red = d.findChild<QPushButton *>(QStringLiteral("confirmButton"));
+             red->setFocus(Qt::TabFocusReason);
+             QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+             QApplication::sendEvent(red, &repeat);
+         },
+         kStillOpen},
         {"closing answers no", [](core::ConfirmDialog &d) { d.close(); }, QDialog::Rejected},
         {"a click outside answers no",
          [outside](core::ConfirmDialog &) {
@@ -1322,8 +1395,41 @@ TEST_F(WidgetsTest, OnlyTheRedButtonAnswersYes)
         ASSERT_TRUE(dialog.isVisible());
         c.answer(dialog);
         testsupport::settle();
-        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.isVisible(), c.result == kStillOpen);
         EXPECT_EQ(dialog.result(), c.result);
+    }
+}
+
+// Outside a dialog Qt presses no button on Enter by itself: the keyboard rule does, for the
+// numeric keypad's Enter as for the main one.
+TEST_F(WidgetsTest, EnterPressesTheFocusedButtonOfAScreen)
+{
+    TestWindow window(900);
+    auto *tool = window.add(new QToolButton);
+    tool->setFocusPolicy(Qt::StrongFocus);
+    auto *push = window.add(new QPushButton(QStringLiteral("Enregistrer")));
+    window.show();
+    testsupport::settle();
+    const struct
+    {
+        const char *behaviour;
+        QAbstractButton *button;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int presses;
+    } cases[] = {
+        {"Enter presses a tool button", tool, Qt::Key_Return, Qt::NoModifier, 1},
+        {"the keypad's Enter presses a tool button", tool, Qt::Key_Enter, Qt::KeypadModifier, 1},
+        {"the keypad's Enter presses a push button", push, Qt::Key_Enter, Qt::KeypadModifier, 1},
+        {"Ctrl+Enter presses nothing", push, Qt::Key_Return, Qt::ControlModifier, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        c.button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(c.button->hasFocus());
+        QSignalSpy clicked(c.button, &QAbstractButton::clicked);
+        QTest::keyClick(c.button, c.key, c.modifiers);
+        EXPECT_EQ(clicked.count(), c.presses);
     }
 }
 
@@ -1385,6 +1491,48 @@ TEST_F(WidgetsTest, ADoneDialogClosesAsItsOptionsSay)
         c.act(dialog);
         EXPECT_EQ(dialog.isVisible(), c.stillShown);
         EXPECT_EQ(dialog.choice(), c.choice);
+    }
+}
+
+// A drop-down list under its label, alone or beside its add button: a screen reader says the label
+// as its name whatever is chosen (nothing included) and the choice as its value and text.
+TEST_F(WidgetsTest, ADropDownListIsNamedByItsLabelAndReadsItsChoiceAsItsValue)
+{
+    for (bool besideAButton : {false, true}) {
+        SCOPED_TRACE(besideAButton ? "beside its add button" : "alone");
+        testsupport::setLanguage(QStringLiteral("fr"));
+        TestWindow window(600);
+        auto *box = new QComboBox;
+        box->addItems({QString(), QStringLiteral("Boissons"), QStringLiteral("Épicerie")});
+        QWidget *field = box;
+        if (besideAButton) {
+            field = new QWidget;
+            auto *row = new QHBoxLayout(field);
+            row->addWidget(box, 1);
+            row->addWidget(new QToolButton);
+        }
+        window.add(core::labelledField("prod_categorie", field));
+        window.show();
+
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(box);
+        ASSERT_EQ(read->role(), QAccessible::ComboBox);
+        ASSERT_NE(read->textInterface(), nullptr);
+        for (int choice : {0, 1, 2, 0}) {
+            SCOPED_TRACE(choice);
+            box->setCurrentIndex(choice);
+            EXPECT_EQ(read->text(QAccessible::Name), core::tr("prod_categorie"));
+            EXPECT_EQ(read->text(QAccessible::Value), box->itemText(choice));
+            QAccessibleTextInterface *shown = read->textInterface();
+            EXPECT_EQ(shown->text(0, shown->characterCount()), box->itemText(choice));
+        }
+        // Its list of choices is its child, as a screen reader expects to find it.
+        ASSERT_EQ(read->childCount(), 1);
+        EXPECT_EQ(read->child(0)->object(), box->view());
+        EXPECT_EQ(read->indexOfChild(read->child(0)), 0);
+
+        testsupport::setLanguage(QStringLiteral("ar"));
+        EXPECT_EQ(read->text(QAccessible::Name),
+                  core::trIn(QStringLiteral("ar"), QStringLiteral("prod_categorie")));
     }
 }
 

@@ -1,13 +1,16 @@
 #include "SaleScreenFixture.h"
 
 #include "core/i18n/Language.h"
+#include "core/i18n/LanguageSwitch.h"
 #include "sales/ShortcutPicker.h"
 #include "support/AccessCheck.h"
 #include "vouchers/VoucherLinesPanel.h"
+#include "vouchers/VoucherTotalsBar.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 
@@ -160,6 +163,95 @@ TEST_P(SaleKeyboardTest, EnterOnTheFocusedSaveButtonSaves)
     vouchers::voucherSavedSeam().setNext(vouchers::kAnswerNew);
     pressSave(QStringLiteral("P001"), true);
     EXPECT_EQ(count("ventes"), 1);
+}
+
+// Each line's price, quantity and remove button say their product, in the language shown and
+// after a line before them went: a screen reader tells the lines apart by what they sell.
+TEST_P(SaleKeyboardTest, ALinesControlsAreNamedAfterItsProduct)
+{
+    addProduct(QStringLiteral("P001"), QStringLiteral("Farine"), 100);
+    addProduct(QStringLiteral("P002"), QStringLiteral("Sucre"), 120);
+    openScreen();
+    scan(QStringLiteral("P001"));
+    scan(QStringLiteral("P002"));
+    testsupport::settle();
+    vouchers::VoucherLinesPanel *lines = screen().linesPanel();
+    const auto expectNames = [lines](int row, const QString &product) {
+        SCOPED_TRACE(product.toStdString());
+        const auto named = [&product](const char *key) {
+            return core::tr(key).replace(QStringLiteral("{produit}"), product);
+        };
+        EXPECT_EQ(testsupport::accessibleName(lines->priceField(row)), named("ligne_prix_de"));
+        EXPECT_EQ(testsupport::accessibleName(lines->quantityField(row)),
+                  named("ligne_quantite_de"));
+        EXPECT_EQ(testsupport::accessibleName(lines->rowWidget(row)->findChild<QToolButton *>(
+                      QStringLiteral("removeLineButton"))),
+                  named("ligne_supprimer_de"));
+    };
+    expectNames(0, QStringLiteral("Farine"));
+    expectNames(1, QStringLiteral("Sucre"));
+    if (!core::isArabic()) {
+        EXPECT_EQ(testsupport::accessibleName(lines->priceField(0)),
+                  QString::fromUtf8("Prix — Farine"));
+    }
+
+    QTest::mouseClick(
+        lines->rowWidget(0)->findChild<QToolButton *>(QStringLiteral("removeLineButton")),
+        Qt::LeftButton);
+    testsupport::settle();
+    expectNames(0, QStringLiteral("Sucre"));
+    testsupport::setLanguage(core::isArabic() ? QStringLiteral("fr") : QStringLiteral("ar"));
+    expectNames(0, QStringLiteral("Sucre"));
+}
+
+// What a cashier who sees the screen reads after a scan, F6 or F7 (the line's product and
+// quantity, the new total) is said to a screen reader, the focus staying in the scan field.
+TEST_P(SaleKeyboardTest, AScanAndTheQuantityKeysAreSaidWithTheNewTotal)
+{
+    addProduct(QStringLiteral("P001"), QStringLiteral("Farine"), 100);
+    addProduct(QStringLiteral("P002"), QStringLiteral("Sucre"), 120);
+    openScreen();
+    const auto said = [this] {
+        auto *status = screen().window()->findChild<QWidget *>(QStringLiteral("spokenStatus"));
+        return status && status->isVisible()
+                   ? QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name)
+                   : QString();
+    };
+    // Said without the marks that order the total's parts on the screen.
+    const auto expected = [this](const char *product, const char *quantity) {
+        static const QRegularExpression marks(QStringLiteral("[\u200E\u200F\u2066-\u2069]"));
+        return core::tr("annonce_ligne")
+            .replace(QStringLiteral("{produit}"), QString::fromUtf8(product))
+            .replace(QStringLiteral("{n}"), QString::fromLatin1(quantity))
+            .replace(QStringLiteral("{total}"),
+                     screen().totalsBar()->totalLabel()->text().remove(marks));
+    };
+    const struct
+    {
+        const char *behaviour;
+        std::function<void()> act;
+        const char *product;
+        const char *quantity;
+        const char *total; // as the French screen shows it
+    } cases[] = {
+        {"a scan adds a line", [this] { scan(QStringLiteral("P001")); }, "Farine", "1", "100,00"},
+        {"a scan adds another", [this] { scan(QStringLiteral("P002")); }, "Sucre", "1", "220,00"},
+        {"a scan raises a line", [this] { scan(QStringLiteral("P001")); }, "Farine", "2", "320,00"},
+        {"F6 raises the last line",
+         [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6); }, "Sucre", "2", "440,00"},
+        {"F7 lowers it", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7); }, "Sucre",
+         "1", "320,00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        c.act();
+        testsupport::settle();
+        EXPECT_EQ(said(), expected(c.product, c.quantity));
+        if (!core::isArabic()) {
+            EXPECT_TRUE(said().contains(QString::fromLatin1(c.total))) << said().toStdString();
+        }
+        EXPECT_EQ(QApplication::focusWidget(), screen().searchField());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SaleKeyboardTest, testsupport::bothLanguages(),

@@ -10,6 +10,7 @@
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/Palette.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -434,6 +435,15 @@ QWidget *labelledField(const char *labelKey, QWidget *field, const char *noteKey
     auto *label = new QLabel;
     bindText(label, labelKey);
     label->setBuddy(field);
+    // A field reads its label by itself; a drop-down list (alone or beside its add button) is
+    // named by it too, so a screen reader says the label then the choice, not the choice twice.
+    QList<QComboBox *> lists = field->findChildren<QComboBox *>();
+    if (auto *list = qobject_cast<QComboBox *>(field)) {
+        lists.prepend(list);
+    }
+    for (QComboBox *list : lists) {
+        bindAccessibleName(list, labelKey);
+    }
     column->addWidget(label);
     column->addWidget(field);
     if (noteKey) {

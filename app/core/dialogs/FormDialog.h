@@ -157,8 +157,8 @@ QPlainTextEdit *twoLineField(const char *objectName, int maxLength);
 QLineEdit *priceField(const char *objectName);
 // The small grey line under a field that says what it is for.
 QLabel *fieldNote(const char *noteKey);
-// A field under its label (the label names the field for screen readers), with an optional note
-// under it.
+// A field under its label (the label names the field for screen readers, a drop-down list in it
+// included), with an optional note under it.
 QWidget *labelledField(const char *labelKey, QWidget *field, const char *noteKey = nullptr);
 
 // The name, telephone and address of a party (a client, a supplier).

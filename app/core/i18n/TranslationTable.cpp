@@ -21,6 +21,7 @@ extern const TranslationRow kTranslations[] = {
     {"enregistrer_modifs", "Enregistrer les modifications", "حفظ التعديلات"},
     {"confirmation", "Confirmation", "تأكيد"},
     {"erreur_impression", "Erreur d'impression : ", "خطأ في الطباعة: "},
+    {"impression_ok", "Ticket imprimé.", "تمت طباعة الوصل."},
     {"impression_err_service", "aucun service d'impression n'est disponible.", "لا توجد خدمة طباعة متاحة."},
     {"impression_err_refus", "l'imprimante a refusé le document.", "رفضت الطابعة المستند."},
     {"impression_err_police", "une police nécessaire à l'impression est introuvable.", "خط لازم للطباعة غير موجود."},
@@ -86,6 +87,7 @@ extern const TranslationRow kTranslations[] = {
     {"unite_mètre", "mètre", "متر"},
 
     // Périodes
+    {"periode_titre", "Période", "الفترة"},
     {"periode_jour", "Aujourd'hui", "اليوم"},
     {"periode_semaine", "7 jours", "7 أيام"},
     {"periode_mois", "Ce mois", "هذا الشهر"},
@@ -279,6 +281,10 @@ extern const TranslationRow kTranslations[] = {
     {"achat_aucune_ligne", "Aucun produit : utilisez la recherche ci-dessus pour ajouter des produits au bon.", "لا يوجد أي منتج: استعمل البحث أعلاه لإضافة منتجات إلى الوصل."},
     {"achat_nb_lignes", "{n} ligne(s)", "عدد الأسطر: {n}"},
     {"achat_total", "Total", "المجموع"},
+    {"ligne_prix_de", "Prix — {produit}", "السعر — {produit}"},
+    {"ligne_quantite_de", "Quantité — {produit}", "الكمية — {produit}"},
+    {"ligne_supprimer_de", "Supprimer — {produit}", "حذف — {produit}"},
+    {"annonce_ligne", "{produit}, quantité {n}. Total {total}", "{produit}، الكمية {n}. المجموع {total}"},
     {"achat_nouveau", "Nouveau bon d'achat", "وصل شراء جديد"},
     {"achat_err_num", "Le numéro du bon est obligatoire.", "رقم الوصل إلزامي."},
     {"achat_err_num_existe", "Ce numéro de bon existe déjà.", "رقم الوصل هذا موجود مسبقًا."},

@@ -80,7 +80,7 @@ LaidOutTicket buildVoucherTicket(const TicketModel &model,
     return single;
 }
 
-void printTicket(const QString &jobName, const TicketBuilder &builder)
+bool printTicket(const QString &jobName, const TicketBuilder &builder)
 {
     const double usedHeight = builder(std::nullopt).usedHeight;
     printing::PrintService *service = printService();
@@ -89,10 +89,11 @@ void printTicket(const QString &jobName, const TicketBuilder &builder)
             "impression_err_service",
             QStringLiteral("no service %1").arg(QString::fromLatin1(printing::kPrintServiceName)));
     }
-    service->print(jobName, rollPageFormat(usedHeight),
-                   [&builder](QPagedPaintDevice &device, const printing::PageFormat &format) {
-                       builder(format).document.paint(device, TicketDocument::Paper::FromDevice);
-                   });
+    return service->print(
+               jobName, rollPageFormat(usedHeight),
+               [&builder](QPagedPaintDevice &device, const printing::PageFormat &format) {
+                   builder(format).document.paint(device, TicketDocument::Paper::FromDevice);
+               }) == printing::PrintOutcome::Printed;
 }
 
 void printTicketReporting(QWidget *context, const QString &jobName, const TicketBuilder &builder)
@@ -104,7 +105,9 @@ void printTicketReporting(QWidget *context, const QString &jobName, const Ticket
         reportPrintFailure(context, core::tr(key));
     };
     try {
-        printTicket(jobName, builder);
+        if (printTicket(jobName, builder)) {
+            announce(context, core::tr("impression_ok"));
+        }
     } catch (const PrintFailure &failure) {
         report(failure.key().toUtf8().constData(), failure.detail());
     } catch (const std::exception &error) {

@@ -56,9 +56,11 @@ LaidOutTicket buildVoucherTicket(const TicketModel &model,
 // Measures the ticket, offers its roll page to the print service and paints the ticket on the
 // device at the format that the user chose. A cancelled dialog is not a failure; a failure of the
 // builder, a missing print service or a device that refuses to print throws, and nothing is shown.
-void printTicket(const QString &jobName, const TicketBuilder &builder);
+// Answers whether the ticket was printed (false: the dialog was cancelled).
+bool printTicket(const QString &jobName, const TicketBuilder &builder);
 // printTicket, with a failure shown to the user instead of thrown: whatever follows a print (the
-// steps after a save) always runs.
+// steps after a save) always runs. A printed ticket is said to a screen reader ("Ticket imprimé"),
+// as the printer is heard by whoever stands at it.
 void printTicketReporting(QWidget *context, const QString &jobName, const TicketBuilder &builder);
 // Prints a voucher ticket under the job name "title numberText"; failures are shown, never thrown.
 void printVoucher(QWidget *context, const TicketModel &model);

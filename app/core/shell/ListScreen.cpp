@@ -44,6 +44,7 @@ ListScreen::ListScreen(const QString &routeKey, QWidget *parent) : PageScaffold(
     padding.setBottom(kRoomForFloatingButton);
     m_list->setPadding(padding);
     m_list->setOnRefresh([this] { reload(); });
+    connect(this, &PageScaffold::titleChanged, this, &ListScreen::nameList);
     // F5 works on every page, the error page included.
     addAction(m_list->refreshAction());
 
@@ -91,6 +92,11 @@ QString ListScreen::searchText() const
     return m_search ? m_search->text() : QString();
 }
 
+void ListScreen::nameList()
+{
+    m_list->view()->setAccessibleName(m_heading ? m_heading->text() : title());
+}
+
 void ListScreen::setHeading(const QString &icon, const char *titleKey, const QString &objectName)
 {
     auto *row = new QHBoxLayout;
@@ -102,8 +108,7 @@ void ListScreen::setHeading(const QString &icon, const char *titleKey, const QSt
     bindText(m_heading, titleKey);
     row->addWidget(m_heading, 1);
     qobject_cast<QVBoxLayout *>(m_header->layout())->insertLayout(0, row);
-    // Screen readers name the list after its heading.
-    onRetranslate(m_heading, [this] { m_list->view()->setAccessibleName(m_heading->text()); });
+    onRetranslate(m_heading, [this] { nameList(); });
 }
 
 void ListScreen::setHelpText(const char *key, const QString &objectName)

@@ -242,6 +242,9 @@ protected:
                           std::function<void()> removed);
 
 private:
+    // Screen readers name the list after its heading, or after the page's title where it has
+    // none (rather than after the window).
+    void nameList();
     // The keys of rows made one row at a time from its fields.
     template <typename Rows>
     static RowsSearchKeys<Rows>

@@ -10,6 +10,7 @@
 #include "core/session/Session.h"
 #include "core/shell/Router.h"
 #include "core/text/Format.h"
+#include "core/ui/AccessNames.h"
 #include "core/ui/BusyIndicator.h"
 #include "core/ui/DialogScrim.h"
 #include "core/ui/FieldText.h"
@@ -232,6 +233,7 @@ QFrame *LoginScreen::buildCard()
         m_state.showPassword = !m_state.showPassword;
         refresh();
     });
+    makeTabStop(m_password, m_eye);
     bindPlaceholder(m_password, "login_password_hint");
     alignWithLanguage(m_password);
     column->addWidget(m_password);

@@ -3,6 +3,7 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/shell/AppRoot.h"
+#include "core/ui/AccessNames.h"
 #include "core/ui/Icons.h"
 
 #include <QEvent>
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <functional>
@@ -21,6 +23,7 @@ QPointer<MessageBar> g_current;
 
 constexpr int kMargin = 16;
 constexpr int kMaxWidth = 600;
+constexpr int kSpokenStatusMs = 10000;
 
 QWidget *hostFor(QWidget *context)
 {
@@ -56,6 +59,8 @@ MessageBar::MessageBar(QWidget *host, bool ok) : QFrame(host), m_ok(ok)
     setObjectName(QStringLiteral("messageBar"));
     setProperty("look", ok ? QStringLiteral("success") : QStringLiteral("danger"));
     setAttribute(Qt::WA_StyledBackground);
+    // A screen reader says the message as it shows, wherever the focus is.
+    markAsNotification(this);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
@@ -67,6 +72,8 @@ MessageBar::MessageBar(QWidget *host, bool ok) : QFrame(host), m_ok(ok)
     m_label->setObjectName(QStringLiteral("messageText"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
+    // The bar's own name already says its text.
+    m_label->setBuddy(this);
     layout->addWidget(m_label, 1);
 
     auto *shadow = new QGraphicsDropShadowEffect(this);
@@ -86,6 +93,7 @@ QString MessageBar::text() const
 void MessageBar::setText(const QString &text)
 {
     m_label->setText(text);
+    setAccessibleName(text);
     place();
 }
 
@@ -126,6 +134,36 @@ void showMessageText(QWidget *context, const QString &text, bool ok, int duratio
 {
     show(
         context, [text] { return text; }, ok, durationMs);
+}
+
+void announce(QWidget *context, const QString &text)
+{
+    QWidget *host = hostFor(context);
+    if (!host || text.isEmpty()) {
+        return;
+    }
+    // One spoken status per window, nothing to see: shown again with each text, as a screen reader
+    // says a notification when it shows; gone a while after, so no old news stays in its tree.
+    auto *status =
+        host->findChild<QWidget *>(QStringLiteral("spokenStatus"), Qt::FindDirectChildrenOnly);
+    if (!status) {
+        status = new QWidget(host);
+        status->setObjectName(QStringLiteral("spokenStatus"));
+        status->setFocusPolicy(Qt::NoFocus);
+        status->setAttribute(Qt::WA_TransparentForMouseEvents);
+        status->setGeometry(0, 0, 0, 0);
+        markAsNotification(status);
+        auto *expiry = new QTimer(status);
+        expiry->setObjectName(QStringLiteral("spokenStatusExpiry"));
+        expiry->setSingleShot(true);
+        QObject::connect(expiry, &QTimer::timeout, status, &QWidget::hide);
+    }
+    // Said, not shown: without the marks that only order a line's parts on the screen.
+    static const QRegularExpression directionMarks(QStringLiteral("[\u200E\u200F\u2066-\u2069]"));
+    status->hide();
+    status->setAccessibleName(QString(text).remove(directionMarks));
+    status->show();
+    status->findChild<QTimer *>(QStringLiteral("spokenStatusExpiry"))->start(kSpokenStatusMs);
 }
 
 void hideMessage()

@@ -11,7 +11,7 @@ namespace core {
 // The result message bar: it floats at the bottom of the main window (over
 // AppRoot::messageHost(), so it stays through a change of screen), green for a success and red
 // otherwise, and goes away by itself. One bar at a time: a new message replaces the one shown at
-// once.
+// once. A screen reader says it as it shows (a notification).
 class MessageBar final : public QFrame
 {
     Q_OBJECT
@@ -43,6 +43,10 @@ void showMessage(QWidget *context, const char *key, bool ok = true, int duration
 void showMessageText(QWidget *context, const QString &text, bool ok = true, int durationMs = 3000);
 // Takes the bar away at once (a menu tap clears it).
 void hideMessage();
+// Says text to a screen reader, wherever the focus is, without showing anything: what a sighted
+// user sees change elsewhere on the screen (a line added by a scan, a new total). The bar's own
+// messages are said as they show.
+void announce(QWidget *context, const QString &text);
 
 inline const QColor &kSuccessColour = palette::kSuccess;
 inline const QColor &kDangerColour = palette::kDanger;

@@ -228,6 +228,7 @@ PageScaffold::PageScaffold(const QString &routeKey, QWidget *parent)
     onRetranslate(m_title, [this] {
         if (!m_titleKey.isEmpty()) {
             m_title->setText(core::tr(m_titleKey));
+            Q_EMIT titleChanged();
         }
     });
     m_actions = new QHBoxLayout;
@@ -258,12 +259,14 @@ void PageScaffold::setTitleKey(const QString &key)
 {
     m_titleKey = key;
     m_title->setText(core::tr(m_titleKey));
+    Q_EMIT titleChanged();
 }
 
 void PageScaffold::setTitle(const QString &title)
 {
     m_titleKey.clear();
     m_title->setText(title);
+    Q_EMIT titleChanged();
 }
 
 QString PageScaffold::title() const

@@ -76,6 +76,8 @@ public:
 Q_SIGNALS:
     // The window crossed kNarrowWidth: screens switch between compact and full layouts.
     void narrowChanged(bool narrow);
+    // The title shown changed (set, or re-translated by a language switch).
+    void titleChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -3,12 +3,15 @@
 #include "core/i18n/Language.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
@@ -42,6 +45,21 @@ bool holdsAControl(const QWidget *content)
     });
 }
 
+// A menu opens on its first item, so a screen reader says it (and the arrows go on from there).
+void showFirstItem(QMenu *menu)
+{
+    if (menu->activeAction()) {
+        return;
+    }
+    const auto items = menu->actions();
+    const auto first = std::find_if(items.begin(), items.end(), [](const QAction *item) {
+        return item->isVisible() && item->isEnabled() && !item->isSeparator();
+    });
+    if (first != items.end()) {
+        menu->setActiveAction(*first);
+    }
+}
+
 class AccessNamesFilter final : public QObject
 {
 public:
@@ -59,6 +77,9 @@ protected:
             if (scroll && scroll->widget() && holdsAControl(scroll->widget())) {
                 scroll->setFocusPolicy(Qt::NoFocus);
             }
+            if (auto *menu = qobject_cast<QMenu *>(watched)) {
+                showFirstItem(menu);
+            }
         }
         return false;
     }
@@ -71,10 +92,14 @@ constexpr char kClearAction[] = "_q_qlineeditclearaction";
 class FieldIconAccessible final : public QAccessibleWidget
 {
 public:
-    explicit FieldIconAccessible(QToolButton *button)
-        : QAccessibleWidget(button,
-                            isDecoration(button) ? QAccessible::Graphic : QAccessible::PushButton)
-    {}
+    explicit FieldIconAccessible(QToolButton *button) : QAccessibleWidget(button) {}
+
+    // Asked each time: a screen reader may meet the button before its action has a text (one
+    // bound to a key gets it after the field made the button).
+    QAccessible::Role role() const override
+    {
+        return isDecoration(button()) ? QAccessible::Graphic : QAccessible::PushButton;
+    }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -115,8 +140,102 @@ private:
     }
 };
 
-QAccessibleInterface *fieldIconAccessible(const QString &className, QObject *object)
+// A drop-down list read as a screen reader expects one: named by its label (the name its screen
+// gave it), its current choice read as its value, which is also its text. Qt's own combo box
+// names itself by its current choice on this system, so the name changed with the choice and was
+// empty with none.
+class ComboAccessible final : public QAccessibleWidget, public QAccessibleTextInterface
 {
+public:
+    explicit ComboAccessible(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface *>(this)
+                                                  : QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value) {
+            return box()->currentText();
+        }
+        const QString own = QAccessibleWidget::text(kind);
+        return kind == QAccessible::Name && own.isEmpty() ? box()->currentText() : own;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State shown = QAccessibleWidget::state();
+        shown.expandable = true;
+        shown.expanded = box()->view() && box()->view()->isVisible();
+        return shown;
+    }
+    // Its one child is the list it drops down, as Qt's own combo box has it.
+    int childCount() const override { return box()->view() ? 1 : 0; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 && box()->view() ? QAccessible::queryAccessibleInterface(box()->view())
+                                           : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && box()->view() && child->object() == box()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action != showMenuAction() && action != pressAction()) {
+            return;
+        }
+        if (box()->view() && box()->view()->isVisible()) {
+            box()->hidePopup();
+        } else if (box()->isEnabled()) {
+            box()->showPopup();
+        }
+    }
+
+    // The current choice as read-only text, which a screen reader reads as the box's value.
+    void selection(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        return box()->currentText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(box()->currentText().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = offset;
+        *endOffset = offset;
+        return {};
+    }
+
+private:
+    QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+};
+
+constexpr char kNotification[] = "velNotification";
+
+QAccessibleInterface *accessibleOf(const QString &className, QObject *object)
+{
+    if (object && object->property(kNotification).toBool()) {
+        auto *widget = qobject_cast<QWidget *>(object);
+        return widget ? new QAccessibleWidget(widget, QAccessible::Notification) : nullptr;
+    }
+    if (className == QLatin1String("QComboBox")) {
+        auto *box = qobject_cast<QComboBox *>(object);
+        return box && !box->isEditable() ? new ComboAccessible(box) : nullptr;
+    }
     if (className != QLatin1String("QLineEditIconButton")) {
         return nullptr;
     }
@@ -128,6 +247,20 @@ QAccessibleInterface *fieldIconAccessible(const QString &className, QObject *obj
 
 } // namespace
 
+void makeTabStop(QLineEdit *field, QAction *action)
+{
+    for (auto *button : field->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+        if (button->defaultAction() == action) {
+            button->setFocusPolicy(Qt::TabFocus);
+        }
+    }
+}
+
+void markAsNotification(QWidget *widget)
+{
+    widget->setProperty(kNotification, true);
+}
+
 void installAccessNames()
 {
     static QPointer<QObject> installed;
@@ -136,7 +269,7 @@ void installAccessNames()
     }
     installed = new AccessNamesFilter(qApp);
     qApp->installEventFilter(installed);
-    QAccessible::installFactory(fieldIconAccessible);
+    QAccessible::installFactory(accessibleOf);
 }
 
 } // namespace core

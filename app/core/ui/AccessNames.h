@@ -1,13 +1,27 @@
 #pragma once
 
+class QAction;
+class QLineEdit;
+class QWidget;
+
 namespace core {
 
 // The names a screen reader says for the pieces that Qt builds without one, in the language shown
 // and after every switch of it: an icon-only button is named by its tooltip; a button inside a
 // field (QLineEdit::addAction) by its action's text, the clear button as what it does, an icon
 // that does nothing as a picture of the field's name; a scroll area whose content holds controls
-// is no Tab stop of its own (the focus goes to the controls, which it scrolls into view).
+// is no Tab stop of its own (the focus goes to the controls, which it scrolls into view); a menu
+// opens on its first item, which a screen reader says.
 // Installing them again changes nothing; installKeyRules installs them.
 void installAccessNames();
+
+// The button a field shows for action (QLineEdit::addAction) is a Tab stop after the field, so what
+// it does is reached without a mouse (Space or Enter on it): a field's button that acts is a
+// control like any other.
+void makeTabStop(QLineEdit *field, QAction *action);
+
+// The widget is read as a notification named by its accessible name: a screen reader says it each
+// time the widget shows, wherever the focus is. Marked before it first shows.
+void markAsNotification(QWidget *widget);
 
 } // namespace core

@@ -8,12 +8,12 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -92,8 +92,9 @@ void collectStops(QWidget *widget, QWidget *root, QList<QWidget *> &stops, QSet<
     }
 }
 
-// The application as a screen reader sees it: its windows, pop-up dialogs included (Qt's own
-// application object leaves every pop-up out, so a confirmation would never be read).
+// The application as a screen reader sees it: its windows, pop-up dialogs and menus included
+// (Qt's own application object leaves every pop-up out, so a confirmation would never be read,
+// nor a row's actions found).
 class ApplicationAccessible final : public QAccessibleObject
 {
 public:
@@ -136,7 +137,8 @@ private:
             QAccessibleInterface *root = window->accessibleRoot();
             QObject *object = root ? root->object() : nullptr;
             if (!object || window->type() == Qt::Desktop ||
-                (window->type() == Qt::Popup && !qobject_cast<QDialog *>(object))) {
+                (window->type() == Qt::Popup && !qobject_cast<QDialog *>(object) &&
+                 !qobject_cast<QMenu *>(object))) {
                 continue;
             }
             list.append(object);
@@ -179,10 +181,11 @@ public:
     }
 };
 
+// Decided by the container alone: a screen reader may ask for a button as soon as it is made,
+// before it is checkable or joins its button group.
 bool inChoiceGroup(const QAbstractButton *button)
 {
-    return button->isCheckable() && button->group() && button->group()->exclusive() &&
-           button->parentWidget() && button->parentWidget()->property(kChoiceGroup).toBool();
+    return button->parentWidget() && button->parentWidget()->property(kChoiceGroup).toBool();
 }
 
 QAccessibleInterface *accessibleOf(const QString &className, QObject *object)

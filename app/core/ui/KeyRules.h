@@ -17,8 +17,9 @@ void installKeyRules();
 // The event is a press of Enter or of the keypad's Enter.
 bool isEnterPress(const QEvent *event);
 
-// A row of checkable buttons of which one is always chosen (an exclusive button group), read out
-// as what it is: a group named by nameKey of radio buttons, each checked or not.
+// A row of checkable buttons of which one is always chosen, read out as what it is: a group named
+// by nameKey of radio buttons, each checked or not. Every button made inside container is one of
+// the choices; it is marked before they are made.
 void markChoiceGroup(QWidget *container, const char *nameKey);
 
 // Puts the controls inside root in the Tab order of their reading order: the order of the layouts

@@ -6,6 +6,7 @@
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
 #include "core/ui/Icons.h"
+#include "core/ui/KeyRules.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -29,6 +30,7 @@ QString dayText(QDate day)
 PeriodChips::PeriodChips(Periode first, QWidget *parent) : QWidget(parent), m_period(first)
 {
     setObjectName(QStringLiteral("periodChips"));
+    markChoiceGroup(this, "periode_titre");
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
