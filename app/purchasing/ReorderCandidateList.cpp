@@ -40,9 +40,7 @@ QString candidateFigures(const ReorderCandidate &c)
     const auto number = [](double value) -> QString {
         return core::isolateNumber(core::formatDecimal(value));
     };
-    QString delay = core::tr("cmd_jours")
-                        .replace(QStringLiteral("{n}"),
-                                 core::isolateNumber(QString::number(deliveryDelayDays(c))));
+    QString delay = core::dayCount(deliveryDelayDays(c), true);
     if (candidateUsesDefaultDelay(c)) {
         delay += QStringLiteral(" (") + core::tr("cmd_defaut") + QLatin1Char(')');
     }

@@ -38,7 +38,7 @@ namespace {
 // "vente_ligne_retiree" for a sale line whose product was deleted, "base_verrou_impossible" for a
 // lock that cannot be made, "users_err_mdp_long" for a password beyond what bcrypt reads, and the
 // database's and the printer's own failures in plain words.
-constexpr std::size_t kInterfaceKeyCount = 361;
+constexpr std::size_t kInterfaceKeyCount = 365;
 
 std::vector<core::TranslationRow> allRows()
 {
