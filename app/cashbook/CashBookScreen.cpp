@@ -38,6 +38,22 @@ QString isolated(const QString &text)
     return u'\u2068' + text + u'\u2069';
 }
 
+// A row's details, typed text in its own direction. A payment's are its party's name and the note
+// typed with it, joined "name : note" by the accounts: each keeps its own direction, so that an
+// Arabic name does not pull a French note into its order (nor the other way round).
+QString shownDetails(const CashMovement &m)
+{
+    const QString described = describeMovementDetails(m.details);
+    const bool payment = m.mouvement == QLatin1String("versement_client") ||
+                         m.mouvement == QLatin1String("versement_fournisseur");
+    const QString joint = QStringLiteral(" : ");
+    const qsizetype colon = payment ? described.indexOf(joint) : -1;
+    if (colon < 0) {
+        return isolated(described);
+    }
+    return isolated(described.left(colon)) + joint + isolated(described.mid(colon + joint.size()));
+}
+
 QLabel *amountLabel(const QString &objectName, const char *look, const char *tone)
 {
     auto *label = new QLabel;
@@ -228,7 +244,7 @@ core::RecordCard CashBookScreen::movementCard(int index)
     } else {
         card.title = {
             core::cardText(core::tr(QStringLiteral("mvt_") + m.mouvement), {}, QFont::DemiBold),
-            core::cardText(QStringLiteral("   ") + isolated(describeMovementDetails(m.details))),
+            core::cardText(QStringLiteral("   ") + shownDetails(m)),
         };
     }
     QStringList parts{core::isolateNumber(core::formatStoredDate(m.date))};

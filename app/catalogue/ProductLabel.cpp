@@ -19,6 +19,8 @@ constexpr int kCodeUnderBarsSize = 10;
 constexpr int kCodeTextSize = 11;
 constexpr double kGapBeforePrice = 6;
 constexpr int kPriceSize = 20;
+// A price in the tens of millions is written smaller rather than broken, down to this size.
+constexpr int kSmallestPriceSize = 12;
 
 struct LabelContent
 {
@@ -44,9 +46,9 @@ core::LaidOutTicket layoutLabel(const LabelContent &content,
     core::TicketDocument document(core::loadTicketTheme(),
                                   content.nom + QLatin1Char(' ') + content.code);
     std::vector<core::TicketBlock> column{
-        core::limitLines(
-            core::ticketText(content.nom, {true, kNameSize}, core::TicketAlign::Centre),
-            kNameMaxLines),
+        core::limitLines(core::inOwnDirection(core::ticketText(content.nom, {true, kNameSize},
+                                                               core::TicketAlign::Centre)),
+                         kNameMaxLines),
         core::ticketGap(kGapAfterName)};
     if (!content.code.isEmpty() && isCode128Encodable(content.code)) {
         column.push_back(barcodeBlock(content.code));
@@ -58,8 +60,10 @@ core::LaidOutTicket layoutLabel(const LabelContent &content,
                                           core::TicketAlign::Centre, true));
     }
     column.push_back(core::ticketGap(kGapBeforePrice));
-    column.push_back(core::ticketText(core::formatMoney(content.price), {true, kPriceSize},
-                                      core::TicketAlign::Centre, true));
+    column.push_back(
+        core::wholeText(core::ticketText(core::formatMoney(content.price), {true, kPriceSize},
+                                         core::TicketAlign::Centre, true),
+                        kSmallestPriceSize));
     // Unlike a voucher, a label is never laid out again on a fixed page: it is one page.
     return core::layoutTicket(std::move(document), core::fitPrinterFormat(format),
                               content.isArabic ? Qt::RightToLeft : Qt::LeftToRight,

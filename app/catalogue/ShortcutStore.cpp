@@ -33,7 +33,7 @@ std::vector<Shortcut> listShortcuts(core::SqlRunner &db)
         Shortcut shortcut;
         shortcut.idProduit = rows.id(produit);
         shortcut.idCategorie = rows.integer(idCategorie).value_or(0);
-        shortcut.categorie = rows.sharedText(categorie, names).value_or(QStringLiteral("-"));
+        shortcut.categorie = rows.sharedText(categorie, names).value_or(QString());
         shortcut.image = rows.text(image).value_or(QString());
         shortcuts.push_back(std::move(shortcut));
     }

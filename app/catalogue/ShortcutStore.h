@@ -13,9 +13,9 @@ namespace catalogue {
 struct Shortcut
 {
     qint64 idProduit = 0;
-    qint64 idCategorie = 0;                  // 0: the product has no category
-    QString categorie = QStringLiteral("-"); // the category's name, "-" without one
-    QString image;                           // picture file name, "" for none
+    qint64 idCategorie = 0; // 0: the product has no category
+    QString categorie;      // the category's name, "" without one
+    QString image;          // picture file name, "" for none
 };
 
 // One product of a category as the shortcut set-up offers it to tick.

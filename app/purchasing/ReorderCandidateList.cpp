@@ -7,6 +7,7 @@
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
 #include "core/ui/CardList.h"
+#include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
 #include "core/ui/ListAccessible.h"
 #include "core/ui/NarrowLayout.h"
@@ -40,9 +41,7 @@ QString candidateFigures(const ReorderCandidate &c)
     const auto number = [](double value) -> QString {
         return core::isolateNumber(core::formatDecimal(value));
     };
-    QString delay = core::tr("cmd_jours")
-                        .replace(QStringLiteral("{n}"),
-                                 core::isolateNumber(QString::number(deliveryDelayDays(c))));
+    QString delay = core::dayCount(deliveryDelayDays(c), true);
     if (candidateUsesDefaultDelay(c)) {
         delay += QStringLiteral(" (") + core::tr("cmd_defaut") + QLatin1Char(')');
     }
@@ -334,6 +333,8 @@ public:
         editor->setProperty(kEditedProduct, c ? c->id : 0);
         editor->setProperty("look", QStringLiteral("cellEditor"));
         editor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        core::alignWithLanguage(editor);
+        core::followTypedDirection(editor);
         core::bindAccessibleName(editor, "cmd_a_commander");
         editor->setAccessibleDescription(c ? c->nom : QString());
         // Every key goes into the state at once: the amount and the total follow the typing.
@@ -478,11 +479,14 @@ void ReorderRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setFont(fonts.field);
     painter->setPen(palette::kInk);
     const QRect text = g.field.adjusted(9, 0, -9, 0);
-    painter->drawText(
-        text,
-        QFontMetrics(fonts.field)
-            .elidedText(state.quantityTexts.value(c->id), Qt::ElideRight, text.width()),
-        lineOption(direction));
+    const QString quantity = state.quantityTexts.value(c->id);
+    // As the editor shows it: on the row's starting side, in the direction of what was typed.
+    const QTextOption quantityOption = lineOption(
+        core::typedTextDirection(quantity),
+        Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    painter->drawText(text,
+                      QFontMetrics(fonts.field).elidedText(quantity, Qt::ElideRight, text.width()),
+                      quantityOption);
 
     painter->setFont(fonts.amount);
     painter->setPen(palette::kInk);

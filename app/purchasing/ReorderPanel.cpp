@@ -38,7 +38,7 @@ QPushButton *chip(const QString &objectName)
 
 QString daysText(int days)
 {
-    return core::tr("cmd_jours").replace(QStringLiteral("{n}"), QString::number(days));
+    return core::dayCount(days);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
 #include "core/ui/Icons.h"
+#include "core/ui/RecordCard.h"
 #include "core/ui/Theme.h"
 
 #include <QAccessible>
@@ -12,11 +13,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace sales {
@@ -41,11 +43,15 @@ public:
         auto *label = new QLabel(this);
         label->setObjectName(QStringLiteral("tabLabel"));
         label->setProperty("look", QStringLiteral("tabLabel"));
-        // "2. محمد Benali" in French: the number first, then the name in its own order.
-        const QString text =
-            QString::number(position + 1) + QStringLiteral(". ") + core::isolated(chip.name);
-        core::setDirectedText(
-            label, label->fontMetrics().elidedText(text, Qt::ElideRight, SaleTabBar::kNameWidth));
+        // "2. محمد Benali" in French: the number first, then the name in its own order; a name cut
+        // short shows its beginning then "…", in its own direction.
+        const QString number = QString::number(position + 1) + QStringLiteral(". ");
+        const QString text = number + core::isolated(chip.name);
+        const QFontMetrics metrics = label->fontMetrics();
+        core::setDirectedText(label,
+                              number + core::elidedIsolated(chip.name, metrics,
+                                                            SaleTabBar::kNameWidth -
+                                                                metrics.horizontalAdvance(number)));
         label->setToolTip(text);
         m_total = new QLabel(this);
         m_total->setObjectName(QStringLiteral("tabTotal"));
@@ -167,19 +173,21 @@ SaleTabBar::SaleTabBar(QWidget *parent) : QFrame(parent)
     m_chipsLayout = new QHBoxLayout(m_row);
     m_chipsLayout->setContentsMargins(8, 4, 8, 4);
     m_chipsLayout->setSpacing(6);
-    m_add = new QToolButton(m_row);
+    // Beside the chips, never scrolled out of view with them.
+    m_add = new QToolButton(this);
     m_add->setObjectName(QStringLiteral("addTabButton"));
     m_add->setProperty("look", QStringLiteral("filledIcon"));
     m_add->setIcon(core::materialIcon(QStringLiteral("add"), palette::kOnPrimary, 20));
     core::bindToolTip(m_add, "vente_onglet_ajouter");
     core::bindAccessibleName(m_add, "vente_onglet_ajouter");
-    m_chipsLayout->addWidget(m_add);
     m_chipsLayout->addStretch(1);
     scroll->setWidget(m_row);
 
     auto *band = new QHBoxLayout(this);
-    band->setContentsMargins(0, 0, 0, 0);
-    band->addWidget(scroll);
+    band->setContentsMargins(0, 0, 8, 0);
+    band->setSpacing(0);
+    band->addWidget(scroll, 1);
+    band->addWidget(m_add);
 
     connect(m_add, &QToolButton::clicked, this, &SaleTabBar::addRequested);
 }
@@ -203,11 +211,39 @@ void SaleTabBar::setChips(const std::vector<Chip> &chips)
         }
     }
     // The current sale's chip is brought into view once the band is laid out.
-    QTimer::singleShot(0, this, [this, chip = QPointer<QWidget>(m_current)] {
-        if (chip) {
-            m_scroll->ensureWidgetVisible(chip, 8, 0);
-        }
-    });
+    QTimer::singleShot(0, this, [this] { showCurrent(); });
+}
+
+void SaleTabBar::showCurrent()
+{
+    if (!m_current) {
+        return;
+    }
+    // The part of the row in view, from the row's left edge, clamped so that the chip and its
+    // margins are in it. In a right-to-left band the scroll bar counts from the row's right end,
+    // which QScrollArea::ensureWidgetVisible does not take into account.
+    constexpr int kMargin = 8;
+    QScrollBar *bar = m_scroll->horizontalScrollBar();
+    const int hidden = m_row->width() - m_scroll->viewport()->width();
+    if (hidden <= 0) {
+        return;
+    }
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QRect chip = m_current->geometry();
+    const int shownFrom = rtl ? hidden - bar->value() : bar->value();
+    // A chip wider than the view shows its start.
+    const int wanted =
+        std::min(std::max(shownFrom, chip.right() + 1 + kMargin - m_scroll->viewport()->width()),
+                 chip.left() - kMargin);
+    bar->setValue(rtl ? hidden - wanted : wanted);
+}
+
+void SaleTabBar::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // A narrower band keeps the current sale's chip in view; its scroll is set once the chips are
+    // laid out at the new width.
+    QTimer::singleShot(0, this, [this] { showCurrent(); });
 }
 
 void SaleTabBar::setChipTotal(int position, std::optional<double> total)

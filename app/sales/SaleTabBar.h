@@ -7,6 +7,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QResizeEvent;
 class QScrollArea;
 class QToolButton;
 
@@ -41,12 +42,17 @@ public:
     QWidget *chip(int position) const;
     QToolButton *addButton() const { return m_add; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 Q_SIGNALS:
     void selectRequested(int position);
     void closeRequested(int position);
     void addRequested();
 
 private:
+    void showCurrent();
+
     QScrollArea *m_scroll = nullptr;
     QWidget *m_row = nullptr;
     QWidget *m_current = nullptr;

@@ -113,6 +113,11 @@ ShortcutPicker::ShortcutPicker(std::vector<SaleProduct> products, int priceLevel
     m_tabs->setElideMode(Qt::ElideNone);
     m_tabs->setDocumentMode(true);
     m_tabs->setDrawBase(false);
+    core::onRetranslate(m_tabs, [this] {
+        for (std::size_t i = 0; i < m_groups.size(); ++i) {
+            m_tabs->setTabText(static_cast<int>(i), tabName(m_groups[i]));
+        }
+    });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (m_rebuildingTabs || index < 0) {
             return;
@@ -313,6 +318,11 @@ void ShortcutPicker::showLoaded(std::vector<catalogue::Shortcut> shortcuts)
     }
 }
 
+QString ShortcutPicker::tabName(const TabGroup &group)
+{
+    return group.name.isEmpty() ? core::tr("racc_sans_categorie") : group.name;
+}
+
 void ShortcutPicker::rebuildTabs()
 {
     m_groups.clear();
@@ -331,7 +341,7 @@ void ShortcutPicker::rebuildTabs()
         m_tabs->removeTab(m_tabs->count() - 1);
     }
     for (const TabGroup &group : m_groups) {
-        m_tabs->addTab(group.name);
+        m_tabs->addTab(tabName(group));
     }
     if (!m_groups.empty()) {
         m_tabs->setCurrentIndex(std::clamp(m_tabIndex, 0, static_cast<int>(m_groups.size()) - 1));

@@ -75,6 +75,8 @@ private:
         QString name;
         std::vector<int> shortcuts; // indices into m_shortcuts, in list order
     };
+    // The category's name, or "Sans catégorie" for the products without one.
+    static QString tabName(const TabGroup &group);
 
     QWidget *buildHeader();
     QWidget *buildEmptyPage();

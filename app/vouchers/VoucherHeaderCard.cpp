@@ -9,6 +9,7 @@
 #include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
 #include "core/ui/NarrowLayout.h"
+#include "core/ui/RecordCard.h"
 #include "core/ui/WrappedLabel.h"
 
 #include <QBoxLayout>
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
@@ -32,6 +35,28 @@ namespace palette = core::palette;
 
 // The party's line in the one row: at least this wide, or as wide as it is when shorter.
 constexpr int kInfoLeastWidth = 180;
+
+// The parties' box: a name longer than the box shows its beginning then "…", in its own direction,
+// where the style would cut a Latin name in an Arabic box at its start.
+class PartyBox final : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        option.currentText =
+            core::elidedIsolated(option.currentText, fontMetrics(), std::max(0, field.width() - 2));
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
 
 } // namespace
 
@@ -50,7 +75,7 @@ VoucherHeaderCard::VoucherHeaderCard(const VoucherPartyLook &party, QWidget *par
     m_date->setIcon(core::materialIcon(QStringLiteral("calendar_today"), palette::kPrimary, 18));
     core::bindToolTip(m_date, "col_date");
     core::onRetranslate(m_date, [this] { nameDate(); });
-    m_parties = new QComboBox(this);
+    m_parties = new PartyBox(this);
     m_parties->setObjectName(QLatin1String(party.boxName));
     m_parties->setMinimumContentsLength(12);
     m_parties->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -315,6 +315,24 @@ TEST_P(CashBookScreenTest, SearchesTheKindAndDetailsAsShownAndTheUser)
     EXPECT_TRUE(lineText(screen->movementCard(0).subtitle).endsWith(money("200,00")));
 }
 
+// A supplier's Arabic name with a Latin brand, then a French note: each part reads in its own
+// direction, the name whole before the note; a charge's typed details stay one text.
+TEST_P(CashBookScreenTest, APaymentsPartyAndNoteEachKeepTheirOwnDirection)
+{
+    const QString now = u"2025-03-07 09:00:00"_s;
+    addRow(now, u"versement_fournisseur"_s, u"مؤسسة النور Condor : virement CPA"_s, -500);
+    addRow(now, u"charge"_s, u"Loyer : mars"_s, -100);
+    openScreen();
+    const QStringList shown = rows();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(w(words().charge) + u"   \u2068Loyer : mars\u2069 | "_s))
+        << shown[0].toStdString();
+    EXPECT_TRUE(
+        shown[1].startsWith(core::tr("mvt_versement_fournisseur") +
+                            u"   \u2068مؤسسة النور Condor\u2069 : \u2068virement CPA\u2069 | "_s))
+        << shown[1].toStdString();
+}
+
 TEST_P(CashBookScreenTest, AfterALanguageSwitchTheSearchFindsTheWordsNowShown)
 {
     addRow(u"2025-03-07 09:00:00"_s, u"charge"_s, u"Apport : fond"_s, 300);

@@ -3,8 +3,10 @@
 #include "core/i18n/Language.h"
 #include "core/print/PrintServiceLookup.h"
 #include "core/shell/MessageBar.h"
+#include "core/text/Format.h"
 #include "support/PrintReading.h"
 #include "support/TestSupport.h"
+#include "support/TicketFigures.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -136,6 +138,40 @@ TEST_F(ProductLabelTest, NarrowPrinterPageNarrowsTheLabel)
     const QString narrowFile = writePdf(onNarrow.pdf, QStringLiteral("narrow"));
     EXPECT_NEAR(testsupport::pdfPageSize(narrowFile).width(), mm58, 0.5);
     EXPECT_EQ(barcodesOn(narrowFile), QStringList{QStringLiteral("42")});
+}
+
+// A price in the tens of millions stands whole under a long name, on the 80 mm roll and on a
+// narrower one, in both directions.
+TEST_F(ProductLabelTest, APriceOfMillionsIsNeverBroken)
+{
+    struct Case
+    {
+        const char *behaviour;
+        QString name;
+        double price;
+        bool isArabic;
+        double rollMm;
+    };
+    const Case cases[] = {
+        {"a French label of a fridge", QStringLiteral("Réfrigérateur Condor CRF-T42 420 litres"),
+         1290000, false, 80},
+        {"an Arabic label of tens of millions", QStringLiteral("ثلاجة Condor CRF-T42 سعة 420 لتر"),
+         11858350, true, 80},
+        {"the largest price on a 58 mm roll", QStringLiteral("زيت المائدة Elio قارورة 5 لتر"),
+         99999999.99, true, 58},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const double width = c.rollMm * 72.0 / 25.4;
+        const auto label =
+            buildProductLabel(c.name, QStringLiteral("6130000012345"), c.price, c.isArabic,
+                              printing::PageFormat{QSizeF(width, 400), {}});
+        testsupport::keepTicketPicture(
+            label.pdf,
+            QStringLiteral("real-label-%1-%2mm").arg(c.isArabic ? u"ar" : u"fr").arg(c.rollMm));
+        EXPECT_EQ(testsupport::figuresNotWhole(label.pdf, {core::formatMoney(c.price)}),
+                  QStringList());
+    }
 }
 
 using testsupport::PdfPrintService;

@@ -84,7 +84,7 @@ TEST_F(ShortcutStoreTest, ListsByCategoryNameThenPlaceThenNameWithoutCategoryFir
                     {{QStringLiteral("id"), gone}});
 
     EXPECT_EQ(listed(),
-              (QStringList{QStringLiteral("-/Sac"), QStringLiteral("alimentation/Pain"),
+              (QStringList{QStringLiteral("/Sac"), QStringLiteral("alimentation/Pain"),
                            QStringLiteral("Boissons/jus"), QStringLiteral("Boissons/Café"),
                            QStringLiteral("Boissons/Eau"), QStringLiteral("épicerie/Sucre")}));
     const auto shortcuts = catalogue::listShortcuts(db());

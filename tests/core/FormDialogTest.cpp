@@ -133,6 +133,44 @@ std::string languageName(const testing::TestParamInfo<const char *> &param)
     return param.param;
 }
 
+// What is typed keeps its own order in both languages: a Latin address that starts with a number
+// keeps the number first, a negative price its sign before its digits, an Arabic name reads from
+// the right.
+TEST_P(FormDialogTest, TypedTextKeepsItsOwnOrder)
+{
+    struct Case
+    {
+        const char *behaviour;
+        const char *field;
+        QString text;
+        int later; // a position after the start, in the text's own order
+        bool leftToRight;
+    };
+    const Case cases[] = {
+        {"a Latin address starting with a number", "nameEdit",
+         QStringLiteral("12 rue Larbi Ben M'hidi, Oran"), 3, true},
+        {"a negative price", "priceEdit", QStringLiteral("-5"), 1, true},
+        {"an Arabic name with a number", "nameEdit", QStringLiteral("محل 12 الأمانة"), 2, false},
+    };
+    PriceForm form(false);
+    form.show();
+    testsupport::settle();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        auto *field = form.findChild<QLineEdit *>(QString::fromLatin1(c.field));
+        ASSERT_TRUE(field);
+        field->setFocus();
+        field->clear();
+        // As typed; QTest cannot type Arabic letters.
+        field->insert(c.text);
+        const auto cursorAt = [field](int position) {
+            field->setCursorPosition(position);
+            return field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        EXPECT_EQ(cursorAt(c.later) > cursorAt(0), c.leftToRight);
+    }
+}
+
 TEST_P(FormDialogTest, AnAddressOverTwoLinesStartsAtTheLanguagesSideLikeEveryField)
 {
     QPlainTextEdit *address = core::twoLineField("addressEdit", 200);

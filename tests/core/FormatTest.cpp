@@ -2,6 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LineText.h"
 #include "core/text/Period.h"
 #include "core/text/TextInput.h"
 #include "support/TestSupport.h"
@@ -514,6 +515,34 @@ TEST(PeriodBounds, GivesInclusiveDaysWhateverTheMachineZone)
             EXPECT_EQ(bytes(last), bytes(c.last));
         }
     }
+}
+
+// Arabic counts agree with their number: one and two have words of their own, three to ten take the
+// plural, eleven and more the singular.
+TEST(DayCount, AgreesWithItsNumberInBothLanguages)
+{
+    struct Case
+    {
+        qint64 days;
+        const char *french;
+        const char *arabic;
+    };
+    const Case cases[] = {
+        {1, "1 jour", "يوم واحد"},   {2, "2 jours", "يومان"},     {3, "3 jours", "3 أيام"},
+        {7, "7 jours", "7 أيام"},    {10, "10 jours", "10 أيام"}, {11, "11 jours", "11 يومًا"},
+        {30, "30 jours", "30 يومًا"}, {0, "0 jours", "0 يومًا"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.days);
+        testsupport::setLanguage(u"fr"_s);
+        EXPECT_EQ(bytes(core::dayCount(c.days)), c.french);
+        testsupport::setLanguage(u"ar"_s);
+        EXPECT_EQ(bytes(core::dayCount(c.days)), c.arabic);
+        EXPECT_EQ(bytes(core::dayCount(c.days, true)),
+                  bytes(QString::fromUtf8(c.arabic).replace(
+                      QString::number(c.days), core::isolateNumber(QString::number(c.days)))));
+    }
+    testsupport::setLanguage(u"fr"_s);
 }
 
 TEST(JoinNote, AddsOnlyANoteWithText)

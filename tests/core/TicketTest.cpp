@@ -381,6 +381,43 @@ TEST(TicketTest, ThePrintedWordsReadBackAsTheyWereWritten)
     }
 }
 
+// A designation reads in the direction of its own text whatever the ticket's: an Arabic name with a
+// Latin brand on a French ticket reads from the right as a whole ("5 لتر" left of the brand), a
+// French name with an Arabic word on an Arabic ticket from the left ("5 L" right of it).
+TEST(TicketTest, ADesignationReadsInTheDirectionOfItsOwnText)
+{
+    struct Case
+    {
+        const char *behaviour;
+        bool rtl;
+        QString name;
+        bool numberRightOfBrand;
+    };
+    const Case cases[] = {
+        {"an Arabic name with a Latin brand on a French ticket", false,
+         QStringLiteral("زيت المائدة Elio قارورة 5 لتر"), false},
+        {"a French name with an Arabic word on an Arabic ticket", true,
+         QStringLiteral("Huile Elio زيت 5 L"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        TicketModel model = sampleTicket(0, c.rtl);
+        model.lines = {{c.name, 2, 1500}};
+        const PdfText text = voucherText(model, std::nullopt);
+        const auto word = [&text](const QString &wanted) {
+            for (const PdfPhrase &w : text.words) {
+                if (w.text == wanted) {
+                    return w.box;
+                }
+            }
+            ADD_FAILURE() << "no word " << wanted.toStdString();
+            return QRectF();
+        };
+        EXPECT_EQ(word(QStringLiteral("5")).left() > word(QStringLiteral("Elio")).left(),
+                  c.numberRightOfBrand);
+    }
+}
+
 TEST(TicketTest, TheHeaderFileIsTrimmedAndFallsBackToTheProductName)
 {
     struct Case

@@ -1,8 +1,11 @@
 #include "purchasing/PurchaseTicket.h"
 #include "core/i18n/Language.h"
 #include "core/print/PrintServiceLookup.h"
+#include "core/print/TicketPrinting.h"
+#include "purchasing/SupplierOrderTicket.h"
 #include "support/Fixtures.h"
 #include "support/PrintReading.h"
+#include "support/TicketFigures.h"
 #include "support/Wording.h"
 
 #include <QDir>
@@ -136,6 +139,47 @@ TEST_P(PurchaseTicketTest, PrintsToThePrinterWithItsAmounts)
                 << expected << "\n"
                 << text.toStdString();
         }
+    }
+}
+
+// A real shop's purchase and order: millions on every line, long French and Arabic designations.
+// No figure is broken across lines or pushed off the roll, whatever the designations' length.
+TEST_P(PurchaseTicketTest, EveryFigureOfARealShopsTicketPrintsWhole)
+{
+    const std::vector<core::TicketLine> lines = testsupport::realShopTicketLines();
+    purchasing::PurchaseDetail purchase;
+    purchase.num = QStringLiteral("BA004217");
+    purchase.date = QStringLiteral("2025-03-07 09:05:00");
+    purchase.supplierName = QStringLiteral("مؤسسة النور للتوزيع Condor");
+    purchase.versement = 1850000;
+    purchasing::SupplierOrder order;
+    order.num = QStringLiteral("BC000318");
+    order.date = QStringLiteral("2025-03-07 09:05:00");
+    order.supplierName = QStringLiteral("SPA Cevital Agro-Industrie – dépôt de Béjaïa");
+    for (const core::TicketLine &line : lines) {
+        purchasing::PurchaseDetailLine bought;
+        bought.product.nom = line.name;
+        bought.prix_achat = line.unitPrice;
+        bought.quantite = line.quantity;
+        purchase.lines.push_back(bought);
+        purchasing::SupplierOrderLine ordered;
+        ordered.nom = line.name;
+        ordered.quantite = line.quantity;
+        ordered.prix_achat = line.unitPrice;
+        order.lines.push_back(ordered);
+    }
+    const std::pair<const char *, core::TicketModel> kinds[] = {
+        {"purchase", purchasing::purchaseTicketModel(purchase)},
+        {"supplier-order", purchasing::supplierOrderTicketModel(order)},
+    };
+    for (const auto &[kind, model] : kinds) {
+        SCOPED_TRACE(kind);
+        const QByteArray pdf = core::buildVoucherTicket(model, std::nullopt).pdf();
+        testsupport::keepTicketPicture(
+            pdf, QStringLiteral("real-%1-ticket-%2")
+                     .arg(QString::fromLatin1(kind), QString::fromLatin1(GetParam())));
+        EXPECT_EQ(testsupport::figuresNotWhole(pdf, testsupport::ticketFigures(model)),
+                  QStringList());
     }
 }
 

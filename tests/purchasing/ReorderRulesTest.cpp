@@ -144,6 +144,8 @@ TEST(ReorderOrder, RankThenShortfallThenNameByCharacterCodes)
     const ReorderCandidate abdUpper = candidate(5, "Abd", 3);
     const ReorderCandidate zebre = candidate(6, "zebre", 3);
     const ReorderCandidate zebreAccent = candidate(7, "zèbre", 3);
+    const ReorderCandidate beit = candidate(9, "بيت", 3);
+    const ReorderCandidate tamr = candidate(10, "تمر", 3);
     struct Case
     {
         const char *behaviour;
@@ -155,6 +157,8 @@ TEST(ReorderOrder, RankThenShortfallThenNameByCharacterCodes)
         {"the larger shortfall first", rank2Need10, rank2Need3},
         {"names ignore letter case", abc, abdUpper},
         {"an accent sorts after z", zebre, zebreAccent},
+        // Arabic letters fill more than a byte: their codes decide whole, the first letter first.
+        {"Arabic names by their first letters", beit, tamr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);

@@ -3,7 +3,10 @@
 #include "core/i18n/Language.h"
 #include "sales/SaleTab.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using sales::SaleTab;
@@ -156,6 +159,78 @@ TEST_P(SaleTabsScreenTest, AChipReadsItsNumberThenTheClientsNameInItsOwnOrder)
     // "2. محمد Benali" in French, not "Benali محمد .2".
     EXPECT_TRUE(label.contains(core::isolated(name))) << label.toStdString();
     EXPECT_EQ(label.isRightToLeft(), core::isArabic()) << label.toStdString();
+}
+
+// Three open sales for clients with long names, the last one current: at 700 and 480 pixels the
+// current sale's chip and "+" stay in view, and a name cut short shows its beginning then "…",
+// in its own direction.
+TEST_P(SaleTabsScreenTest, ThreeLongNamedSalesKeepTheCurrentOneAndThePlusInView)
+{
+    const QString names[] = {
+        QStringLiteral("Boulangerie-Pâtisserie Ben Ahmed et Fils (Bab Ezzouar)"),
+        QStringLiteral("SPA Cevital Agro-Industrie – dépôt de Béjaïa"),
+        QStringLiteral("محل الأمانة للمواد الغذائية العامة بالجملة Condor")};
+    std::vector<qint64> clients;
+    for (const QString &name : names) {
+        clients.push_back(shop().addClient({.nom = name}));
+    }
+    addProduct(QStringLiteral("CRF42"),
+               QStringLiteral("Réfrigérateur combiné Condor CRF-T42 No Frost 420 litres"), 1290000);
+    addProduct(QStringLiteral("ELIO5"), QStringLiteral("زيت المائدة Elio قارورة 5 لتر"), 2291.75);
+    openScreen();
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        if (i > 0) {
+            QTest::mouseClick(screen().tabBar()->addButton(), Qt::LeftButton);
+            testsupport::waitForDatabase();
+        }
+        chooseClient(clients[i]);
+    }
+    scan(QStringLiteral("CRF42"));
+    scan(QStringLiteral("ELIO5"));
+    testsupport::waitForDatabase();
+    testsupport::settle();
+    sales::SaleTabBar *bar = screen().tabBar();
+    ASSERT_EQ(bar->chipCount(), 3);
+    const testsupport::ShotsFolder shots;
+    for (const QSize size : {QSize(700, 700), QSize(480, 700)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        screen().resize(size);
+        testsupport::settle();
+        screen().grab().save(QDir(shots.path())
+                                 .filePath(QStringLiteral("three-long-sales-%1x%2-%3.png")
+                                               .arg(size.width())
+                                               .arg(size.height())
+                                               .arg(QString::fromLatin1(GetParam()))));
+        const auto seenIn = [](QWidget *view, QWidget *widget) {
+            return view->rect().contains(QRect(widget->mapTo(view, QPoint()), widget->size()));
+        };
+        EXPECT_TRUE(seenIn(bar, bar->addButton()));
+        EXPECT_TRUE(
+            seenIn(bar->findChild<QScrollArea *>(QStringLiteral("saleTabScroll"))->viewport(),
+                   bar->chip(2)));
+        QScrollBar *scrolled =
+            screen().findChild<QScrollArea *>(QStringLiteral("voucherScroll"))->verticalScrollBar();
+        scrolled->setValue(scrolled->maximum());
+        screen().grab().save(QDir(shots.path())
+                                 .filePath(QStringLiteral("three-long-sales-%1x%2-lines-%3.png")
+                                               .arg(size.width())
+                                               .arg(size.height())
+                                               .arg(QString::fromLatin1(GetParam()))));
+        scrolled->setValue(0);
+    }
+    screen().selectSaleTab(0);
+    testsupport::waitForDatabase();
+    testsupport::settle();
+    screen().grab().save(QDir(shots.path())
+                             .filePath(QStringLiteral("three-long-sales-480-first-%1.png")
+                                           .arg(QString::fromLatin1(GetParam()))));
+    for (int i = 0; i < 3; ++i) {
+        const QString label = core::withoutDirectionMark(chipLabels()[i]);
+        EXPECT_TRUE(label.startsWith(QString::number(i + 1) + QStringLiteral(". \u2068") +
+                                     names[i].left(8)))
+            << label.toStdString();
+        EXPECT_TRUE(label.endsWith(QStringLiteral("…\u2069"))) << label.toStdString();
+    }
 }
 
 TEST_P(SaleTabsScreenTest, AutomaticNumbersFollowTheTabsThatKeepThem)

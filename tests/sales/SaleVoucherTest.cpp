@@ -1,10 +1,12 @@
 #include "SaleScreenFixture.h"
 
 #include "core/print/Ticket.h"
+#include "core/print/TicketPrinting.h"
 #include "core/shell/Router.h"
 #include "sales/SaleTab.h"
 #include "sales/SaleTicket.h"
 #include "sales/ShortcutPicker.h"
+#include "support/TicketFigures.h"
 #include "support/Wording.h"
 
 #include <QApplication>
@@ -749,6 +751,31 @@ TEST_P(SaleVoucherTest, TheClientLineReadsInTheInterfacesDirectionWithTheRankNam
     EXPECT_TRUE(text.contains(core::tr("cli_credit") + testsupport::colon() +
                               core::formatMoneyDisplay(2500)))
         << text.toStdString();
+}
+
+// A real shop's credit sale: millions on every line, long French and Arabic designations, a client
+// owing millions. No figure is broken across lines or pushed off the roll.
+TEST_P(SaleVoucherTest, EveryFigureOfARealShopsTicketPrintsWhole)
+{
+    sales::SaleDetail sale;
+    sale.num = QStringLiteral("BV018842");
+    sale.date = QStringLiteral("2025-03-07 09:05:00");
+    sale.clientId = 7;
+    sale.clientName = QStringLiteral("Boulangerie-Pâtisserie Ben Ahmed et Fils (Bab Ezzouar)");
+    sale.versement = 2000000;
+    sale.previousBalance = 9614250;
+    for (const core::TicketLine &line : testsupport::realShopTicketLines()) {
+        sales::SaleDetailLine sold;
+        sold.product.nom = line.name;
+        sold.pv = line.unitPrice;
+        sold.quantite = line.quantity;
+        sale.lines.push_back(sold);
+    }
+    const core::TicketModel model = sales::saleTicketModel(sale);
+    const QByteArray pdf = core::buildVoucherTicket(model, std::nullopt).pdf();
+    testsupport::keepTicketPicture(pdf, QStringLiteral("real-sale-ticket-") +
+                                            QString::fromLatin1(GetParam()));
+    EXPECT_EQ(testsupport::figuresNotWhole(pdf, testsupport::ticketFigures(model)), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SaleVoucherTest, testsupport::bothLanguages(),

@@ -103,9 +103,9 @@ TEST_P(SaleWalkthrough, AWalkInSaleThenACreditSaleToARankedClient)
     if (!arabic) {
         for (const char *label :
              {"Ancien crédit 200,00", "Versement 400,00", "Nouveau crédit 800,00",
-              // The way of payment wraps in the narrow column beside the totals; the count stands
-              // at the column's end, read after the words beside it.
-              "Paiement : Espèces +", "Articles :"}) {
+              // The totals give the way of payment the room they do not need: it stays on one
+              // line.
+              "Paiement : Espèces + crédit", "Articles :"}) {
             EXPECT_TRUE(credit.contains(QString::fromUtf8(label))) << label << "\n"
                                                                    << credit.toStdString();
         }

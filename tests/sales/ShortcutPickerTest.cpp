@@ -173,7 +173,7 @@ TEST_P(ShortcutPickerTest, LoadsThenShowsOneTabPerCategoryWithoutCategoryFirst)
     testsupport::waitForDatabase();
 
     EXPECT_FALSE(picker->isLoading());
-    EXPECT_EQ(tabNames(), (QStringList{QStringLiteral("-"), QStringLiteral("Boissons"),
+    EXPECT_EQ(tabNames(), (QStringList{core::tr("racc_sans_categorie"), QStringLiteral("Boissons"),
                                        QStringLiteral("Épicerie")}));
     EXPECT_TRUE(search()->isVisible());
     EXPECT_TRUE(search()->hasFocus()) << "the search field takes the focus when it appears";
@@ -271,7 +271,8 @@ TEST_P(ShortcutPickerTest, AReloadKeepsTheTabWithinTheTabsLeft)
     picker->openShortcutSetup();
     testsupport::waitForDatabase();
 
-    EXPECT_EQ(tabNames(), (QStringList{QStringLiteral("-"), QStringLiteral("Boissons")}));
+    EXPECT_EQ(tabNames(),
+              (QStringList{core::tr("racc_sans_categorie"), QStringLiteral("Boissons")}));
     EXPECT_EQ(tabs()->currentIndex(), 1);
     EXPECT_EQ(picker->shownProductIds(), (std::vector<qint64>{m_eau, m_eauGazeuse}));
 

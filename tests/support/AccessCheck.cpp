@@ -69,7 +69,10 @@ bool goesBack(const QWidget *a, const QWidget *b)
     const int shared = std::min(from.bottom(), to.bottom()) - std::max(from.top(), to.top());
     const bool sameRow = shared * 2 >= std::min(from.height(), to.height());
     if (sameRow) {
-        const bool rightToLeft = b->layoutDirection() == Qt::RightToLeft;
+        // The row reads in its container's direction: a field lays its text out in the direction
+        // of what it holds (a Latin code, a price), which says nothing of the row's.
+        const QWidget *row = b->parentWidget() ? b->parentWidget() : b;
+        const bool rightToLeft = row->layoutDirection() == Qt::RightToLeft;
         return rightToLeft ? to.center().x() > from.center().x()
                            : to.center().x() < from.center().x();
     }

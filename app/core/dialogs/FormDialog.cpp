@@ -139,32 +139,30 @@ public:
     PriceEdit()
     {
         setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        // A price reads left to right in both languages ("-5" never "5-"); its text and suffix
+        // stand where the language puts them.
+        setLayoutDirection(Qt::LeftToRight);
         auto *suffix = new QLabel(QStringLiteral("DA"));
         suffix->setObjectName(QStringLiteral("currencySuffix"));
         suffix->setProperty("look", QStringLiteral("fieldSuffix"));
-        auto *inside = new QHBoxLayout(this);
-        inside->setContentsMargins(10, 0, 10, 0);
-        inside->addStretch();
-        inside->addWidget(suffix);
-        reserveRoom();
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        QLineEdit::changeEvent(event);
-        if (event->type() == QEvent::LayoutDirectionChange) {
-            reserveRoom();
-        }
+        m_inside = new QHBoxLayout(this);
+        m_inside->setContentsMargins(10, 0, 10, 0);
+        m_inside->addStretch();
+        m_inside->addWidget(suffix);
+        onRetranslate(this, [this] { reserveRoom(); });
     }
 
 private:
-    // Text margins are absolute: the room for the suffix moves with the direction.
+    // The suffix ends the field on the language's ending side (the left in Arabic); text margins
+    // are absolute.
     void reserveRoom()
     {
-        setTextMargins(layoutDirection() == Qt::RightToLeft ? QMargins(kSuffixRoom, 0, 0, 0)
-                                                            : QMargins(0, 0, kSuffixRoom, 0));
+        const bool arabic = isArabic();
+        m_inside->setDirection(arabic ? QBoxLayout::RightToLeft : QBoxLayout::LeftToRight);
+        setTextMargins(arabic ? QMargins(kSuffixRoom, 0, 0, 0) : QMargins(0, 0, kSuffixRoom, 0));
     }
+
+    QHBoxLayout *m_inside = nullptr;
 };
 
 } // namespace
@@ -380,7 +378,9 @@ void FormDialog::saveOnDatabase(std::function<OperationResult(SqlRunner &)> save
         });
 }
 
-QLineEdit *textField(const char *objectName, int maxLength)
+namespace {
+
+QLineEdit *lineField(const char *objectName, int maxLength)
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(objectName));
@@ -391,9 +391,19 @@ QLineEdit *textField(const char *objectName, int maxLength)
     return edit;
 }
 
+} // namespace
+
+QLineEdit *textField(const char *objectName, int maxLength)
+{
+    QLineEdit *edit = lineField(objectName, maxLength);
+    followTypedDirection(edit);
+    return edit;
+}
+
 QLineEdit *iconTextField(const char *objectName, int maxLength, const QString &icon)
 {
-    QLineEdit *edit = textField(objectName, maxLength);
+    // The icon keeps its side, so the field keeps the language's direction.
+    QLineEdit *edit = lineField(objectName, maxLength);
     edit->addAction(materialIcon(icon), QLineEdit::LeadingPosition);
     return edit;
 }

@@ -23,5 +23,9 @@ QString labelled(const char *key, const QString &value);
 QString labelColon();
 // The same in a given language, "fr" or "ar" (off the window's thread).
 QString labelColon(const QString &language);
+// A number of days in words that agree with it: "1 jour", "7 jours"; in Arabic «يوم واحد»,
+// «يومان», «7 أيام», «30 يومًا». Its digits come isolated when asked, to stand inside a line of
+// the other direction.
+QString dayCount(qint64 days, bool isolateDigits = false);
 
 } // namespace core

@@ -23,20 +23,28 @@ constexpr TicketTextStyle kBold9{true, 9};
 constexpr double kOuterBorder = 0.6;
 constexpr double kInnerBorder = 0.4;
 
-TicketBlock::ColumnWidth fixedColumn(double width)
+TicketBlock::ColumnWidth flexibleColumn(double wanted = 0)
 {
-    return {width, 0};
+    return {wanted, 1, false};
 }
 
-TicketBlock::ColumnWidth flexibleColumn()
+// A column of figures: as wide as its widest figure, never narrower than the width given.
+TicketBlock::ColumnWidth figureColumn(double least)
 {
-    return {0, 1};
+    return {least, 0, true};
 }
 
-// A cell of a number: right-aligned or centred, always left to right.
-TicketBlock numberCell(const QString &text, TicketTextStyle style, TicketAlign align)
+// Beside the figures the designation keeps room for a few words; below it the figures are written
+// smaller, down to this size.
+constexpr double kDesignationRoom = 64;
+constexpr int kSmallestFigureSize = 6;
+
+const QMarginsF kCellPadding(2, 1.5, 2, 1.5);
+
+// A cell of a figure: right-aligned or centred, always left to right, never broken.
+TicketBlock figureCell(const QString &text, TicketTextStyle style, TicketAlign align)
 {
-    return ticketBox(ticketText(text, style, align, true), 0, QMarginsF(2, 1.5, 2, 1.5));
+    return ticketBox(wholeText(ticketText(text, style, align, true)), 0, kCellPadding);
 }
 
 // One information row: "label : " then its value. A figure (an amount, a count) stands whole at
@@ -55,9 +63,9 @@ TicketBlock infoRow(const std::pair<QString, QString> &entry)
     // The colon of a label that wraps never starts a line of its own.
     const QString wrapping =
         QString(label).replace(QStringLiteral(" :"), QStringLiteral("\u00A0:"));
-    return ticketRow(
-        {flexible(ticketText(wrapping, kBold8)), ticketGap(4), ticketText(entry.second, kRegular8)},
-        TicketBlock::RowAlign::Bottom);
+    return ticketRow({flexible(ticketText(wrapping, kBold8)), ticketGap(4),
+                      wholeText(ticketText(entry.second, kRegular8, TicketAlign::Start, true))},
+                     TicketBlock::RowAlign::Bottom);
 }
 
 } // namespace
@@ -180,14 +188,13 @@ TicketBlock ticketCell(const QString &text, std::optional<TicketTextStyle> style
                        bool right)
 {
     const TicketTextStyle textStyle = style.value_or(TicketTextStyle{});
-    const QMarginsF padding(2, 1.5, 2, 1.5);
     if (centred) {
-        return ticketBox(ticketText(text, textStyle, TicketAlign::Centre), 0, padding);
+        return ticketBox(ticketText(text, textStyle, TicketAlign::Centre), 0, kCellPadding);
     }
     if (right) {
-        return ticketBox(ticketText(text, textStyle, TicketAlign::Right, true), 0, padding);
+        return figureCell(text, textStyle, TicketAlign::Right);
     }
-    return ticketBox(ticketText(text, textStyle), 0, padding);
+    return ticketBox(ticketText(text, textStyle), 0, kCellPadding);
 }
 
 TicketBlock buildNumberDateRow(const QString &start, const QString &end,
@@ -195,7 +202,7 @@ TicketBlock buildNumberDateRow(const QString &start, const QString &end,
 {
     const TicketTextStyle textStyle = style.value_or(TicketTextStyle{});
     return ticketRow({flexible(ticketText(start, textStyle)), ticketGap(4),
-                      ticketText(end, textStyle, TicketAlign::Start, true)});
+                      wholeText(ticketText(end, textStyle, TicketAlign::Start, true))});
 }
 
 TicketBlock buildLinesTable(const TicketModel &model)
@@ -209,17 +216,20 @@ TicketBlock buildLinesTable(const TicketModel &model)
     for (const TicketLine &line : model.lines) {
         rows.push_back(orderForDirection(
             std::vector<TicketBlock>{
-                ticketCell(line.name, kRegular8),
-                numberCell(formatTicketQuantity(line.quantity), kRegular8, TicketAlign::Centre),
-                ticketCell(formatTicketMoney(line.unitPrice), kRegular8, false, true),
-                ticketCell(formatTicketMoney(lineAmount(line)), kRegular8, false, true)},
+                ticketBox(inOwnDirection(ticketText(line.name, kRegular8)), 0, kCellPadding),
+                figureCell(formatTicketQuantity(line.quantity), kRegular8, TicketAlign::Centre),
+                figureCell(formatTicketMoney(line.unitPrice), kRegular8, TicketAlign::Right),
+                figureCell(formatTicketMoney(lineAmount(line)), kRegular8, TicketAlign::Right)},
             model.rtl));
     }
-    return ticketTable(
-        orderForDirection(std::vector<TicketBlock::ColumnWidth>{flexibleColumn(), fixedColumn(24),
-                                                                fixedColumn(44), fixedColumn(50)},
+    TicketBlock table = ticketTable(
+        orderForDirection(std::vector<TicketBlock::ColumnWidth>{flexibleColumn(), figureColumn(24),
+                                                                figureColumn(44), figureColumn(50)},
                           model.rtl),
         std::move(rows), kOuterBorder, kInnerBorder);
+    table.flexRoom = kDesignationRoom;
+    table.smallestFitSize = kSmallestFigureSize;
+    return table;
 }
 
 TicketBlock buildTotalsTable(const TicketModel &model)
@@ -238,9 +248,11 @@ TicketBlock buildTotalsTable(const TicketModel &model)
                 ticketCell(model.totalRows[i].second, TicketTextStyle{last, 9}, false, true)},
             model.rtl));
     }
+    // 128 points wide where the row has room for it (70 for the labels, 58 for the figures), and as
+    // wide as the widest figure asks.
     return ticketTable(
-        orderForDirection(std::vector<TicketBlock::ColumnWidth>{flexibleColumn(), fixedColumn(58)},
-                          model.rtl),
+        orderForDirection(
+            std::vector<TicketBlock::ColumnWidth>{flexibleColumn(70), figureColumn(58)}, model.rtl),
         std::move(rows), kOuterBorder, kInnerBorder);
 }
 
@@ -269,9 +281,11 @@ std::vector<TicketBlock> buildVoucherContent(const TicketModel &model, const QSt
         info.push_back(infoRow(entry));
         info.push_back(ticketGap(3));
     }
-    blocks.push_back(ticketRow({flexible(ticketColumn(std::move(info))), ticketGap(4),
-                                ticketBox(buildTotalsTable(model), 0, QMarginsF(), 128)},
-                               TicketBlock::RowAlign::Top));
+    // The information rows and the totals share the width by what they hold; the total's figures
+    // are never broken.
+    blocks.push_back(
+        ticketRow({flexible(ticketColumn(std::move(info))), ticketGap(4), buildTotalsTable(model)},
+                  TicketBlock::RowAlign::Top));
 
     if (!model.footer.isEmpty()) {
         blocks.push_back(ticketGap(6));

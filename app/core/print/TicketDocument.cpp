@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -86,6 +87,19 @@ TicketBlock ticketTable(std::vector<TicketBlock::ColumnWidth> columns,
 TicketBlock limitLines(TicketBlock text, int maxLines)
 {
     text.maxLines = maxLines;
+    return text;
+}
+
+TicketBlock wholeText(TicketBlock text, int smallestSize)
+{
+    text.whole = true;
+    text.smallestSize = smallestSize;
+    return text;
+}
+
+TicketBlock inOwnDirection(TicketBlock text)
+{
+    text.ownDirection = true;
     return text;
 }
 
@@ -204,9 +218,10 @@ public:
                 std::move(childBands.begin(), childBands.end(), std::back_inserter(result));
             }
         } else if (block.kind == TicketBlock::Kind::Table) {
-            const std::vector<double> widths = columnWidths(block, width);
-            for (std::size_t row = 0; row < block.rows.size(); ++row) {
-                result.push_back(tableRow(block, row, widths));
+            const TicketBlock table = settledTable(block, width);
+            const std::vector<double> widths = columnWidths(table, width);
+            for (std::size_t row = 0; row < table.rows.size(); ++row) {
+                result.push_back(tableRow(table, row, widths));
             }
         } else if (block.kind == TicketBlock::Kind::Gap) {
             result.push_back(Band{block.extent, {}, {}, true});
@@ -227,13 +242,35 @@ private:
         return font;
     }
 
+    bool rightToLeft(const TicketBlock &block) const
+    {
+        if (block.leftToRight) {
+            return false;
+        }
+        if (block.ownDirection) {
+            for (const QChar c : block.text) {
+                switch (c.direction()) {
+                case QChar::DirL:
+                    return false;
+                case QChar::DirR:
+                case QChar::DirAL:
+                    return true;
+                default:
+                    break;
+                }
+            }
+        }
+        return m_rtl;
+    }
+
     QTextOption textOption(const TicketBlock &block) const
     {
         QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setWrapMode(block.whole ? QTextOption::NoWrap
+                                       : QTextOption::WrapAtWordBoundaryOrAnywhere);
         // Lines are placed by hand below, so the layout itself aligns nothing.
         option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-        option.setTextDirection(block.leftToRight || !m_rtl ? Qt::LeftToRight : Qt::RightToLeft);
+        option.setTextDirection(rightToLeft(block) ? Qt::RightToLeft : Qt::LeftToRight);
         option.setUseDesignMetrics(true);
         return option;
     }
@@ -257,11 +294,28 @@ private:
         return widest + kFitSlack;
     }
 
-    double naturalWidth(const TicketBlock &block) const
+    // What a width is measured for: the width a block takes when it has room, with the widths its
+    // tables' flexible columns want (Wanted) or only what its content needs (Content); the least
+    // it needs (Least): a figure whole, the widest word of a text that wraps.
+    enum class Measure { Wanted, Content, Least };
+
+    double widthOf(const TicketBlock &block, Measure measure) const
     {
         switch (block.kind) {
-        case TicketBlock::Kind::Text:
-            return naturalTextWidth(block);
+        case TicketBlock::Kind::Text: {
+            if (measure != Measure::Least || block.whole) {
+                return naturalTextWidth(block);
+            }
+            TicketBlock word = block;
+            double widest = 0;
+            for (const QString &part :
+                 QString(block.text)
+                     .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+                word.text = part;
+                widest = std::max(widest, naturalTextWidth(word));
+            }
+            return widest;
+        }
         case TicketBlock::Kind::Gap:
             return block.extent;
         case TicketBlock::Kind::Bars:
@@ -270,26 +324,34 @@ private:
             if (block.width > 0) {
                 return block.width;
             }
-            return (block.children.empty() ? 0 : naturalWidth(block.children.front())) +
+            return (block.children.empty() ? 0 : widthOf(block.children.front(), measure)) +
                    2 * block.border + block.padding.left() + block.padding.right();
         case TicketBlock::Kind::Row: {
             double sum = 0;
             for (const TicketBlock &child : block.children) {
-                sum += naturalWidth(child);
+                sum += widthOf(child, measure);
             }
             return sum;
         }
         case TicketBlock::Kind::Column: {
             double widest = 0;
             for (const TicketBlock &child : block.children) {
-                widest = std::max(widest, naturalWidth(child));
+                widest = std::max(widest, widthOf(child, measure));
             }
             return widest;
         }
         case TicketBlock::Kind::Table: {
             double sum = 0;
-            for (const TicketBlock::ColumnWidth &column : block.columns) {
-                sum += column.fixed;
+            for (std::size_t column = 0; column < block.columns.size(); ++column) {
+                if (block.columns[column].flex <= 0) {
+                    sum += fixedOrFitted(block, column);
+                    continue;
+                }
+                const double wanted = measure == Measure::Wanted ? block.columns[column].fixed : 0;
+                sum += std::max(wanted,
+                                widestCell(block, column, [this, measure](const TicketBlock &cell) {
+                                    return widthOf(cell, measure);
+                                }));
             }
             return sum;
         }
@@ -297,8 +359,97 @@ private:
         return 0;
     }
 
-    Placed layoutText(const TicketBlock &block, double width) const
+    template <typename Measure>
+    static double widestCell(const TicketBlock &table, std::size_t column, Measure measure)
     {
+        double widest = 0;
+        for (const std::vector<TicketBlock> &row : table.rows) {
+            if (column < row.size()) {
+                widest = std::max(widest, measure(row[column]));
+            }
+        }
+        return widest;
+    }
+
+    double fixedOrFitted(const TicketBlock &table, std::size_t column) const
+    {
+        const TicketBlock::ColumnWidth &width = table.columns[column];
+        if (!width.fit) {
+            return width.fixed;
+        }
+        return std::max(width.fixed, widestCell(table, column, [this](const TicketBlock &cell) {
+                            return widthOf(cell, Measure::Wanted);
+                        }));
+    }
+
+    // The block with each of its texts one size smaller, none below the floor; false when none
+    // could be made smaller.
+    static bool shrink(TicketBlock &block, int floor)
+    {
+        bool shrunk = false;
+        if (block.kind == TicketBlock::Kind::Text && block.style.size > floor) {
+            --block.style.size;
+            shrunk = true;
+        }
+        for (TicketBlock &child : block.children) {
+            shrunk = shrink(child, floor) || shrunk;
+        }
+        return shrunk;
+    }
+
+    // The table with its fitted columns fixed at the width of their widest cell, their texts made
+    // smaller while they leave the flexible columns less than their room and may still shrink.
+    TicketBlock settledTable(const TicketBlock &table, double width) const
+    {
+        TicketBlock settled = table;
+        const auto fittedWidths = [this, &settled] {
+            std::vector<double> widths;
+            for (std::size_t column = 0; column < settled.columns.size(); ++column) {
+                widths.push_back(fixedOrFitted(settled, column));
+            }
+            return widths;
+        };
+        std::vector<double> widths = fittedWidths();
+        const bool anyFlexible =
+            std::any_of(table.columns.begin(), table.columns.end(),
+                        [](const TicketBlock::ColumnWidth &column) { return column.flex > 0; });
+        while (anyFlexible && settled.smallestFitSize > 0) {
+            double taken = 0;
+            for (std::size_t column = 0; column < widths.size(); ++column) {
+                taken += settled.columns[column].flex > 0 ? 0 : widths[column];
+            }
+            if (width - taken >= settled.flexRoom) {
+                break;
+            }
+            bool shrunk = false;
+            for (std::vector<TicketBlock> &row : settled.rows) {
+                for (std::size_t column = 0; column < row.size() && column < widths.size();
+                     ++column) {
+                    if (settled.columns[column].fit) {
+                        shrunk = shrink(row[column], settled.smallestFitSize) || shrunk;
+                    }
+                }
+            }
+            if (!shrunk) {
+                break;
+            }
+            widths = fittedWidths();
+        }
+        for (std::size_t column = 0; column < widths.size(); ++column) {
+            if (settled.columns[column].fit) {
+                settled.columns[column] = {widths[column], 0, false};
+            }
+        }
+        return settled;
+    }
+
+    Placed layoutText(const TicketBlock &given, double width) const
+    {
+        TicketBlock block = given;
+        while (block.whole && block.style.size > block.smallestSize && block.smallestSize > 0 &&
+               naturalTextWidth(block) > width) {
+            --block.style.size;
+        }
         const QFont textFont = font(block.style);
         const QTextOption option = textOption(block);
         const double lineWidth = std::max(width, 1.0);
@@ -404,27 +555,74 @@ private:
         return placed;
     }
 
-    Placed layoutRow(const TicketBlock &block, double width) const
+    std::vector<double> rowWidths(const TicketBlock &block, double width) const
     {
         const std::size_t count = block.children.size();
-        std::vector<double> widths(count, 0);
-        double taken = 0;
+        std::vector<double> natural(count, 0);
+        std::vector<double> content(count, 0);
+        std::vector<double> least(count, 0);
+        double naturalSum = 0;
+        double contentSum = 0;
+        double leastSum = 0;
         double flexTotal = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const TicketBlock &child = block.children[i];
-            if (child.flex > 0) {
-                flexTotal += child.flex;
-            } else {
-                widths[i] = std::min(naturalWidth(child), std::max(0.0, width - taken));
-                taken += widths[i];
+            natural[i] = widthOf(child, Measure::Wanted);
+            content[i] = std::min(widthOf(child, Measure::Content), natural[i]);
+            least[i] = std::min(widthOf(child, Measure::Least), content[i]);
+            naturalSum += natural[i];
+            contentSum += content[i];
+            leastSum += least[i];
+            flexTotal += child.flex;
+        }
+        // Between two widths per child, the room is shared by how much more each one asks.
+        const auto share = [&widthOf = width, count](const std::vector<double> &low,
+                                                     const std::vector<double> &high, double lowSum,
+                                                     double highSum) {
+            std::vector<double> shared(count, 0);
+            for (std::size_t i = 0; i < count; ++i) {
+                shared[i] = low[i] + (widthOf - lowSum) * (high[i] - low[i]) / (highSum - lowSum);
             }
+            return shared;
+        };
+        std::vector<double> widths(count, 0);
+        if (naturalSum <= width) {
+            double taken = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                if (block.children[i].flex <= 0) {
+                    widths[i] = natural[i];
+                    taken += natural[i];
+                }
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                if (block.children[i].flex > 0) {
+                    widths[i] = (width - taken) * block.children[i].flex / flexTotal;
+                }
+            }
+        } else if (contentSum <= width) {
+            // What the content needs first; what a table wants beyond it gives way.
+            widths = share(content, natural, contentSum, naturalSum);
+        } else if (leastSum < width) {
+            widths = share(least, content, leastSum, contentSum);
+        } else {
+            for (std::size_t i = 0; i < count; ++i) {
+                widths[i] = leastSum > 0 ? least[i] * width / leastSum : 0;
+            }
+        }
+        return widths;
+    }
+
+    Placed layoutRow(const TicketBlock &block, double width) const
+    {
+        const std::size_t count = block.children.size();
+        const std::vector<double> widths = rowWidths(block, width);
+        double taken = 0;
+        double flexTotal = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            taken += widths[i];
+            flexTotal += block.children[i].flex;
         }
         const double left = std::max(0.0, width - taken);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (block.children[i].flex > 0) {
-                widths[i] = left * block.children[i].flex / flexTotal;
-            }
-        }
         // With nothing flexible, the first and last children go to the two ends.
         const double spacing = flexTotal == 0 && count > 1 ? left / double(count - 1) : 0;
 
@@ -456,7 +654,7 @@ private:
         double fixed = 0;
         double flexTotal = 0;
         for (const TicketBlock::ColumnWidth &column : table.columns) {
-            fixed += column.fixed;
+            fixed += column.flex > 0 ? 0 : column.fixed;
             flexTotal += column.flex;
         }
         const double left = std::max(0.0, width - fixed);

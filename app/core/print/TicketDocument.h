@@ -52,6 +52,14 @@ struct TicketBlock
     TicketAlign align = TicketAlign::Start;
     // Written left to right whatever the ticket's direction (numbers, dates).
     bool leftToRight = false;
+    // Written in the direction of its own first letters (a product's or a party's name, which may
+    // be Arabic on a French ticket), standing on the ticket's starting side as other texts do.
+    bool ownDirection = false;
+    // Never broken across lines (a figure): laid out on one line whatever the width it is given.
+    bool whole = false;
+    // A whole text wider than the width it is given is written one size smaller, and again, down
+    // to this size (0: never smaller).
+    int smallestSize = 0;
     // The text is cut after this many lines; 0: no limit.
     int maxLines = 0;
 
@@ -69,6 +77,10 @@ struct TicketBlock
     std::vector<int> modules;
 
     // Row: children side by side, aligned at their top, centred vertically, or at their bottom.
+    // Children that all fit take their own widths (flexible ones share what is left); when they do
+    // not, the widths a table's flexible columns want beyond their content give way first, then
+    // each child keeps the least it needs (its widest word, a whole figure) and the rest of the
+    // row is shared by how much more each one holds.
     enum class RowAlign { Top, Centre, Bottom };
     RowAlign rowAlign = RowAlign::Centre;
 
@@ -77,17 +89,23 @@ struct TicketBlock
     // Inside a row: 0 keeps the child's own width; a positive weight shares the width left.
     double flex = 0;
 
-    // Table: one width per column (fixed in points, or a flexible weight), rows of cells; lines
-    // around the table and between rows and columns.
+    // Table: one width per column (fixed in points, or a flexible weight, or fitted to the widest
+    // of its cells and at least `fixed`), rows of cells; lines around the table and between rows
+    // and columns. A flexible column wants at least `fixed` when the table is measured.
     struct ColumnWidth
     {
         double fixed = 0;
         double flex = 0;
+        bool fit = false;
     };
     std::vector<ColumnWidth> columns;
     std::vector<std::vector<TicketBlock>> rows;
     double outerBorder = 0;
     double innerBorder = 0;
+    // When fitted columns leave the flexible ones less than flexRoom, the texts of the fitted
+    // columns are written one size smaller, and again, down to smallestFitSize (0: never smaller).
+    double flexRoom = 0;
+    int smallestFitSize = 0;
 };
 
 TicketBlock ticketText(const QString &text, TicketTextStyle style,
@@ -102,6 +120,11 @@ TicketBlock ticketTable(std::vector<TicketBlock::ColumnWidth> columns,
                         double innerBorder);
 // Text cut after maxLines lines.
 TicketBlock limitLines(TicketBlock text, int maxLines);
+// Text that is never broken across lines (a figure); with a smallest size, written smaller down to
+// it where its width is too narrow.
+TicketBlock wholeText(TicketBlock text, int smallestSize = 0);
+// Text written in the direction of its own first letters.
+TicketBlock inOwnDirection(TicketBlock text);
 // Bars of a barcode: widths in modules, a bar first; the box includes any quiet zone wanted.
 TicketBlock ticketBars(std::vector<int> modules, double width, double height);
 // The block made flexible inside a row.

@@ -43,6 +43,32 @@ void alignWithLanguage(QLineEdit *field)
     });
 }
 
+Qt::LayoutDirection typedTextDirection(const QString &text)
+{
+    if (text.isEmpty()) {
+        return isArabic() ? Qt::RightToLeft : Qt::LeftToRight;
+    }
+    for (const QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+            return Qt::RightToLeft;
+        case QChar::DirL:
+            return Qt::LeftToRight;
+        default:
+            break;
+        }
+    }
+    return Qt::LeftToRight;
+}
+
+void followTypedDirection(QLineEdit *field)
+{
+    const auto follow = [field] { field->setLayoutDirection(typedTextDirection(field->text())); };
+    QObject::connect(field, &QLineEdit::textChanged, field, follow);
+    onRetranslate(field, follow);
+}
+
 void alignWithLanguage(QPlainTextEdit *field)
 {
     onRetranslate(field, [field] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Qt>
+
 class QLineEdit;
 class QPlainTextEdit;
 class QString;
@@ -16,6 +18,13 @@ void setFieldText(QPlainTextEdit *field, const QString &text);
 // whatever the direction of what is typed ("kg", a Latin name), and again after each switch.
 void alignWithLanguage(QLineEdit *field);
 void alignWithLanguage(QPlainTextEdit *field);
+
+// The direction typed text reads in: that of its first letter; left to right for a text without
+// letters (a number, a sign: "-5" never reads "5-"); the interface's for an empty one.
+Qt::LayoutDirection typedTextDirection(const QString &text);
+// Lays the field's text out in typedTextDirection of what it holds, as it is typed: a Latin address
+// that starts with a number keeps its own order in an Arabic form.
+void followTypedDirection(QLineEdit *field);
 
 // Empties a field, the cursor at its start.
 void clearField(QLineEdit *field);
