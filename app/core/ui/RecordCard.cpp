@@ -299,7 +299,6 @@ struct Run
     qsizetype unit = 0;
     QString text;
     int width = 0;
-    bool cut = false;
 };
 
 // The line laid out on at most maxLines drawn lines of width: whole on one when it fits; else on
@@ -323,7 +322,7 @@ Flow flowLine(const CardLine &line, const QList<Unit> &units, const QFont &font,
     const auto placeWhole = [&](qsizetype u, bool leads) {
         const Unit &unit = units[u];
         flow.lines.last().append({u, leads ? withLead(unit, unit.text) : unit.text,
-                                  (leads ? unit.leadWidth : 0) + unit.width, false});
+                                  (leads ? unit.leadWidth : 0) + unit.width});
     };
     const auto placeCut = [&](qsizetype u, bool leads, int room) {
         const Unit &unit = units[u];
@@ -331,8 +330,7 @@ Flow flowLine(const CardLine &line, const QList<Unit> &units, const QFont &font,
         const QFontMetrics metrics = metricsOf(unit);
         const QString text = cutPart(unit, metrics, room - lead);
         flow.lines.last().append({u, leads ? withLead(unit, text) : text,
-                                  lead + std::min(room - lead, metrics.horizontalAdvance(text)),
-                                  true});
+                                  lead + std::min(room - lead, metrics.horizontalAdvance(text))});
         flow.whole = false;
     };
 
