@@ -395,7 +395,7 @@ core::RecordCard AccountStatementDialog::lineCard(int index)
     const AccountLine &line = m_lines[static_cast<std::size_t>(index)];
     const bool narrow = m_rows->isNarrow();
     const QString amount = core::formatMoneyDisplay(line.amount);
-    QStringList details{core::formatStoredDate(line.date)};
+    QStringList details{core::isolateNumber(core::formatStoredDate(line.date))};
     if (line.isVoucher) {
         card.leading = {core::cardIcon(m_party.voucherIcon, palette::kPrimary)};
         card.title = {core::cardText(core::joinedLine({line.label, amount}), {}, QFont::DemiBold)};

@@ -8,6 +8,7 @@
 #include "core/ui/BalanceColour.h"
 #include "core/ui/CardList.h"
 #include "core/ui/Icons.h"
+#include "core/ui/Theme.h"
 #include "sales/ClientFormDialog.h"
 #include "sales/ClientStatementDialog.h"
 
@@ -130,9 +131,7 @@ void ClientsScreen::showTotal()
     // Over every loaded client, whatever the search and the chip keep.
     m_state.totalCredit = totalCredit(m_state.clients);
     m_total->setText(accounts::balanceText(m_state.totalCredit));
-    QPalette colours = m_total->palette();
-    colours.setColor(QPalette::WindowText, core::balanceColour(m_state.totalCredit));
-    m_total->setPalette(colours);
+    core::setStyleProperty(m_total, "tone", core::balanceTone(m_state.totalCredit));
 }
 
 QString ClientsScreen::totalText() const

@@ -23,12 +23,13 @@ namespace {
 
 namespace palette = core::palette;
 
-// The table's columns, in pixels.
+// The table's columns, in pixels; a price or an amount in the tens of millions fits its column in
+// either language.
 constexpr int kNumberWidth = 32;
-constexpr int kPriceWidth = 130;
+constexpr int kPriceWidth = 140;
 constexpr int kGap = 8;
 constexpr int kQuantityWidth = 90;
-constexpr int kAmountWidth = 130;
+constexpr int kAmountWidth = 140;
 constexpr int kRemoveWidth = 48;
 
 QLabel *fixedLabel(QWidget *parent, int width, Qt::Alignment alignment = Qt::AlignLeading)

@@ -3,6 +3,7 @@
 #include "core/dialogs/FormDialog.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/LanguageSwitch.h"
+#include "core/i18n/LineText.h"
 #include "core/shell/LoadPages.h"
 #include "core/shell/MessageBar.h"
 #include "core/text/Format.h"
@@ -21,6 +22,7 @@
 #include "core/ui/SuggestionList.h"
 #include "core/ui/Theme.h"
 #include "core/ui/WrappedLabel.h"
+#include "support/DrawnText.h"
 #include "support/TestSupport.h"
 
 #include <QAccessible>
@@ -43,6 +45,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -525,8 +528,9 @@ TEST_F(WidgetsTest, AnIndicatorStandsAtTheVeryEndAndTapsTheRow)
     }
 }
 
-// A line cut short starts where the title starts, at the leading edge of its room, in both
-// directions: a cut leaves its text narrower than the room, and it must not stand in its middle.
+// A line cut short or carried over two lines starts where the title starts, at the leading edge of
+// its room, in both directions: its text is narrower than the room, and it must not stand in its
+// middle.
 TEST_F(WidgetsTest, ALineCutShortStartsAtItsLeadingEdge)
 {
     core::RecordCard c;
@@ -540,7 +544,7 @@ TEST_F(WidgetsTest, ALineCutShortStartsAtItsLeadingEdge)
         SCOPED_TRACE(rtl ? "rtl" : "ltr");
         for (const int width : {300, 333, 357, 410}) {
             SCOPED_TRACE(width);
-            const QRect row(0, 0, width, 64);
+            const QRect row(0, 0, width, core::recordCardHeight(c, width, false, font));
             const core::CardGeometry g = core::layoutRecordCard(c, row, false, direction, font);
             QImage image(row.size(), QImage::Format_ARGB32);
             image.fill(Qt::white);
@@ -783,6 +787,129 @@ TEST_F(CardListTest, FollowsTheWindowWidthAcrossTheNarrowLimit)
     EXPECT_FALSE(list->isNarrow());
 }
 
+// A row short of room never hides a figure: a badge without one goes first, then names and notes
+// are cut short, each keeping its first word; a figure that still does not fit moves whole to a
+// line of its own and the row grows to hold it. In both languages, from a wide window to a narrow
+// one.
+TEST_F(CardListTest, ARowShortOfRoomNeverHidesAFigure)
+{
+    const auto money = [](double amount) { return core::formatMoneyDisplay(amount); };
+    const QString longName = QStringLiteral(
+        "Boulangerie-Pâtisserie Ben Ahmed et Fils (Bab Ezzouar) – dépôt de la zone industrielle de "
+        "Rouiba, Lot 47");
+    const QString arabicName =
+        QStringLiteral("مؤسسة النور للتجارة العامة والتوزيع بالجملة – فرع باب الزوار");
+    const QString note =
+        QStringLiteral("Condor : virement CPA n° 0042 du 05/03 pour la commande de "
+                       "vingt réfrigérateurs et six climatiseurs");
+    struct Case
+    {
+        const char *behaviour;
+        core::RecordCard card;
+        QStringList figures;
+        QStringList words;
+        QString badge; // drawn only while the name is whole
+    };
+    // A card of the three lines with count actions.
+    const auto makeCard = [](core::CardLine title, core::CardLine subtitle, core::CardLine trailing,
+                             int count) {
+        core::RecordCard c;
+        c.title = std::move(title);
+        c.subtitle = std::move(subtitle);
+        c.trailing = std::move(trailing);
+        for (int i = 0; i < count; ++i) {
+            c.actions << core::editAction([] {});
+        }
+        return c;
+    };
+    const Case cases[] = {
+        {"a long name keeps its first word, its badge gone first",
+         makeCard({core::cardUserText(longName, {}, QFont::DemiBold),
+                   core::cardChip(QStringLiteral("Grossiste"), core::palette::kPrimary)},
+                  {core::cardText(core::isolateNumber(QStringLiteral("0550 12 34 56")))},
+                  {core::cardText(core::labelled("cli_credit", money(9600000)),
+                                  core::palette::kDanger, QFont::Bold)},
+                  3),
+         {QStringLiteral("0550 12 34 56"), money(9600000)},
+         {QStringLiteral("Boulangerie-Pâtisserie")},
+         QStringLiteral("Grossiste")},
+        {"an Arabic name keeps its first word",
+         makeCard({core::cardUserText(arabicName, {}, QFont::DemiBold),
+                   core::cardChip(QStringLiteral("Grossiste"), core::palette::kPrimary)},
+                  {}, {core::cardText(money(12850000), {}, QFont::Bold)}, 2),
+         {money(12850000)},
+         {QStringLiteral("مؤسسة")},
+         QStringLiteral("Grossiste")},
+        {"prices move whole to a line of their own",
+         makeCard(
+             {core::cardUserText(QStringLiteral("ثلاجة Condor CRF-T42 سعة 420 لتر"), {},
+                                 QFont::DemiBold)},
+             {core::cardText(core::joinedLine(
+                 {core::isolated(QStringLiteral("Électroménager et climatisation")),
+                  core::labelled("prod_prix_achat", money(1185000)),
+                  core::labelled("prod_prix_vente", money(1290000) + QStringLiteral(" / ") +
+                                                        money(1270000) + QStringLiteral(" / ") +
+                                                        money(1250000)),
+                  core::labelled("prod_delais", core::isolated(QStringLiteral("15 jours")))}))},
+             {core::cardFilledChip(core::isolateNumber(QStringLiteral("1 250")),
+                                   core::palette::kSuccess)},
+             3),
+         {money(1185000), money(1290000), money(1270000), money(1250000), QStringLiteral("1 250")},
+         {QStringLiteral("ثلاجة")},
+         {}},
+        {"a note gives way to the balance and the amount",
+         makeCard({core::cardText(QStringLiteral("Versement fournisseur"), {}, QFont::DemiBold),
+                   core::cardText(QStringLiteral("   ") + core::isolated(note))},
+                  {core::cardText(
+                      core::joinedLine({core::isolateNumber(QStringLiteral("07/03/2025 08:10")),
+                                        core::isolated(QStringLiteral("admin")),
+                                        core::labelled("bal_solde_apres", money(12345678.9))}))},
+                  {core::cardText(core::formatSignedMoneyDisplay(-2500000), core::palette::kDanger,
+                                  QFont::Bold)},
+                  1),
+         {QStringLiteral("07/03/2025 08:10"), money(12345678.9), money(2500000)},
+         {QStringLiteral("Condor")},
+         {}},
+    };
+    const auto plain = [](QString text) {
+        text.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+        return text;
+    };
+    for (const char *language : {"fr", "ar"}) {
+        testsupport::setLanguage(QString::fromLatin1(language));
+        for (const Case &c : cases) {
+            for (const int width : {1000, 700, 480, 360}) {
+                SCOPED_TRACE(testing::Message() << language << " " << c.behaviour << " " << width);
+                TestWindow window(width);
+                auto *list = window.add(new core::CardList);
+                list->setItemBuilder([&c](int) { return c.card; });
+                list->setItemCount(1);
+                window.show();
+                QListView *view = list->view();
+                const QRect row = view->visualRect(view->model()->index(0, 0));
+                const QList<testsupport::DrawnText> runs =
+                    testsupport::drawnTexts(*view->viewport());
+                for (const QString &figure : c.figures) {
+                    EXPECT_TRUE(testsupport::drawsWhole(runs, figure, row)) << figure.toStdString();
+                }
+                for (const QString &word : c.words) {
+                    EXPECT_TRUE(testsupport::drawsWhole(runs, word, row)) << word.toStdString();
+                }
+                const bool nameCut = std::any_of(runs.begin(), runs.end(), [&](const auto &run) {
+                    return run.text.contains(QChar(0x2026)) && !c.words.isEmpty() &&
+                           plain(run.text).contains(c.words.first());
+                });
+                if (nameCut && !c.badge.isEmpty()) {
+                    EXPECT_FALSE(std::any_of(runs.begin(), runs.end(), [&](const auto &run) {
+                        return run.text.contains(c.badge);
+                    })) << "the badge stays while the name is cut";
+                }
+            }
+        }
+    }
+    testsupport::setLanguage(QStringLiteral("fr"));
+}
+
 TEST_F(CardListTest, BuildsOnlyTheRowsItShowsOfAHundredThousand)
 {
     TestWindow window(900, 700);
@@ -964,10 +1091,24 @@ TEST(CardTextTest, EllipsisNeverCutsInsideAnAmount)
         }
     }
     EXPECT_EQ(core::elideKeepingNumbers(text, metrics, 100000), text);
+    // An amount that is not isolated stays whole with its currency, wherever the room ends in it.
     const QString bare = QStringLiteral("Sucre 1\u00A0500,00\u00A0DA");
-    const QString cut = core::elideKeepingNumbers(
-        bare, metrics, metrics.horizontalAdvance(QStringLiteral("Sucre 1\u00A05…")));
-    EXPECT_EQ(cut, QStringLiteral("Sucre…"));
+    const int whole = metrics.horizontalAdvance(bare);
+    const struct
+    {
+        const char *behaviour;
+        int room;
+        QString shown;
+    } cases[] = {
+        {"the room ends inside the digits",
+         metrics.horizontalAdvance(QStringLiteral("Sucre 1\u00A05…")), QStringLiteral("Sucre…")},
+        {"the room ends inside the currency", whole - 1, QStringLiteral("Sucre…")},
+        {"the room holds the whole amount", whole, bare},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(core::elideKeepingNumbers(bare, metrics, c.room), c.shown);
+    }
 }
 
 TEST(CardTextTest, AnAddressTypedOverSeveralLinesStaysOnTheCardsLine)

@@ -77,7 +77,8 @@ TEST_P(SupplierStatementDialogTest, ShowsPurchasesInAndPaymentsOutWithTheBalance
     EXPECT_EQ(payment.leading[0].colour, core::palette::kDanger);
     EXPECT_EQ(lineText(payment.title), QString(core::tr("vente_versement") + u"  \u2022  "_s +
                                                core::formatMoneyDisplay(200)));
-    EXPECT_EQ(lineText(payment.subtitle), u"02/03/2024 11:00  \u2022  \u2068chèque 12\u2069"_s);
+    EXPECT_EQ(lineText(payment.subtitle),
+              u"\u206602/03/2024 11:00\u2069  \u2022  \u2068chèque 12\u2069"_s);
     EXPECT_EQ(payment.actions.size(), 2);
     const core::RecordCard purchase = dialog->lineCard(1);
     EXPECT_EQ(purchase.leading[0].text, u"inbox"_s);
@@ -85,7 +86,7 @@ TEST_P(SupplierStatementDialogTest, ShowsPurchasesInAndPaymentsOutWithTheBalance
     EXPECT_EQ(lineText(purchase.title),
               QString(u"BA000001  \u2022  "_s + core::formatMoneyDisplay(1000)));
     EXPECT_EQ(lineText(purchase.subtitle),
-              QString(u"01/03/2024 10:00  \u2022  "_s + core::tr("vente_versement") +
+              QString(u"\u206601/03/2024 10:00\u2069  \u2022  "_s + core::tr("vente_versement") +
                       testsupport::colon() + core::formatMoneyDisplay(300)));
     EXPECT_EQ(lineText(purchase.trailing), core::formatMoneyDisplay(700));
     EXPECT_EQ(purchase.trailing[0].colour, core::palette::kDanger) << "the shop owes it";

@@ -89,14 +89,14 @@ TEST_P(ClientStatementDialogTest, ShowsTheBalanceAndEachRowWithTheBalanceAfterIt
     EXPECT_EQ(lineText(payment.title), QString(core::tr("vente_versement") + u"  \u2022  "_s +
                                                core::formatMoneyDisplay(120)));
     EXPECT_EQ(lineText(payment.subtitle),
-              QString::fromUtf8("02/03/2024 11:00  \u2022  \u2068espèces\u2069"));
+              QString::fromUtf8("\u206602/03/2024 11:00\u2069  \u2022  \u2068espèces\u2069"));
     EXPECT_EQ(payment.actions.size(), 2);
     EXPECT_EQ(payment.leading[0].colour, core::palette::kSuccess);
     const core::RecordCard sale = dialog->lineCard(1);
     EXPECT_EQ(lineText(sale.title),
               QString(u"BV000001  \u2022  "_s + core::formatMoneyDisplay(300)));
     EXPECT_EQ(lineText(sale.subtitle),
-              QString(u"01/03/2024 10:00  \u2022  "_s + core::tr("vente_versement") +
+              QString(u"\u206601/03/2024 10:00\u2069  \u2022  "_s + core::tr("vente_versement") +
                       testsupport::colon() + core::formatMoneyDisplay(50)));
     EXPECT_EQ(lineText(sale.trailing), core::formatMoneyDisplay(350));
     EXPECT_EQ(sale.trailing[0].colour, core::palette::kDanger);

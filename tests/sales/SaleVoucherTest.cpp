@@ -10,9 +10,12 @@
 #include "support/Wording.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <future>
@@ -779,6 +782,51 @@ TEST_P(SaleVoucherTest, EveryFigureOfARealShopsTicketPrintsWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SaleVoucherTest, testsupport::bothLanguages(),
+                         testsupport::languageName);
+
+// The voucher kit's totals bar alone, in the application's look.
+class TotalsBarTest : public testsupport::ThemedScreenTest
+{};
+
+// The totals bar keeps one row only where that row holds every amount whole: from a full window
+// down to the narrow limit, a total in the millions alone, and with its payment field and what is
+// left to pay beside it, never has an amount squeezed or pushed past the bar's end.
+TEST_P(TotalsBarTest, OneRowNeverSqueezesAnAmount)
+{
+    const struct
+    {
+        const char *behaviour;
+        bool payment;
+    } cases[] = {{"a total in the millions alone", false},
+                 {"a total in the millions, its payment and what is left", true}};
+    for (const auto &c : cases) {
+        for (int width = 1500; width >= 600; width -= 50) {
+            SCOPED_TRACE(testing::Message() << c.behaviour << " at " << width);
+            QWidget window;
+            auto *layout = new QVBoxLayout(&window);
+            auto *bar = new vouchers::VoucherTotalsBar("vente_versement", "vente_reste");
+            layout->addWidget(bar);
+            bar->setTotal(17617550);
+            bar->setPaymentShown(c.payment);
+            bar->setPaymentText(QStringLiteral("1000000"));
+            bar->setRemaining(16617550);
+            window.resize(width, 300);
+            window.show();
+            testsupport::settle();
+            for (const QLabel *label : bar->findChildren<QLabel *>()) {
+                if (!label->isVisible() ||
+                    !label->text().contains(QRegularExpression(QStringLiteral("\\d")))) {
+                    continue;
+                }
+                EXPECT_GE(label->visibleRegion().boundingRect().width() + 1,
+                          label->minimumSizeHint().width())
+                    << label->objectName().toStdString();
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TotalsBarTest, testsupport::bothLanguages(),
                          testsupport::languageName);
 
 } // namespace

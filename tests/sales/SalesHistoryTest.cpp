@@ -95,7 +95,7 @@ TEST_P(SalesHistoryTest, ANarrowRowShowsWhatIsLeftToPayWhole)
     EXPECT_FALSE(plain(core::cardLineText(card.subtitle)).contains(amount));
 
     const QRect row(0, 0, view->viewport()->width(),
-                    core::recordCardHeight(card, true, view->font()));
+                    core::recordCardHeight(card, view->viewport()->width(), true, view->font()));
     const core::CardGeometry geometry =
         core::layoutRecordCard(card, row, true, view->layoutDirection(), view->font());
     QFont bold = view->font();

@@ -4,8 +4,12 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QTextItem>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace testsupport {
 namespace {
@@ -100,6 +104,80 @@ Drawing drawingOf(QWidget &widget)
 QList<DrawnText> drawnTexts(QWidget &widget)
 {
     return drawingOf(widget).texts;
+}
+
+namespace {
+
+QString bare(QString text)
+{
+    static const QString marks = QStringLiteral("\u200e\u200f\u2066\u2067\u2068\u2069");
+    text.removeIf([](QChar c) { return marks.contains(c); });
+    return text.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' '));
+}
+
+} // namespace
+
+bool drawsWhole(const QList<DrawnText> &runs, const QString &text, const QRectF &area)
+{
+    // A line is drawn as several runs (each change of script or direction starts one): the runs of
+    // one drawn line are read side by side, in the order they are drawn.
+    const QString wanted = bare(text).trimmed();
+    qsizetype first = 0;
+    while (first < runs.size()) {
+        qsizetype last = first + 1;
+        while (last < runs.size() && std::abs(runs[last].rect.top() - runs[first].rect.top()) < 1 &&
+               runs[last].clip == runs[first].clip) {
+            ++last;
+        }
+        QString line;
+        QList<qsizetype> ends;
+        for (qsizetype r = first; r < last; ++r) {
+            line += bare(runs[r].text);
+            ends << line.size();
+        }
+        for (qsizetype at = line.indexOf(wanted); at >= 0; at = line.indexOf(wanted, at + 1)) {
+            bool inside = true;
+            for (qsizetype r = first, start = 0; r < last; start = ends[r - first], ++r) {
+                if (ends[r - first] <= at || start >= at + wanted.size()) {
+                    continue; // no letter of the text in this run
+                }
+                const DrawnText &run = runs[r];
+                const QRectF room = run.clip.isEmpty() ? area : area.intersected(run.clip);
+                inside = inside && run.rect.left() >= room.left() - 0.5 &&
+                         run.rect.right() <= room.right() + 0.5 &&
+                         run.rect.center().y() >= room.top() &&
+                         run.rect.center().y() <= room.bottom();
+            }
+            if (inside) {
+                return true;
+            }
+        }
+        first = last;
+    }
+    return false;
+}
+
+QStringList figuresOf(const QString &line)
+{
+    static const QRegularExpression userText(QStringLiteral("\\x{2068}[^\\x{2069}]*\\x{2069}"));
+    static const QRegularExpression figure(QStringLiteral(
+        "\\x{2066}([^\\x{2069}]*\\d[^\\x{2069}]*)\\x{2069}|[-+]?\\d(?:[\\d.,:/ \\x{00A0}]*\\d)?"));
+    QStringList figures;
+    const QString shown = QString(line).replace(userText, QStringLiteral(" "));
+    for (const QRegularExpressionMatch &match : figure.globalMatch(shown)) {
+        figures << (match.hasCaptured(1) ? match.captured(1) : match.captured(0));
+    }
+    return figures;
+}
+
+QStringList firstWordsOf(const QString &line)
+{
+    static const QRegularExpression userText(QStringLiteral("\\x{2068}\\s*([^\\s\\x{2069}]+)"));
+    QStringList words;
+    for (const QRegularExpressionMatch &match : userText.globalMatch(line)) {
+        words << match.captured(1);
+    }
+    return words;
 }
 
 } // namespace testsupport

@@ -32,4 +32,13 @@ Drawing drawingOf(QWidget &widget);
 // Its texts alone.
 QList<DrawnText> drawnTexts(QWidget &widget);
 
+// Whether one run draws text whole (bidirectional marks and isolates and the kind of blank aside)
+// standing inside area and inside what its painter let through.
+bool drawsWhole(const QList<DrawnText> &runs, const QString &text, const QRectF &area);
+// The figures of a line as shown: every isolated number ("\u20661 290 000,00 DA\u2069") and
+// every run of digits outside a user's text, without their isolates.
+QStringList figuresOf(const QString &line);
+// The first word of each user's text of a line (an isolate opened by U+2068).
+QStringList firstWordsOf(const QString &line);
+
 } // namespace testsupport

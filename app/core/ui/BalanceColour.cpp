@@ -17,4 +17,16 @@ QColor balanceColour(double value)
     }
 }
 
+QString balanceTone(double value)
+{
+    switch (moneySign(value)) {
+    case 1:
+        return QStringLiteral("danger");
+    case -1:
+        return QStringLiteral("primary");
+    default:
+        return QStringLiteral("success");
+    }
+}
+
 } // namespace core

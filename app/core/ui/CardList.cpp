@@ -132,7 +132,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const RecordCard card = m_list->buildCard(index.row());
-        return {1, recordCardHeight(card, m_list->m_narrow, option.font) + 1};
+        const int width = cardRect(m_list->view()->viewport()->rect()).width();
+        return {1, recordCardHeight(card, width, m_list->m_narrow, option.font) + 1};
     }
 
     int hoveredRow = -1;

@@ -1,6 +1,7 @@
 #include "core/ui/RecordCard.h"
 
 #include "core/i18n/Language.h"
+#include "core/text/Format.h"
 #include "core/ui/Icons.h"
 #include "core/ui/Theme.h"
 
@@ -9,9 +10,12 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace core {
 namespace {
@@ -104,53 +108,423 @@ int lineWidth(const CardLine &line, const QFont &font)
     return width;
 }
 
+// What a piece of a line, or a part of a text piece, may do when the line is short of room. A
+// figure (a price, an amount, a balance, a quantity, a date) is never cut: the line moves it to a
+// drawn line of its own first. Names and notes give way, down to their first word; a badge (a rank
+// or a level tag) goes before any name does.
+enum class Role {
+    Fixed,  // an icon, a picture, an avatar: its own size, always
+    Figure, // a part that holds digits outside a name
+    Name,   // a part whose words are the user's (a name, a note): cut short, first word kept
+    Label,  // an interface word: cut short only when nothing else gives way
+    Badge,  // an outlined chip, or a filled one without a figure: left out first
+};
+
+// One piece of a line, or one part of a text piece (the parts of a line of details stand between
+// separators), as the line lays it out.
+struct Unit
+{
+    qsizetype piece = 0;
+    QString text; // without its lead
+    QString lead; // the separator before it, left out at the start of a drawn line
+    int gap = 0;  // the room kept before it, left out at the start of a drawn line
+    Role role = Role::Label;
+    int width = 0;     // its text alone
+    int leadWidth = 0; // its gap and its lead
+    int minWidth = 0;  // the narrowest it may be cut to (a name: its first word and an ellipsis)
+};
+
+// A user's text in a part: what stands before its isolate, and the words inside it.
+struct IsolatedWords
+{
+    QString before;
+    QString words;
+};
+
+std::optional<IsolatedWords> isolatedWords(const QString &text)
+{
+    const qsizetype open = text.indexOf(QChar(0x2068));
+    if (open < 0) {
+        return std::nullopt;
+    }
+    const qsizetype close = text.indexOf(QChar(0x2069), open);
+    return IsolatedWords{text.left(open),
+                         text.mid(open + 1, (close < 0 ? text.size() : close) - open - 1)};
+}
+
+Role partRole(const CardPiece &piece, const QString &text)
+{
+    static const QRegularExpression userText(QStringLiteral("\\x{2068}[^\\x{2069}]*\\x{2069}?"));
+    const bool digits =
+        QString(text).remove(userText).contains(QRegularExpression(QStringLiteral("\\d")));
+    switch (piece.kind) {
+    case CardPiece::Kind::Text:
+        return digits ? Role::Figure : text.contains(QChar(0x2068)) ? Role::Name : Role::Label;
+    case CardPiece::Kind::Chip:
+        return Role::Badge; // a tag (a rank, a level), even with a number in its words
+    case CardPiece::Kind::FilledChip:
+        return digits ? Role::Figure : Role::Badge; // a value on its colour (a stock)
+    default:
+        return Role::Fixed;
+    }
+}
+
+// The part cut to width: a name keeps its beginning, in its own direction, then the ellipsis;
+// anything else is cut between its figures (elideKeepingNumbers).
+QString cutPart(const Unit &unit, const QFontMetrics &metrics, int width)
+{
+    const std::optional<IsolatedWords> user = isolatedWords(unit.text);
+    if (unit.role != Role::Name || !user) {
+        return elideKeepingNumbers(unit.text, metrics, width);
+    }
+    const int before = metrics.horizontalAdvance(user->before);
+    for (int room = width - before; room > 0; room -= 2) {
+        const QString cut = user->before + elidedIsolated(user->words, metrics, room);
+        if (metrics.horizontalAdvance(cut) <= width) {
+            return cut;
+        }
+    }
+    return user->before + isolated(QString(QChar(0x2026)));
+}
+
+// The narrowest a name may be cut to: its first word and the ellipsis.
+int narrowestName(const QString &text, const QFontMetrics &metrics)
+{
+    const std::optional<IsolatedWords> user = isolatedWords(text);
+    const QString first =
+        user ? user->words.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty) : QString();
+    if (!user || first.size() >= user->words.trimmed().size()) {
+        return metrics.horizontalAdvance(text);
+    }
+    return std::min(metrics.horizontalAdvance(text),
+                    metrics.horizontalAdvance(user->before + isolated(first + QChar(0x2026))));
+}
+
+// A part of figures cut after each blank that ends a list separator ("… DA / " | "1 270 …"),
+// outside isolates: where it may go on over the next drawn line.
+QStringList figureChunks(const QString &text)
+{
+    QStringList chunks;
+    qsizetype from = 0;
+    int depth = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (c >= QChar(0x2066) && c <= QChar(0x2068)) {
+            ++depth;
+        } else if (c == QChar(0x2069)) {
+            depth = std::max(0, depth - 1);
+        } else if (depth == 0 && c.isSpace() && at > 0 && text.at(at - 1) == QLatin1Char('/') &&
+                   at + 1 < text.size()) {
+            chunks.append(text.mid(from, at + 1 - from));
+            from = at + 1;
+        }
+    }
+    chunks.append(text.mid(from));
+    return chunks;
+}
+
+QList<Unit> lineUnits(const CardLine &line, const QFont &font)
+{
+    const QString separator = kRowSeparator.toString();
+    QList<Unit> units;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const CardPiece &piece = line[i];
+        const int gap = i > 0 && (!isTextual(line[i - 1]) || !isTextual(piece)) ? kPieceGap : 0;
+        if (!isTextual(piece)) {
+            const Role role = partRole(piece, piece.text);
+            const int width = pieceWidth(piece, font);
+            units.append({i, piece.text, {}, gap, role, width, gap, width});
+            continue;
+        }
+        const QFontMetrics metrics(pieceFont(piece, font));
+        // The parts of a line of details, split where no user's text is open.
+        QStringList parts;
+        qsizetype from = 0;
+        int depth = 0;
+        for (qsizetype at = 0; at < piece.text.size(); ++at) {
+            const QChar c = piece.text.at(at);
+            if (c >= QChar(0x2066) && c <= QChar(0x2068)) {
+                ++depth;
+            } else if (c == QChar(0x2069)) {
+                depth = std::max(0, depth - 1);
+            } else if (depth == 0 && QStringView(piece.text).sliced(at).startsWith(separator)) {
+                parts.append(piece.text.mid(from, at - from));
+                from = at + separator.size();
+                at = from - 1;
+            }
+        }
+        parts.append(piece.text.mid(from));
+        for (qsizetype p = 0; p < parts.size(); ++p) {
+            if (p == 0 && parts[p].isEmpty() && parts.size() > 1) {
+                continue; // a piece that starts with a separator: its first part leads with it
+            }
+            Unit unit;
+            unit.piece = i;
+            unit.text = parts[p];
+            unit.lead = p > 0 ? separator : QString();
+            unit.gap = units.isEmpty() || units.last().piece != i ? gap : 0;
+            unit.role = partRole(piece, unit.text);
+            unit.width = metrics.horizontalAdvance(unit.text);
+            unit.leadWidth = unit.gap + metrics.horizontalAdvance(unit.lead);
+            unit.minWidth = unit.role == Role::Name    ? narrowestName(unit.text, metrics)
+                            : unit.role == Role::Label ? 0
+                                                       : unit.width;
+            if (unit.role != Role::Figure) {
+                units.append(unit);
+                continue;
+            }
+            // A part of several figures ("Prix de vente : 1 290 000,00 DA / 1 270 000,00 DA")
+            // may go on over the next drawn line between two of them, each figure whole.
+            const QStringList chunks = figureChunks(unit.text);
+            for (qsizetype c = 0; c < chunks.size(); ++c) {
+                Unit chunk = unit;
+                chunk.text = chunks[c];
+                chunk.width = metrics.horizontalAdvance(chunk.text);
+                chunk.minWidth = chunk.width;
+                if (c > 0) {
+                    chunk.lead.clear();
+                    chunk.gap = 0;
+                    chunk.leadWidth = 0;
+                }
+                units.append(chunk);
+            }
+        }
+    }
+    return units;
+}
+
+// A unit as drawn on one of the line's drawn lines.
+struct Run
+{
+    qsizetype unit = 0;
+    QString text;
+    int width = 0;
+};
+
+// The line laid out on at most maxLines drawn lines of width: whole on one when it fits; else on
+// one with its badges left out and its names cut; else over several, a figure moved whole to the
+// next drawn line rather than cut. whole is false when anything was cut or left out.
+struct Flow
+{
+    QList<QList<Run>> lines;
+    bool whole = true;
+};
+
+Flow flowLine(const CardLine &line, const QList<Unit> &units, const QFont &font, int width,
+              int maxLines)
+{
+    Flow flow;
+    flow.lines.append(QList<Run>());
+    const auto metricsOf = [&](const Unit &unit) {
+        return QFontMetrics(pieceFont(line[unit.piece], font));
+    };
+    const auto withLead = [](const Unit &unit, const QString &text) { return unit.lead + text; };
+    const auto placeWhole = [&](qsizetype u, bool leads) {
+        const Unit &unit = units[u];
+        flow.lines.last().append({u, leads ? withLead(unit, unit.text) : unit.text,
+                                  (leads ? unit.leadWidth : 0) + unit.width});
+    };
+    const auto placeCut = [&](qsizetype u, bool leads, int room) {
+        const Unit &unit = units[u];
+        const int lead = leads ? unit.leadWidth : 0;
+        const QFontMetrics metrics = metricsOf(unit);
+        const QString text = cutPart(unit, metrics, room - lead);
+        flow.lines.last().append({u, leads ? withLead(unit, text) : text,
+                                  lead + std::min(room - lead, metrics.horizontalAdvance(text))});
+        flow.whole = false;
+    };
+
+    int natural = 0;
+    for (qsizetype u = 0; u < units.size(); ++u) {
+        natural += (u > 0 ? units[u].leadWidth : 0) + units[u].width;
+    }
+    // On one drawn line, what gives way gives way: badges, then names from the last.
+    QList<int> target(units.size());
+    QList<bool> left(units.size(), false);
+    int total = natural;
+    for (qsizetype u = units.size() - 1; u >= 0 && total > width; --u) {
+        if (units[u].role == Role::Badge) {
+            left[u] = true;
+            total -= (u > 0 ? units[u].leadWidth : 0) + units[u].width;
+        }
+    }
+    for (qsizetype u = 0; u < units.size(); ++u) {
+        target[u] = units[u].width;
+    }
+    for (qsizetype u = units.size() - 1; u >= 0 && total > width; --u) {
+        if (units[u].role == Role::Name && !left[u]) {
+            const int give = std::min(total - width, units[u].width - units[u].minWidth);
+            target[u] -= give;
+            total -= give;
+        }
+    }
+    if (total <= width || maxLines <= 1) {
+        // On one drawn line; past its last one, the line is cut where the room ends.
+        int x = 0;
+        for (qsizetype u = 0; u < units.size(); ++u) {
+            if (left[u]) {
+                flow.whole = false;
+                continue;
+            }
+            const bool leads = x > 0;
+            const int lead = leads ? units[u].leadWidth : 0;
+            const int room = width - x;
+            if (lead + target[u] <= room && target[u] == units[u].width) {
+                placeWhole(u, leads);
+                x += lead + units[u].width;
+                continue;
+            }
+            if (units[u].role == Role::Fixed || room - lead <= 0) {
+                flow.whole = false;
+                break;
+            }
+            placeCut(u, leads, std::min(room, lead + target[u]));
+            x += flow.lines.last().last().width;
+            if (target[u] == units[u].width) {
+                break; // cut for want of room: what follows has none
+            }
+        }
+        return flow;
+    }
+
+    // Over several drawn lines: each part whole where it fits, else on the next drawn line.
+    int x = 0;
+    for (qsizetype u = 0; u < units.size(); ++u) {
+        const Unit &unit = units[u];
+        const bool leads = x > 0;
+        const int lead = leads ? unit.leadWidth : 0;
+        if (x + lead + unit.width <= width) {
+            placeWhole(u, leads);
+            x += lead + unit.width;
+            continue;
+        }
+        if (unit.role == Role::Badge) {
+            flow.whole = false;
+            continue;
+        }
+        const bool moreLines = flow.lines.size() < maxLines;
+        // A name wider than a whole drawn line is cut where it stands when its first word fits.
+        if (unit.role == Role::Name && unit.width > width && x + lead + unit.minWidth <= width) {
+            placeCut(u, leads, width - x);
+            x = width;
+            continue;
+        }
+        if (x > 0 && moreLines) {
+            flow.lines.append(QList<Run>());
+            x = 0;
+            if (unit.width <= width) {
+                placeWhole(u, false);
+                x = unit.width;
+                continue;
+            }
+        }
+        if (x > 0 || (unit.role == Role::Fixed && unit.width > width)) {
+            flow.whole = false;
+            break;
+        }
+        placeCut(u, false, width);
+        x = width;
+    }
+    return flow;
+}
+
+int drawnLineHeight(const CardLine &line, const QFont &font)
+{
+    return std::max(QFontMetrics(font).height(), lineHeight(line, font));
+}
+
+// How many drawn lines the line takes at width.
+int lineCount(const CardLine &line, const QFont &font, int width)
+{
+    if (line.isEmpty()) {
+        return 0;
+    }
+    constexpr int kAsMany = 64;
+    return static_cast<int>(
+        flowLine(line, lineUnits(line, font), font, std::max(1, width), kAsMany).lines.size());
+}
+
 // A piece as it is drawn: where, and its text once cut to the room left.
 struct PlacedPiece
 {
     const CardPiece *piece;
     QRect rect;
     QString text;
-    bool cut = false;
 };
 
-// Pieces from the start side of the line; a text that does not fit is cut with an ellipsis and
-// what follows it is left out.
-QList<PlacedPiece> placeLine(const CardLine &line, const QRect &area, const QFont &font,
-                             Qt::LayoutDirection direction)
+struct PlacedLine
 {
-    QList<PlacedPiece> placed;
-    int x = area.left();
-    const int end = area.right() + 1;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const CardPiece &piece = line[i];
-        if (i > 0 && (!isTextual(line[i - 1]) || !isTextual(piece))) {
-            x += kPieceGap;
-        }
-        const int room = end - x;
-        if (room <= 0) {
-            break;
-        }
-        int width = pieceWidth(piece, font);
-        QString text = piece.text;
-        bool cut = false;
-        if (width > room) {
-            if (!isTextual(piece)) {
-                break;
+    QList<PlacedPiece> pieces;
+    bool whole = true;
+};
+
+// The width of a text as it is drawn in a line of direction. The parts of a line measured one by
+// one, and a text with isolates measured by its advance, can miss it by a pixel or two: a box
+// narrower than its text would cut the text's end.
+int drawnWidth(const QString &text, const QFont &font, Qt::LayoutDirection direction)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setNumColumns(static_cast<int>(text.size()));
+    }
+    layout.endLayout();
+    return static_cast<int>(std::ceil(layout.maximumWidth()));
+}
+
+// The line in its area, on as many drawn lines as the area's height holds, from the start side;
+// the parts of one piece that stand side by side on a drawn line are drawn as one text.
+PlacedLine placeLine(const CardLine &line, const QRect &area, const QFont &font,
+                     Qt::LayoutDirection direction)
+{
+    PlacedLine placed;
+    if (line.isEmpty() || area.isEmpty()) {
+        return placed;
+    }
+    const int height = line.size() == 1 && !isTextual(line.first()) ? lineHeight(line, font)
+                                                                    : drawnLineHeight(line, font);
+    const int maxLines = std::max(1, area.height() / std::max(1, height));
+    const QList<Unit> units = lineUnits(line, font);
+    const Flow flow = flowLine(line, units, font, area.width(), maxLines);
+    placed.whole = flow.whole;
+    const int block = static_cast<int>(flow.lines.size()) * height;
+    int top = area.top() + (area.height() - block) / 2;
+    for (const QList<Run> &runs : flow.lines) {
+        // The runs of one piece side by side, joined into one text.
+        struct Joined
+        {
+            qsizetype piece;
+            QString text;
+            int width;
+        };
+        QList<Joined> joined;
+        for (const Run &run : runs) {
+            const qsizetype piece = units[run.unit].piece;
+            if (!joined.isEmpty() && joined.last().piece == piece && isTextual(line[piece])) {
+                joined.last().text += run.text;
+                joined.last().width += run.width;
+            } else {
+                joined.append({piece, run.text, run.width});
             }
-            const QFontMetrics metrics(pieceFont(piece, font));
-            text = elideKeepingNumbers(piece.text, metrics, room);
-            // The cut text is narrower than the room: its box is its own width, so that it starts
-            // at the line's leading edge rather than in the middle of the room.
-            width = std::min(room, metrics.horizontalAdvance(text));
-            cut = true;
         }
-        const int height = pieceHeight(piece, font);
-        const QRect rect(x, area.top() + (area.height() - height) / 2, width, height);
-        placed.append({&piece, QStyle::visualRect(direction, area, rect), text, cut});
-        x += width;
-        if (cut) {
-            break;
+        int x = area.left();
+        for (const Joined &part : joined) {
+            const CardPiece &card = line[part.piece];
+            const int width =
+                isTextual(card)
+                    ? std::max(part.width, drawnWidth(part.text, pieceFont(card, font), direction))
+                    : part.width;
+            const int pieceTall = pieceHeight(card, font);
+            const QRect rect(x, top + (height - pieceTall) / 2, width, pieceTall);
+            placed.pieces.append({&card, QStyle::visualRect(direction, area, rect), part.text});
+            x += width;
         }
+        top += height;
     }
     return placed;
 }
@@ -237,7 +611,7 @@ void paintLine(QPainter &painter, const CardLine &line, const QRect &area, const
     if (area.isEmpty()) {
         return;
     }
-    for (const PlacedPiece &placed : placeLine(line, area, font, direction)) {
+    for (const PlacedPiece &placed : placeLine(line, area, font, direction).pieces) {
         paintPiece(painter, placed, font, colour, direction);
     }
 }
@@ -383,16 +757,97 @@ CardPiece withToolTip(CardPiece piece, const QString &toolTip)
     return piece;
 }
 
-int recordCardHeight(const RecordCard &card, bool narrow, const QFont &font, bool dense)
+namespace {
+
+// Where the parts of a card stand across a row from left to right (the start side), before the
+// mirroring for right to left, and how many drawn lines each of its lines takes there.
+struct CardColumns
+{
+    int leading = 0; // the leading part's start
+    int textStart = 0;
+    int textEnd = 0;
+    int trailingStart = 0; // wide: the trailing part beside the text; narrow: under it
+    int trailingEnd = 0;
+    int end = 0; // the actions' end side
+    int titleLines = 1;
+    int subtitleLines = 0;
+    int trailingLines = 0;
+};
+
+CardColumns cardColumns(const RecordCard &card, int left, int right, bool narrow, const QFont &font)
+{
+    CardColumns columns;
+    columns.leading = left + (narrow ? 12 : 16);
+    int start = columns.leading;
+    int end = right - (narrow ? 4 : 12);
+    if (!card.leading.isEmpty()) {
+        start += lineWidth(card.leading, font) + leadingGap(narrow);
+    }
+    if (!card.indicator.isEmpty()) {
+        end -= kIndicatorSize + 4;
+    }
+    columns.end = end;
+    const qsizetype actionCount = card.actions.size();
+    if (narrow && actionCount >= 2) {
+        end -= kCardButtonSize + 4;
+    } else if (actionCount > 0) {
+        end -= static_cast<int>(actionCount) * kCardButtonSize + 4;
+    } else if (!narrow && card.blankActions > 0) {
+        end -= card.blankActions * kCardButtonSize + 4;
+    }
+    const QFont trailingFont = lineFont(font, LineRole::Trailing);
+    columns.textStart = start;
+    columns.textEnd = end;
+    columns.trailingStart = start;
+    columns.trailingEnd = end;
+    if (!narrow && !card.trailing.isEmpty()) {
+        // The trailing part takes the room its figures need, up to three fifths of the row; the
+        // title and subtitle give way first.
+        const int room = std::max(0, end - start);
+        const int width = std::min(lineWidth(card.trailing, trailingFont), room * 3 / 5);
+        columns.trailingStart = end - width;
+        columns.textEnd = std::max(start, end - width - 16);
+    }
+    const int textWidth = std::max(0, columns.textEnd - columns.textStart);
+    columns.titleLines =
+        std::max(1, lineCount(card.title, lineFont(font, LineRole::Title), textWidth));
+    columns.subtitleLines = lineCount(card.subtitle, lineFont(font, LineRole::Subtitle), textWidth);
+    columns.trailingLines = lineCount(card.trailing, trailingFont,
+                                      std::max(0, columns.trailingEnd - columns.trailingStart));
+    return columns;
+}
+
+struct CardHeights
+{
+    int title = 0;
+    int subtitle = 0;
+    int trailing = 0;
+};
+
+CardHeights cardHeights(const RecordCard &card, const CardColumns &columns, const QFont &font)
 {
     const QFont title = lineFont(font, LineRole::Title);
     const QFont subtitle = lineFont(font, LineRole::Subtitle);
-    const int titleHeight = std::max(QFontMetrics(title).height(), lineHeight(card.title, title));
-    const int subtitleHeight =
-        std::max(QFontMetrics(subtitle).height(), lineHeight(card.subtitle, subtitle));
-    int text = titleHeight + subtitleHeight;
-    if (narrow && !card.trailing.isEmpty()) {
-        text += kTrailingGapNarrow + lineHeight(card.trailing, lineFont(font, LineRole::Trailing));
+    const QFont trailing = lineFont(font, LineRole::Trailing);
+    return {columns.titleLines * drawnLineHeight(card.title, title),
+            columns.subtitleLines * drawnLineHeight(card.subtitle, subtitle),
+            columns.trailingLines * drawnLineHeight(card.trailing, trailing)};
+}
+
+} // namespace
+
+int recordCardHeight(const RecordCard &card, int width, bool narrow, const QFont &font, bool dense)
+{
+    const CardColumns columns = cardColumns(card, 0, width, narrow, font);
+    const CardHeights heights = cardHeights(card, columns, font);
+    // The subtitle's line is kept on a row without one, so that rows stand alike.
+    const int subtitle =
+        std::max(heights.subtitle, QFontMetrics(lineFont(font, LineRole::Subtitle)).height());
+    int text = heights.title + subtitle;
+    if (narrow && heights.trailing > 0) {
+        text += kTrailingGapNarrow + heights.trailing;
+    } else {
+        text = std::max(text, heights.trailing);
     }
     if (dense) {
         return std::max(text, lineHeight(card.leading, font)) + 12;
@@ -405,30 +860,23 @@ CardGeometry layoutRecordCard(const RecordCard &card, const QRect &row, bool nar
                               Qt::LayoutDirection direction, const QFont &font)
 {
     CardGeometry geometry;
-    const QFont titleFont = lineFont(font, LineRole::Title);
-    const QFont subtitleFont = lineFont(font, LineRole::Subtitle);
-    const QFont trailingFont = lineFont(font, LineRole::Trailing);
     const int centre = row.top() + row.height() / 2;
     const auto mirrored = [&](const QRect &rect) {
         return rect.isEmpty() ? QRect() : QStyle::visualRect(direction, row, rect);
     };
-
-    int start = row.left() + (narrow ? 12 : 16);
-    int end = row.right() + 1 - (narrow ? 4 : 12);
+    const CardColumns columns = cardColumns(card, row.left(), row.right() + 1, narrow, font);
+    const CardHeights heights = cardHeights(card, columns, font);
 
     if (!card.leading.isEmpty()) {
         const int width = lineWidth(card.leading, font);
         const int height = lineHeight(card.leading, font);
-        geometry.leading = mirrored(QRect(start, centre - height / 2, width, height));
-        start += width + leadingGap(narrow);
+        geometry.leading = mirrored(QRect(columns.leading, centre - height / 2, width, height));
     }
-
+    int end = columns.end;
     if (!card.indicator.isEmpty()) {
-        geometry.indicator = mirrored(QRect(end - kIndicatorSize, centre - kIndicatorSize / 2,
-                                            kIndicatorSize, kIndicatorSize));
-        end -= kIndicatorSize + 4;
+        geometry.indicator =
+            mirrored(QRect(end + 4, centre - kIndicatorSize / 2, kIndicatorSize, kIndicatorSize));
     }
-
     const qsizetype actionCount = card.actions.size();
     const auto placeButton = [&](int right) {
         return mirrored(QRect(right - kCardButtonSize, centre - kCardButtonSize / 2,
@@ -436,57 +884,44 @@ CardGeometry layoutRecordCard(const RecordCard &card, const QRect &row, bool nar
     };
     if (narrow && actionCount >= 2) {
         geometry.menuButton = placeButton(end);
-        end -= kCardButtonSize + 4;
-    } else if (actionCount > 0) {
+    } else {
         for (qsizetype i = 0; i < actionCount; ++i) {
             const int right = end - static_cast<int>(actionCount - 1 - i) * kCardButtonSize;
             geometry.actionButtons.append(placeButton(right));
         }
-        end -= static_cast<int>(actionCount) * kCardButtonSize + 4;
-    } else if (!narrow && card.blankActions > 0) {
-        end -= card.blankActions * kCardButtonSize + 4;
     }
 
-    const int titleHeight =
-        std::max(QFontMetrics(titleFont).height(), lineHeight(card.title, titleFont));
-    const int subtitleHeight = card.subtitle.isEmpty()
-                                   ? 0
-                                   : std::max(QFontMetrics(subtitleFont).height(),
-                                              lineHeight(card.subtitle, subtitleFont));
-    const int trailingHeight = lineHeight(card.trailing, trailingFont);
-
+    const int width = std::max(0, columns.textEnd - columns.textStart);
     if (narrow) {
-        const int width = std::max(0, end - start);
-        int block = titleHeight + subtitleHeight;
-        if (trailingHeight > 0) {
-            block += kTrailingGapNarrow + trailingHeight;
+        int block = heights.title + heights.subtitle;
+        if (heights.trailing > 0) {
+            block += kTrailingGapNarrow + heights.trailing;
         }
         int y = centre - block / 2;
-        geometry.title = mirrored(QRect(start, y, width, titleHeight));
-        y += titleHeight;
-        if (subtitleHeight > 0) {
-            geometry.subtitle = mirrored(QRect(start, y, width, subtitleHeight));
-            y += subtitleHeight;
+        geometry.title = mirrored(QRect(columns.textStart, y, width, heights.title));
+        y += heights.title;
+        if (heights.subtitle > 0) {
+            geometry.subtitle = mirrored(QRect(columns.textStart, y, width, heights.subtitle));
+            y += heights.subtitle;
         }
-        if (trailingHeight > 0) {
+        if (heights.trailing > 0) {
             geometry.trailing =
-                mirrored(QRect(start, y + kTrailingGapNarrow, width, trailingHeight));
+                mirrored(QRect(columns.trailingStart, y + kTrailingGapNarrow,
+                               columns.trailingEnd - columns.trailingStart, heights.trailing));
         }
         return geometry;
     }
 
-    if (trailingHeight > 0) {
-        const int width = std::min(lineWidth(card.trailing, trailingFont), (end - start) / 2);
+    if (heights.trailing > 0) {
         geometry.trailing =
-            mirrored(QRect(end - width, centre - trailingHeight / 2, width, trailingHeight));
-        end -= width + 16;
+            mirrored(QRect(columns.trailingStart, centre - heights.trailing / 2,
+                           columns.trailingEnd - columns.trailingStart, heights.trailing));
     }
-    const int width = std::max(0, end - start);
-    const int block = titleHeight + subtitleHeight;
-    const int top = centre - block / 2;
-    geometry.title = mirrored(QRect(start, top, width, titleHeight));
-    if (subtitleHeight > 0) {
-        geometry.subtitle = mirrored(QRect(start, top + titleHeight, width, subtitleHeight));
+    const int top = centre - (heights.title + heights.subtitle) / 2;
+    geometry.title = mirrored(QRect(columns.textStart, top, width, heights.title));
+    if (heights.subtitle > 0) {
+        geometry.subtitle =
+            mirrored(QRect(columns.textStart, top + heights.title, width, heights.subtitle));
     }
     return geometry;
 }
@@ -584,16 +1019,13 @@ QString recordCardToolTip(const RecordCard &card, const CardGeometry &geometry,
         if (!line.area.contains(point)) {
             continue;
         }
-        const QList<PlacedPiece> placed = placeLine(line.line, line.area, line.font, direction);
-        for (const PlacedPiece &piece : placed) {
+        const PlacedLine placed = placeLine(line.line, line.area, line.font, direction);
+        for (const PlacedPiece &piece : placed.pieces) {
             if (piece.rect.contains(point) && !piece.piece->toolTip.isEmpty()) {
                 return piece.piece->toolTip;
             }
         }
-        const bool cut = std::any_of(placed.begin(), placed.end(),
-                                     [](const PlacedPiece &piece) { return piece.cut; }) ||
-                         placed.size() < line.line.size();
-        if (cut) {
+        if (!placed.whole) {
             return cardLineText(line.line);
         }
     }

@@ -82,6 +82,10 @@ QString cardLineText(const CardLine &line);
 //   button per action (label as tooltip).
 //   Narrow window: leading, then title, subtitle and trailing part stacked; at the end side nothing
 //   (no action), one icon button (one action) or the row's actions menu (several).
+// A line short of room never hides a figure (a price, an amount, a balance, a quantity, a date):
+// a badge (an outlined chip: a rank, a level) goes first, then names and notes are cut short, each
+// keeping at least its first word; a figure that still does not fit moves whole to a drawn line of
+// its own, and the row grows to hold it.
 // A click on the row outside the buttons runs onTap. From the keyboard, Enter runs onTap or, for a
 // row without it, its main action (editAction); the menu key or Shift+F10 opens its actions.
 struct RecordCard
@@ -117,10 +121,11 @@ struct CardGeometry
 CardGeometry layoutRecordCard(const RecordCard &card, const QRect &row, bool narrow,
                               Qt::LayoutDirection direction, const QFont &font);
 
-// The height of every row of a list built from such cards: the subtitle's line is always kept,
-// so that rows with and without a subtitle stand alike. Dense rows (drop-down options) have less
-// room around their text and no room for buttons.
-int recordCardHeight(const RecordCard &card, bool narrow, const QFont &font, bool dense = false);
+// The height of the card in a row of width: as many drawn lines as its lines need there, and the
+// subtitle's line always kept, so that rows with and without a subtitle stand alike. Dense rows
+// (drop-down options) have less room around their text and no room for buttons.
+int recordCardHeight(const RecordCard &card, int width, bool narrow, const QFont &font,
+                     bool dense = false);
 
 // Draws the card's content (not its background) as layoutRecordCard places it. hoveredButton is
 // the index of the action button under the mouse, actions().size() for the menu button, or -1.

@@ -50,7 +50,8 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return {1, recordCardHeight(m_list->buildOption(index.row()), false, option.font, true)};
+        return {1, recordCardHeight(m_list->buildOption(index.row()),
+                                    m_list->m_view->viewport()->width(), false, option.font, true)};
     }
 
 private:

@@ -103,6 +103,7 @@ QLabel[look="amount"] { font-weight: 600; }
 QLabel[look="bigAmount"] { font-size: 26px; font-weight: bold; }
 QLabel[tone="success"] { color: @success; }
 QLabel[tone="danger"] { color: @danger; }
+QLabel[tone="primary"] { color: @primary; }
 QPushButton[look="outlined"]:checked { background: @primaryPale; }
 QWidget[narrowInputs="true"] QLineEdit { padding: 20px 10px; }
 /* The sheet's own drawing of a label keeps its icon and words together in the middle of a button

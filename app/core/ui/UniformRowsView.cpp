@@ -4,6 +4,7 @@
 #include <QHoverEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -20,13 +21,30 @@ UniformRowsView::UniformRowsView(QWidget *parent) : QListView(parent)
 void UniformRowsView::doItemsLayout()
 {
     m_rowHeight = 1;
+    m_laidOutWidth = viewport()->width();
     if (const int count = rowCount(); count > 0) {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
-        m_rowHeight =
-            std::max(1, itemDelegate()->sizeHint(option, model()->index(count - 1, 0)).height());
+        // A row's height follows what it holds at the width (a long line takes two): the tallest
+        // of the rows measured, every row of a short list, rows spread over a long one and the
+        // last row, so that the cost stays the same over a whole ledger.
+        constexpr int kMeasured = 256;
+        const int step = std::max(1, count / kMeasured);
+        for (int row = count - 1; row >= 0; row -= step) {
+            m_rowHeight = std::max(
+                m_rowHeight, itemDelegate()->sizeHint(option, model()->index(row, 0)).height());
+        }
     }
     QAbstractItemView::doItemsLayout(); // the scroll bars, then a repaint
+}
+
+void UniformRowsView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    // The rows' height depends on the width.
+    if (viewport()->width() != m_laidOutWidth) {
+        doItemsLayout();
+    }
 }
 
 QRect UniformRowsView::visualRect(const QModelIndex &index) const

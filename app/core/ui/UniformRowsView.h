@@ -4,11 +4,11 @@
 
 namespace core {
 
-// A list view whose rows all share one height, measured on the last row, so that they are placed
-// by arithmetic: a new count, a resize or a search costs the same over ten rows as over a whole
-// ledger or catalogue, where QListView's own layout walks every row. Only the rows that cross the
-// area to repaint are drawn, each by the item delegate, with the row under the mouse marked
-// State_MouseOver and the current one State_HasFocus while the list has the focus. A list of
+// A list view whose rows all share one height, the tallest of the rows it measures, so that they
+// are placed by arithmetic: a new count, a resize or a search costs the same over ten rows as over
+// a whole ledger or catalogue, where QListView's own layout walks every row. Only the rows that
+// cross the area to repaint are drawn, each by the item delegate, with the row under the mouse
+// marked State_MouseOver and the current one State_HasFocus while the list has the focus. A list of
 // such rows derives from it and draws what it shows without rows in paintEmpty().
 class UniformRowsView : public QListView
 {
@@ -40,9 +40,11 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void paintEvent(QPaintEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     int m_rowHeight = 1;
+    int m_laidOutWidth = -1;
     int m_hoveredRow = -1;
 };
 
