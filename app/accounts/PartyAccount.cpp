@@ -84,7 +84,7 @@ std::optional<QString> validatePaymentAmount(const QString &amountText)
 {
     const auto amount = core::parseAmount(amountText);
     if (!amount || core::moneySign(*amount) <= 0) {
-        return QStringLiteral("vers_err_montant");
+        return core::amountRefusalKey(amountText, "vers_err_montant");
     }
     return std::nullopt;
 }

@@ -162,7 +162,7 @@ core::OperationResult addCashCharge(core::SqlRunner &db, const QString &amountTe
 {
     const std::optional<double> amount = core::parseAmount(amountText);
     if (!amount || core::moneySign(*amount) <= 0) {
-        return core::OperationResult::of(false, "vers_err_montant");
+        return {false, core::amountRefusalKey(amountText, "vers_err_montant")};
     }
     const QString typedDetails = core::cleanLineText(detailsText);
     if (type == ChargeType::Charge && typedDetails.isEmpty()) {
@@ -195,7 +195,7 @@ core::OperationResult adjustCash(core::SqlRunner &db, const QString &countedText
     const std::optional<double> counted = core::parseAmount(countedText);
     // Below zero is refused before rounding: "-0,004" is no count ("-0" is 0).
     if (!counted || *counted < 0) {
-        return core::OperationResult::of(false, "bal_err_compte");
+        return {false, core::amountRefusalKey(countedText, "bal_err_compte")};
     }
     return core::answerDatabaseFailure("users_err_db", [&] {
         // Read before the transaction: a movement written meanwhile is not part of the count.

@@ -122,6 +122,12 @@ std::optional<QString> validateProductForm(const ProductForm &form)
     const auto prixVente = core::parseAmount(form.prixVente);
     if (!prixAchat || !prixVente || *prixAchat < 0 || *prixVente < 0 ||
         !optionalPriceValid(form.prixVente2) || !optionalPriceValid(form.prixVente3)) {
+        for (const QString *price :
+             {&form.prixAchat, &form.prixVente, &form.prixVente2, &form.prixVente3}) {
+            if (core::isTooLargeAmount(*price)) {
+                return core::amountRefusalKey(*price, "prod_err_prix");
+            }
+        }
         return QStringLiteral("prod_err_prix");
     }
     if (!form.stockMin.trimmed().isEmpty()) {

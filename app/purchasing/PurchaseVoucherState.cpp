@@ -45,11 +45,8 @@ std::optional<qint64> listedSupplier(const std::vector<SupplierSummary> &supplie
 
 void fillFromPurchase(PurchaseVoucherState &state, const PurchaseDetail &purchase)
 {
-    QDateTime stored = QDateTime::fromString(purchase.date, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (stored.isValid()) {
-        stored.setTimeSpec(Qt::UTC);
-        state.date = stored;
-    }
+    state.storedDate = purchase.date;
+    state.date = core::readStoredDate(purchase.date).value_or(state.date);
     state.supplierId = purchase.supplierId;
     state.paymentAuto = false;
     state.paymentText = core::formatDecimal(purchase.versement);
@@ -128,7 +125,7 @@ std::optional<QString> validatePurchaseVoucher(const PurchaseVoucherState &state
 PurchaseDraft purchaseDraftOf(const PurchaseVoucherState &state)
 {
     PurchaseDraft draft;
-    draft.date = core::formatDateTime(state.date);
+    draft.date = core::storedDateText(state.date, state.storedDate);
     draft.id = state.editedPurchaseId;
     draft.supplierId = state.supplierId.value_or(0);
     for (const PurchaseLineDraft &line : state.lines) {

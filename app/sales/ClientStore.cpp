@@ -120,7 +120,7 @@ std::optional<QString> validateClientForm(const ClientFormData &form)
     }
     if (!form.initialBalanceText.trimmed().isEmpty() &&
         !core::parseAmount(form.initialBalanceText)) {
-        return QStringLiteral("cli_err_solde");
+        return core::amountRefusalKey(form.initialBalanceText, "cli_err_solde");
     }
     return std::nullopt;
 }

@@ -217,8 +217,8 @@ saveSale(core::SqlRunner &db, const QString &date, std::optional<qint64> id, qin
         });
         return {core::OperationResult::of(true, id ? "vente_ok_modifie" : "vente_ok_ajoute"),
                 saleId};
-    } catch (const core::DatabaseError &) {
-        return {core::OperationResult::of(false, "users_err_db"), std::nullopt};
+    } catch (const core::DatabaseError &error) {
+        return {core::failureResult(error, "users_err_db"), std::nullopt};
     }
 }
 

@@ -215,11 +215,8 @@ void SaleVoucherScreen::fillFromStoredSale(const SaleDetail &sale)
     SaleTab &tab = currentTab();
     tab.numberText = sale.num;
     tab.numberAuto = false;
-    QDateTime stored = QDateTime::fromString(sale.date, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (stored.isValid()) {
-        stored.setTimeSpec(Qt::UTC);
-        tab.date = stored;
-    }
+    tab.storedDate = sale.date;
+    tab.date = core::readStoredDate(sale.date).value_or(tab.date);
     tab.dateAuto = false;
     const bool listed = std::any_of(m_state.clients.begin(), m_state.clients.end(),
                                     [&sale](const Client &c) { return c.id == sale.clientId; });

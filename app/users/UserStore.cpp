@@ -28,15 +28,13 @@ constexpr auto kUpdateSql = "UPDATE users SET username = :username, `rank` = :ra
 constexpr auto kDeleteSql = "DELETE FROM users WHERE id = :id";
 
 constexpr qsizetype kShortestPassword = 4;
-constexpr qsizetype kLongestPassword = 72;
 constexpr int kCost = 10;
 constexpr qsizetype kHashLength = 60;
 
-// bcrypt reads the first 72 bytes of a password and ignores the rest, so a longer one would let in
-// anyone who types its first 72 bytes. Counted in the UTF-8 bytes the hash is made of.
+// Counted in the UTF-8 bytes the hash is made of.
 bool tooLong(const QString &password)
 {
-    return password.toUtf8().size() > kLongestPassword;
+    return password.toUtf8().size() > core::kLongestPasswordBytes;
 }
 
 // Characters as the user sees them: a letter outside the basic plane counts once.

@@ -27,7 +27,7 @@ std::optional<QString> checkLineTexts(const VoucherLineTexts &line, const char *
     // answers a number that is not finite.
     const std::optional<double> price = core::parseAmount(line.priceText);
     if (!price || *price < 0) {
-        return QString::fromLatin1(priceKey);
+        return core::amountRefusalKey(line.priceText, priceKey);
     }
     const std::optional<double> quantity = core::parseAmount(line.quantityText);
     if (!quantity || !(*quantity > 0)) {
@@ -43,7 +43,7 @@ std::optional<QString> checkPaymentText(const QString &payment)
     }
     const std::optional<double> paid = core::parseAmount(payment);
     if (!paid || *paid < 0) { // as typed, like a price
-        return QStringLiteral("vente_err_versement");
+        return core::amountRefusalKey(payment, "vente_err_versement");
     }
     return std::nullopt;
 }

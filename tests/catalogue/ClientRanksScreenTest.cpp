@@ -206,7 +206,8 @@ TEST_P(ClientRanksScreenTest, AFailedLoadShowsTheReasonAndRetries)
     ASSERT_EQ(currentPage(), 1);
     const QString shown = screen->findChild<QLabel *>(QStringLiteral("loadErrorText"))->text();
     EXPECT_TRUE(shown.startsWith(core::tr("erreur_db"))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("rangs"))) << "the driver's own text follows";
+    EXPECT_EQ(shown, core::tr("erreur_db") + core::tr("db_err_table_absente"))
+        << "the driver's own words go to the log";
 
     db().executeSql(QStringLiteral("ALTER TABLE rangs_cache RENAME TO rangs"));
     QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("retryButton")),

@@ -184,7 +184,7 @@ TEST_F(ProductStoreTest, StoresNamesWithoutControlAndDirectionCharacters)
     ASSERT_TRUE(row);
     EXPECT_EQ(row->text(QStringLiteral("code")), QStringLiteral("AB2"));
     EXPECT_EQ(row->text(QStringLiteral("nom")), QStringLiteral("Huile d'olive"));
-    EXPECT_EQ(row->text(QStringLiteral("unite")), QStringLiteral("\u200Flitre")) << "marks stay";
+    EXPECT_EQ(row->text(QStringLiteral("unite")), QStringLiteral("litre")) << "an invisible mark";
 
     EXPECT_EQ(
         catalogue::validateProductForm(form(QStringLiteral("X1"), QStringLiteral("\u202D\u202C"))),

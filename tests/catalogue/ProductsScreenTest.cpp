@@ -255,12 +255,9 @@ TEST_P(ProductsScreenTest, FailedLoadShowsTheErrorAndRetries)
     auto *text = screen->findChild<QLabel *>(QStringLiteral("loadErrorText"));
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->isVisible());
-    // The engine's English text is isolated inside Arabic, so that its punctuation stays at its
-    // end.
-    EXPECT_TRUE(text->text().startsWith(core::tr("erreur_db") +
-                                        (core::isArabic() ? QStringLiteral("\u2068") : QString()) +
-                                        QStringLiteral("no such table")))
-        << text->text().toStdString();
+    // A table of the shop missing is said in the interface's language; the engine's English
+    // words go to the log.
+    EXPECT_EQ(text->text(), core::tr("erreur_db") + core::tr("db_err_table_absente"));
 
     db().executeSql(QStringLiteral("ALTER TABLE produits_cache RENAME TO produits"));
     QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("retryButton")),

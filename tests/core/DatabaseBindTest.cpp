@@ -363,11 +363,11 @@ TEST(DatabaseBindTest, AnEngineFailureCarriesTheEngineText)
 {
     MemoryDatabase db;
     try {
-        db.runner().selectRows(u"SELECT * FROM nope"_s);
+        db.runner().selectRows(u"SELECT nope()"_s);
         ADD_FAILURE() << "no error";
     } catch (const core::DatabaseError &error) {
-        EXPECT_EQ(error.message(), u"no such table: nope"_s);
-        EXPECT_STREQ(error.what(), "no such table: nope");
+        EXPECT_EQ(error.message(), u"no such function: nope"_s);
+        EXPECT_STREQ(error.what(), "no such function: nope");
     }
 }
 

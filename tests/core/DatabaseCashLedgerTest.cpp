@@ -16,7 +16,7 @@ protected:
     void TearDown() override { core::setNowForTesting(std::nullopt); }
 };
 
-TEST_F(DatabaseCashLedgerTest, WritesOneSignedRowPerMovementAndNoneForZero)
+TEST_F(DatabaseCashLedgerTest, WritesOneSignedRowInCentsPerMovementAndNoneForLessThanACent)
 {
     struct Case
     {
@@ -30,7 +30,11 @@ TEST_F(DatabaseCashLedgerTest, WritesOneSignedRowPerMovementAndNoneForZero)
         {"a negative zero writes no row", -0.0, 1, std::nullopt},
         {"cash in is positive", 500, 3, u"500"_s},
         {"cash out is negative, cents kept", -12.5, 3, u"-12.5"_s},
-        {"a tiny amount is still a movement", 0.001, 3, u"0.001"_s},
+        {"less than half a cent is no movement", 0.004, 3, std::nullopt},
+        {"a legacy payment against the same one rounded is no movement", 99.9 - 3 * 33.3, 3,
+         std::nullopt},
+        {"half a cent is a cent", -0.005, 3, u"-0.01"_s},
+        {"a difference is written in cents", 100 - 3 * 33.3, 3, u"0.1"_s},
         {"no user logged in stores none", 20, std::nullopt, u"20"_s},
     };
     core::setNowForTesting(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC));

@@ -1,5 +1,6 @@
 #include "core/db/DatabaseThread.h"
 #include "core/db/Worker.h"
+#include "core/i18n/Language.h"
 #include "core/session/Session.h"
 #include "support/TempDatabase.h"
 #include "support/TestSupport.h"
@@ -89,8 +90,11 @@ TEST_F(DatabaseThreadTest, AFailureReachesTheFailureHandlerOnly)
     };
     const Case cases[] = {
         {"a database error gives the engine text",
+         [](core::SqlRunner &db) { db.executeSql(u"SELECT nope()"_s); },
+         u"no such function: nope"_s},
+        {"a table of the shop missing gives a message of the program's",
          [](core::SqlRunner &db) { db.executeSql(u"SELECT * FROM nope"_s); },
-         u"no such table: nope"_s},
+         core::tr("db_err_table_absente")},
         {"a missing parameter gives its message",
          [](core::SqlRunner &db) { db.executeSql(u"SELECT :id"_s); },
          u"Paramètre manquant : :id"_s},

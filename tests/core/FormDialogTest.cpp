@@ -4,6 +4,8 @@
 #include "core/ui/Theme.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,6 +16,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -183,6 +187,50 @@ TEST_P(FormDialogTest, AnAddressOverTwoLinesStartsAtTheLanguagesSideLikeEveryFie
     EXPECT_EQ(end > address->viewport()->width() / 2, arabic)
         << "the end of a Latin address at " << end;
     delete address;
+}
+
+TEST_P(FormDialogTest, AnAddressKeepsToItsBoundHoweverTheTextComesAndNeverHalfACharacter)
+{
+    const QString emoji = QStringLiteral("\U0001F600");
+    struct Case
+    {
+        const char *behaviour;
+        QString before;
+        bool selectAll;
+        QString pasted; // none: set by the program instead
+        QString after;
+    };
+    const Case cases[] = {
+        {"a long paste is cut to the room left", QStringLiteral("Rue"), false,
+         QStringLiteral("1234567890"), QStringLiteral("Rue1234567")},
+        {"a full field takes nothing more", QStringLiteral("0123456789"), false,
+         QStringLiteral("x"), QStringLiteral("0123456789")},
+        {"a paste over the whole text has the whole room", QStringLiteral("0123456789"), true,
+         QStringLiteral("Rue 2"), QStringLiteral("Rue 2")},
+        {"a paste never keeps half an emoji", QStringLiteral("012345678"), false, emoji,
+         QStringLiteral("012345678")},
+        {"a whole emoji fits in two units of room", QStringLiteral("01234567"), false, emoji,
+         QStringLiteral("01234567") + emoji},
+        {"a text set by the program is cut before half an emoji", QString(), false, QString(),
+         QStringLiteral("012345678")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        std::unique_ptr<QPlainTextEdit> address(core::twoLineField("addressEdit", 10));
+        address->show();
+        if (c.pasted.isEmpty()) {
+            address->setPlainText(QStringLiteral("012345678") + emoji + QStringLiteral("z"));
+        } else {
+            address->setPlainText(c.before);
+            address->moveCursor(QTextCursor::End);
+            if (c.selectAll) {
+                address->selectAll();
+            }
+            QApplication::clipboard()->setText(c.pasted);
+            address->paste();
+        }
+        EXPECT_EQ(address->toPlainText(), c.after);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FormDialogTest, testing::Values("fr", "ar"), languageName);

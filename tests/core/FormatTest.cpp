@@ -250,64 +250,50 @@ TEST_P(ParseAmount, ReadsExactlyTheNumberGrammar)
 const ParseCase kParseCases[] = {
     {"grouped with no-break spaces and a decimal comma", QStringLiteral("1\u00A0234,50"), 1234.5},
     {"grouped with plain blanks", QStringLiteral("1 234,50"), 1234.5},
+    {"grouped thousands and cents", QStringLiteral("1 000,50"), 1000.5},
     {"surrounding blanks, tabs and line breaks", QStringLiteral(" \t12\n"), 12.0},
     {"other Unicode spaces inside", QStringLiteral("1\u202F000\u2009,5\u3000"), 1000.5},
     {"a zero-width no-break space", QStringLiteral("\uFEFF7"), 7.0},
     {"a decimal comma", QStringLiteral("0,5"), 0.5},
     {"a decimal point", QStringLiteral("0.5"), 0.5},
     {"a negative integer", QStringLiteral("-3"), -3.0},
-    {"a plus sign", QStringLiteral("+7"), 7.0},
     {"a sign apart from the digits", QStringLiteral("- 3"), -3.0},
-    {"hexadecimal", QStringLiteral("0x1F"), 31.0},
-    {"hexadecimal in capitals", QStringLiteral("0XfF"), 255.0},
-    {"negative hexadecimal", QStringLiteral("-0x10"), -16.0},
-    {"a large hexadecimal amount", QStringLiteral("0x9184E729FFF"), 9999999999999.0},
-    {"a hexadecimal amount at the bound", QStringLiteral("0x9184E72A000"), std::nullopt},
-    {"the largest hexadecimal integer is beyond any amount", QStringLiteral("0x7FFFFFFFFFFFFFFF"),
-     std::nullopt},
-    {"the most negative hexadecimal integer is beyond any amount",
-     QStringLiteral("-0x8000000000000000"), std::nullopt},
     {"a fraction without integer digits", QStringLiteral(",5"), 0.5},
     {"integer digits and a bare point", QStringLiteral("5."), 5.0},
-    {"an exponent", QStringLiteral("1e3"), 1000.0},
-    {"a negative exponent after a comma", QStringLiteral("1,5E-2"), 0.015},
     {"a large amount with cents", QStringLiteral("999 999 999 999,99"), 999999999999.99},
     {"the largest whole amount", QStringLiteral("9999999999999"), 9999999999999.0},
     {"the largest amount with cents", QStringLiteral("9 999 999 999 999,99"), 9999999999999.99},
     {"a negative amount just inside the bound", QStringLiteral("-9999999999999"), -9999999999999.0},
-    {"an amount at the bound", QStringLiteral("1e13"), std::nullopt},
+    {"leading zeros", QStringLiteral("007"), 7.0},
+    {"an amount at the bound", QStringLiteral("10 000 000 000 000"), std::nullopt},
     {"a negative amount at the bound", QStringLiteral("-10000000000000"), std::nullopt},
+    {"cents that round up to the bound", QStringLiteral("9999999999999,9999999"), std::nullopt},
     {"an initial credit where cents are no longer exact", QStringLiteral("999 999 999 999 999"),
      std::nullopt},
-    {"an amount far beyond the bound", QStringLiteral("1e308"), std::nullopt},
     {"a decimal integer longer than 64 bits", QStringLiteral("123456789012345678901234567890"),
      std::nullopt},
-    {"leading zeros", QStringLiteral("007"), 7.0},
+    {"digits that overflow", QString(400, QLatin1Char('9')), std::nullopt},
+    {"a plus sign", QStringLiteral("+7"), std::nullopt},
+    {"hexadecimal", QStringLiteral("0x10"), std::nullopt},
+    {"hexadecimal in capitals", QStringLiteral("0XfF"), std::nullopt},
+    {"an exponent", QStringLiteral("1e2"), std::nullopt},
+    {"an exponent after a comma", QStringLiteral("1,5E-2"), std::nullopt},
     {"an empty text", QString(), std::nullopt},
     {"only blanks", QStringLiteral(" \u00A0\t"), std::nullopt},
     {"two decimal separators", QStringLiteral("1,2,3"), std::nullopt},
+    {"a second separator after grouped thousands", QStringLiteral("1 000,5,2"), std::nullopt},
     {"letters after the digits", QStringLiteral("12abc"), std::nullopt},
     {"a currency after the amount", QStringLiteral("12 DA"), std::nullopt},
     {"a lone point", QStringLiteral("."), std::nullopt},
     {"a lone sign", QStringLiteral("-"), std::nullopt},
     {"two signs", QStringLiteral("--1"), std::nullopt},
-    {"an exponent without digits", QStringLiteral("1e"), std::nullopt},
-    {"an exponent without a mantissa", QStringLiteral("e5"), std::nullopt},
-    {"0x without digits", QStringLiteral("0x"), std::nullopt},
-    {"a digit that is not hexadecimal", QStringLiteral("0x1G"), std::nullopt},
-    {"a hexadecimal fraction", QStringLiteral("0x1.8"), std::nullopt},
-    {"hexadecimal beyond 64 bits", QStringLiteral("0x10000000000000000"), std::nullopt},
-    {"hexadecimal just beyond the largest integer", QStringLiteral("0x8000000000000000"),
-     std::nullopt},
+    {"a sign after the digits", QStringLiteral("1-"), std::nullopt},
     {"Arabic-Indic digits", QStringLiteral("\u0661\u0662"), std::nullopt},
     {"the word for infinity", QStringLiteral("Infinity"), std::nullopt},
-    {"a negative infinity", QStringLiteral("-Infinity"), std::nullopt},
     {"the C spelling of infinity", QStringLiteral("inf"), std::nullopt},
     {"not a number", QStringLiteral("NaN"), std::nullopt},
-    {"not a number in lower case", QStringLiteral("nan"), std::nullopt},
-    {"an exponent that overflows", QStringLiteral("1e999"), std::nullopt},
-    {"a negative overflow", QStringLiteral("-1e999"), std::nullopt},
-    {"digits that overflow", QString(400, QLatin1Char('9')), std::nullopt},
+    {"digits too small for a double",
+     QStringLiteral("0,") + QString(400, QLatin1Char('0')) + QStringLiteral("1"), std::nullopt},
 };
 
 // Each case is named after its behaviour, so a failure says which input failed.
@@ -321,6 +307,32 @@ std::string parseCaseName(const testing::TestParamInfo<ParseCase> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseAmount, testing::ValuesIn(kParseCases), parseCaseName);
+
+TEST(TooLargeAmount, OnlyAnAmountWrittenAsOneIsTooLarge)
+{
+    const struct
+    {
+        const char *text;
+        bool tooLarge;
+    } cases[] = {
+        {"10 000 000 000 000", true},
+        {"-10000000000000", true},
+        {"99999999999999999999999999999999999999999999", true},
+        {"9 999 999 999 999,99", false},
+        {"1e13", false},
+        {"0x9184E72A000", false},
+        {"abc", false},
+        {"", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(core::isTooLargeAmount(text), c.tooLarge);
+        EXPECT_EQ(core::amountRefusalKey(text, "vers_err_montant"),
+                  c.tooLarge ? QStringLiteral("montant_err_trop_grand")
+                             : QStringLiteral("vers_err_montant"));
+    }
+}
 
 TEST(ParseAmountLocale, ReadsTheSameWhateverTheInterfaceLocale)
 {
@@ -580,13 +592,31 @@ TEST(TypedText, OneCleaningForOneLineAndSeveralLines)
         {"a direction override after a name", u"admin\u202E"_s, u"admin"_s, u"admin"_s},
         {"isolates and embeddings", u"\u2066Oran\u2069 \u202Bcentre\u202C"_s, u"Oran centre"_s,
          u"Oran centre"_s},
-        {"the direction marks stay", u"\u200Fنور\u200E"_s, u"\u200Fنور\u200E"_s,
-         u"\u200Fنور\u200E"_s},
+        {"the direction marks go", u"\u200Fنور\u200E \u061Cحي"_s, u"نور حي"_s, u"نور حي"_s},
+        {"a zero-width space after a name", u"admin\u200B"_s, u"admin"_s, u"admin"_s},
+        {"a right-to-left mark after a name", u"admin\u200F"_s, u"admin"_s, u"admin"_s},
+        {"a zero-width space before a name", u"\u200Badmin"_s, u"admin"_s, u"admin"_s},
+        {"a soft hyphen inside a name", u"ad\u00ADmin"_s, u"admin"_s, u"admin"_s},
+        {"a byte order mark and a word joiner", u"\uFEFFad\u2060min"_s, u"admin"_s, u"admin"_s},
+        {"the Arabic letter mark", u"admin\u061C"_s, u"admin"_s, u"admin"_s},
+        {"a line separator in one line, a line break in several", u"Rue 1\u2028Oran\u2029centre"_s,
+         u"Rue 1Orancentre"_s, u"Rue 1\nOran\ncentre"_s},
+        {"a lone high surrogate", u"admin"_s + QChar(0xD83D), u"admin"_s, u"admin"_s},
+        {"a lone low surrogate inside", u"ad"_s + QChar(0xDE00) + u"min"_s, u"admin"_s, u"admin"_s},
+        {"a whole emoji stays", u"café \U0001F600"_s, u"café \U0001F600"_s, u"café \U0001F600"_s},
+        {"a non-joiner inside a Persian word stays", u"می\u200Cخواهم"_s, u"می\u200Cخواهم"_s,
+         u"می\u200Cخواهم"_s},
+        {"a joiner inside an emoji sequence stays", u"\U0001F468\u200D\U0001F373"_s,
+         u"\U0001F468\u200D\U0001F373"_s, u"\U0001F468\u200D\U0001F373"_s},
+        {"joiners at the ends or beside a blank go", u"\u200Cadmin\u200D \u200Dx"_s, u"admin x"_s,
+         u"admin x"_s},
+        {"joiners with nothing hidden between go", u"admin\u200B\u200C"_s, u"admin"_s, u"admin"_s},
         {"a terminal escape and a NUL", u"fz \u0001\u001b[2J\u0000"_s, u"fz [2J"_s, u"fz [2J"_s},
         {"line breaks, whatever the system typed", u" Rue 1\r\nOran\rcentre\n"_s,
          u"Rue 1Orancentre"_s, u"Rue 1\nOran\ncentre"_s},
         {"a tab is no line break", u"Rue\t1"_s, u"Rue1"_s, u"Rue1"_s},
-        {"nothing but hidden characters", u"\u202E\u0001 \u2066"_s, QString(), QString()},
+        {"nothing but hidden characters", u"\u202E\u0001 \u2066\u200B\u200C"_s, QString(),
+         QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);

@@ -7,6 +7,9 @@
 #include <QObject>
 #include <gtest/gtest.h>
 
+#include <crypt.h>
+
+#include <memory>
 #include <optional>
 
 namespace {
@@ -17,6 +20,16 @@ const QString kVector = QStringLiteral("CCCCCCCCCCCCCCCCCCCCC.E5YPO9kmyuRGyh0Xou
 QString hashWith(const char *prefix)
 {
     return QString::fromLatin1(prefix) + QStringLiteral("05$") + kVector;
+}
+
+// A bcrypt hash of password at the lowest cost, as the engine makes it.
+QString bcryptOf(const QString &password)
+{
+    auto data = std::make_unique<crypt_data>();
+    const char *hash =
+        crypt_rn(password.toUtf8().constData(), core::newBcryptSetting(4).constData(), data.get(),
+                 sizeof(crypt_data));
+    return hash ? QString::fromLatin1(hash) : QString();
 }
 
 // What verifyPassword delivers on this thread once the worker is done.
@@ -41,6 +54,8 @@ TEST(PasswordTest, ChecksBcryptHashesAndRefusesEverythingElse)
 {
     const QString blanks =
         QStringLiteral("$2a$05$1G5xclfCx/mTxAv1tY8NfemzPYbDsDAuCY1jPYZA02CtFoV0c9sHO");
+    const QString longest(36, QChar(0xE9)); // "é" x 36: 72 bytes, all that bcrypt reads
+    const QString longestHash = bcryptOf(longest);
     const PasswordCase cases[] = {
         {"$2a$ with the right password", QStringLiteral("U*U"), hashWith("$2a$"), true},
         {"$2a$ with a wrong password", QStringLiteral("U*V"), hashWith("$2a$"), false},
@@ -53,6 +68,9 @@ TEST(PasswordTest, ChecksBcryptHashesAndRefusesEverythingElse)
         {"empty password", QString(), hashWith("$2a$"), false},
         {"a NUL after the right password", QStringLiteral("U*U") + QChar(0) + QStringLiteral("xyz"),
          hashWith("$2a$"), false},
+        {"the right password of 72 bytes", longest, longestHash, true},
+        {"the right 72 bytes followed by anything", longest + QStringLiteral("X"), longestHash,
+         false},
         {"empty hash", QStringLiteral("U*U"), QStringLiteral(""), false},
         {"null hash", QStringLiteral("U*U"), QString(), false},
         {"hash shorter than 7 characters", QStringLiteral("U*U"), QStringLiteral("$2a$05"), false},

@@ -118,7 +118,7 @@ TEST_F(RowReaderTest, FailuresAreDatabaseErrors)
     };
     const Case cases[] = {
         {"a statement the engine refuses",
-         [this] { core::RowReader rows(db(), u"SELECT * FROM nope"_s); }, u"no such table: nope"_s},
+         [this] { core::RowReader rows(db(), u"SELECT nope()"_s); }, u"no such function: nope"_s},
         {"a missing parameter", [this] { core::RowReader rows(db(), u"SELECT :id"_s); },
          u"Paramètre manquant : :id"_s},
         {"an unreadable id",

@@ -288,8 +288,8 @@ TEST_P(DashboardScreenTest, AFailedLoadShowsTheReasonAndRetries)
     auto *error = screen->findChild<QWidget *>(u"dashboardErrorView"_s);
     ASSERT_TRUE(error && error->isVisible());
     const QString shown = error->findChild<QLabel *>(u"loadErrorText"_s)->text();
-    EXPECT_TRUE(shown.startsWith(core::tr("erreur_db"))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(u"fournisseurs"_s)) << "the driver's own text follows";
+    EXPECT_EQ(shown, core::tr("erreur_db") + core::tr("db_err_table_absente"))
+        << "the driver's own words go to the log";
 
     db().executeSql(u"ALTER TABLE fournisseurs_cache RENAME TO fournisseurs"_s);
     QTest::mouseClick(error->findChild<QPushButton *>(u"retryButton"_s), Qt::LeftButton);

@@ -185,6 +185,39 @@ INSTANTIATE_TEST_SUITE_P(
         LedgerCase{"DeleteUnpaid", 0, LedgerCase::Delete, 0, {}}),
     [](const testing::TestParamInfo<LedgerCase> &row) { return row.param.name; });
 
+TEST_F(PurchasingTest, ALegacyPaymentNotInWholeCentsWritesOnlyARealChangeAndInCents)
+{
+    const qint64 product = addProduct(QStringLiteral("Sucre"));
+    const struct
+    {
+        const char *behaviour;
+        double payment; // as the form gives it, in cents
+        std::vector<LedgerRow> expected;
+    } cases[] = {
+        {"re-saved unchanged, its total rounded, writes no row", 99.9, {}},
+        {"paying more writes the difference in cents",
+         100,
+         {achat("BA000001 (modification)", -0.1)}},
+        {"paying less gives back the difference in cents",
+         90,
+         {achat("BA000001 (modification)", 9.9)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const qint64 id = savedPurchase(draft({{product, 33.3, 3}}, 0));
+        // A purchase of an older file: its payment filled from its unrounded total.
+        execute("UPDATE achats SET versement = COALESCE((SELECT SUM(ad.prix_achat * ad.quantite) "
+                "FROM achats_details ad WHERE ad.id_achat = achats.id), 0)");
+        ASSERT_EQ(db().queryScalar(QStringLiteral("SELECT versement FROM achats")),
+                  QStringLiteral("99.89999999999999"));
+        execute("DELETE FROM balances");
+
+        savedPurchase(draft({{product, 33.3, 3}}, c.payment, id));
+        EXPECT_EQ(ledger(), c.expected);
+        EXPECT_TRUE(purchasing::deletePurchase(db(), id).result.ok);
+    }
+}
+
 TEST_F(PurchasingTest, NumbersFollowTheHighestId)
 {
     EXPECT_EQ(purchasing::nextPurchaseNumber(db()), QStringLiteral("BA000001"));

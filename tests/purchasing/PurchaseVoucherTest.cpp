@@ -166,6 +166,27 @@ TEST_P(PurchaseVoucherTest, AScannedPurchasePartlyPaidAndTheBestPriceOfferedNext
         << "the stock bought shows";
 }
 
+TEST_P(PurchaseVoucherTest, AnUnchangedEditKeepsTheStoredDateInEachFormOlderFilesHold)
+{
+    const qint64 sucre = addProduct(QStringLiteral("S"), QStringLiteral("Sucre"));
+    const qint64 amine = shop().addSupplier({.nom = QStringLiteral("Amine")});
+    for (const testsupport::StoredDateForm &c : testsupport::kStoredDateForms) {
+        SCOPED_TRACE(c.stored);
+        const qint64 purchase =
+            shop().addPurchase({.num = QStringLiteral("BA-7"),
+                                .date = QString::fromLatin1(c.stored),
+                                .fournisseur = amine,
+                                .lines = {{.produit = sucre, .quantite = 10, .prixAchat = 50}}});
+        openScreen(purchase);
+        EXPECT_EQ(screen().headerCard()->dateButton()->text(), QString::fromLatin1(c.shown));
+        save(vouchers::kAnswerDetail);
+        EXPECT_EQ(core::navigator().currentRouteName(), QStringLiteral("/historique_achat_detail"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT `date` FROM achats")),
+                  QString::fromLatin1(c.stored));
+        EXPECT_TRUE(purchasing::deletePurchase(db(), purchase).result.ok);
+    }
+}
+
 TEST_P(PurchaseVoucherTest, AnEditThatWouldTakeBackSoldGoodsIsRefusedNamingTheProduct)
 {
     const qint64 sucre = addProduct(QStringLiteral("S"), QStringLiteral("Sucre"));

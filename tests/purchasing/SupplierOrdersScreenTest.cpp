@@ -407,7 +407,7 @@ TEST_P(SupplierOrdersScreenTest, TheMenuRouteOpensTheScreen)
     core::clearScreensForTesting();
 }
 
-TEST_P(SupplierOrdersScreenTest, ALoadFailureShowsTheDatabasesWordsInPlaceOfTheTabs)
+TEST_P(SupplierOrdersScreenTest, ALoadFailureShowsTheFilesFaultInPlaceOfTheTabs)
 {
     db().executeSql(u"DROP TABLE commandes_details"_s);
     testsupport::expectQtWarning(u"no such table"_s); // the engine's own log of the reading side
@@ -415,7 +415,7 @@ TEST_P(SupplierOrdersScreenTest, ALoadFailureShowsTheDatabasesWordsInPlaceOfTheT
     auto *error = m_screen->findChild<QLabel *>(u"loadErrorText"_s);
     ASSERT_TRUE(error->isVisible());
     EXPECT_TRUE(error->text().startsWith(core::tr("erreur_db")));
-    EXPECT_TRUE(error->text().contains(u"commandes_details"_s));
+    EXPECT_EQ(error->text(), core::tr("erreur_db") + core::tr("db_err_table_absente"));
     EXPECT_FALSE(panel()->isVisible());
     EXPECT_EQ(m_screen->findChild<QPushButton *>(u"retryButton"_s), nullptr);
 }

@@ -81,8 +81,10 @@ TEST(ClientFormValidation, AnswersTheFirstErrorInOrder)
          [](ClientFormData &f) { f.initialBalanceText = text("Infinity"); }, "cli_err_solde"},
         {"an overflowing balance", [](ClientFormData &f) { f.initialBalanceText = text("1e999"); },
          "cli_err_solde"},
-        {"a balance where cents are no longer exact",
+        {"a balance where cents are no longer exact is too large",
          [](ClientFormData &f) { f.initialBalanceText = text("999 999 999 999 999"); },
+         "montant_err_trop_grand"},
+        {"a balance in hexadecimal", [](ClientFormData &f) { f.initialBalanceText = text("0x10"); },
          "cli_err_solde"},
     };
     for (const FormCase &c : cases) {

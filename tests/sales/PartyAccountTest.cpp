@@ -3,7 +3,11 @@
 #include "sales/ClientStore.h"
 #include "support/Fixtures.h"
 
+#include "core/i18n/Language.h"
+
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 // A client's account and a supplier's are kept the same way: what holds for one is checked for
 // both, each through its own store's functions.
@@ -137,13 +141,35 @@ TEST_F(PartyAccountTest, ARefusedAmountWritesNothing)
                              QLatin1String(party.paymentTable))
                 .value_or(QString());
         };
-        for (const char *amount : {"0", "-5", "", "  ", "abc", "12a", "NaN", "Infinity",
-                                   "-Infinity", "1e999", "0,004"}) {
+        const struct
+        {
+            const char *amount;
+            QString key;
+        } refusals[] = {
+            {"0", u"vers_err_montant"_s},
+            {"-5", u"vers_err_montant"_s},
+            {"", u"vers_err_montant"_s},
+            {"  ", u"vers_err_montant"_s},
+            {"abc", u"vers_err_montant"_s},
+            {"12a", u"vers_err_montant"_s},
+            {"NaN", u"vers_err_montant"_s},
+            {"Infinity", u"vers_err_montant"_s},
+            {"inf", u"vers_err_montant"_s},
+            {"-Infinity", u"vers_err_montant"_s},
+            {"1e999", u"vers_err_montant"_s},
+            {"0,004", u"vers_err_montant"_s},
+            {"0x10", u"vers_err_montant"_s},
+            {"1e2", u"vers_err_montant"_s},
+            {"1 000,5,2", u"vers_err_montant"_s},
+            {"10 000 000 000 000", u"montant_err_trop_grand"_s},
+            {"99999999999999999999999", u"montant_err_trop_grand"_s},
+        };
+        for (const auto &[amount, key] : refusals) {
             SCOPED_TRACE(amount);
             const QString text = QString::fromUtf8(amount);
-            EXPECT_EQ(accounts::validatePaymentAmount(text), u"vers_err_montant"_s);
-            EXPECT_EQ(party.addPayment(db(), ali, text, u"x"_s).key, u"vers_err_montant"_s);
-            EXPECT_EQ(party.updatePayment(db(), payment, text, u"x"_s).key, u"vers_err_montant"_s);
+            EXPECT_EQ(accounts::validatePaymentAmount(text), key);
+            EXPECT_EQ(party.addPayment(db(), ali, text, u"x"_s).key, key);
+            EXPECT_EQ(party.updatePayment(db(), payment, text, u"x"_s).key, key);
             EXPECT_EQ(count(party.paymentTable), 1);
             EXPECT_EQ(stored(), u"200|NULL"_s);
             EXPECT_EQ(count("balances"), 0);
@@ -151,7 +177,63 @@ TEST_F(PartyAccountTest, ARefusedAmountWritesNothing)
         db().executeSql(u"DELETE FROM "_s + QLatin1String(party.paymentTable));
     }
     EXPECT_EQ(accounts::validatePaymentAmount(u"1 500,50"_s), std::nullopt);
+    EXPECT_EQ(accounts::validatePaymentAmount(u"1 000,50"_s), std::nullopt);
     EXPECT_EQ(accounts::validatePaymentAmount(u"0,005"_s), std::nullopt);
+}
+
+// A file whose pages of one table were overwritten, its header intact, as a failing disk leaves
+// it: the first operation that meets the damage is refused with the damaged file's message, and
+// from then on so is every save, even one the damage does not reach; reading goes on.
+TEST_F(PartyAccountTest, ADamagedFileRefusesThePaymentAndEverySaveAfterItAndSaysSo)
+{
+    testsupport::expectQtWarning(u"database disk image is malformed"_s);
+    const qint64 client = shop().addClient({.nom = u"Ali"_s});
+    const qint64 supplier = shop().addSupplier({.nom = u"Nour"_s});
+    const qint64 pageSize = db().queryScalar(u"PRAGMA page_size"_s)->toLongLong();
+    const qint64 clientsPage =
+        db().queryScalar(u"SELECT rootpage FROM sqlite_master WHERE name = 'clients'"_s)
+            ->toLongLong();
+    db().executeSql(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+    {
+        QFile file(m_database.path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek((clientsPage - 1) * pageSize));
+        ASSERT_EQ(file.write(QByteArray(pageSize, '\xFF')), pageSize);
+    }
+    // A connection of its own: the test's one keeps the good page in its cache.
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(m_database.path()).constData(), &raw,
+                              SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    const core::DatabaseHandle handle(raw);
+    core::SqlRunner damaged(raw, 1);
+    const auto written = [&] {
+        return damaged.queryScalar(u"SELECT (SELECT COUNT(*) FROM versements) || '|' || (SELECT "
+                                   "COUNT(*) FROM versements_fournisseurs) || '|' || (SELECT "
+                                   "COUNT(*) FROM balances)"_s);
+    };
+    EXPECT_EQ(written(), u"0|0|0"_s);
+
+    // The payment names its client, whose page is damaged.
+    EXPECT_EQ(sales::addClientPayment(damaged, client, u"100"_s, QString()).key,
+              u"db_err_fichier_endommage"_s);
+    EXPECT_EQ(purchasing::addSupplierPayment(damaged, supplier, u"50"_s, QString()).key,
+              u"db_err_fichier_endommage"_s);
+    EXPECT_EQ(written(), u"0|0|0"_s) << "reading what the damage does not reach goes on";
+
+    for (const char *language : {"fr", "ar"}) {
+        SCOPED_TRACE(language);
+        testsupport::setLanguage(QString::fromLatin1(language));
+        try {
+            damaged.selectRows(u"SELECT nom FROM clients"_s);
+            ADD_FAILURE() << "the damaged page was read";
+        } catch (const core::DatabaseError &error) {
+            EXPECT_EQ(error.shownText(), core::tr("db_err_fichier_endommage"));
+            EXPECT_FALSE(error.shownText().contains(u"malformed"_s));
+            EXPECT_EQ(error.message(), u"database disk image is malformed"_s) << "for the log";
+        }
+    }
+    testsupport::setLanguage(u"fr"_s);
 }
 
 } // namespace

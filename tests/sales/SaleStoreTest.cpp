@@ -163,6 +163,43 @@ TEST_F(SaleStoreTest, EveryChangeWritesWhatWasPaidAsOneLedgerRowAndZeroWritesNon
     }
 }
 
+TEST_F(SaleStoreTest, ALegacyPaymentNotInWholeCentsWritesOnlyARealChangeAndInCents)
+{
+    const auto row = [](double amount) {
+        return LedgerRow{QStringLiteral("vente"), QStringLiteral("BV7 (modification)"), amount};
+    };
+    const struct
+    {
+        const char *behaviour;
+        double payment; // as the form gives it, in cents
+        std::vector<LedgerRow> expected;
+    } cases[] = {
+        {"re-saved unchanged, its total rounded, writes no row", 99.9, {}},
+        {"paying more writes the difference in cents", 100, {row(0.1)}},
+        {"paying less gives back the difference in cents", 90, {row(-9.9)}},
+    };
+    const std::vector<SaleLineValues> lines{{sugar, 80, 33.3, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const auto [saved, id] =
+            sales::saveSale(db(), kDay, std::nullopt, 0, lines, QStringLiteral("BV7"), 0);
+        ASSERT_TRUE(id);
+        // A walk-in sale of an older file: its payment filled from its unrounded total.
+        db().executeSql(sql("UPDATE ventes SET versement = COALESCE((SELECT SUM(vd.prix_vente * "
+                            "vd.quantite) FROM ventes_details vd WHERE vd.id_vente = ventes.id), "
+                            "0) WHERE id_client = 0"));
+        ASSERT_EQ(db().queryScalar(sql("SELECT versement FROM ventes")),
+                  QStringLiteral("99.89999999999999"));
+        db().executeSql(sql("DELETE FROM balances"));
+
+        const auto [edited, editedId] =
+            sales::saveSale(db(), kDay, id, 0, lines, QStringLiteral("BV7"), c.payment);
+        EXPECT_EQ(edited.key, QStringLiteral("vente_ok_modifie"));
+        EXPECT_EQ(ledger(), c.expected);
+        sales::deleteSale(db(), *id);
+    }
+}
+
 TEST_F(SaleStoreTest, ANewSaleStoresItsRowAndLinesInOrder)
 {
     const qint64 client = addClient(QStringLiteral("Karim"));

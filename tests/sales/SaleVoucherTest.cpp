@@ -292,6 +292,25 @@ TEST_P(SaleVoucherTest, EditingASaleCountsItsOwnQuantityAsAvailable)
               QStringLiteral("2025-02-01 08:30:00"));
 }
 
+TEST_P(SaleVoucherTest, AnUnchangedEditKeepsTheStoredDateInEachFormOlderFilesHold)
+{
+    const qint64 pain = addProduct(QStringLiteral("P"), QStringLiteral("Pain"));
+    for (const testsupport::StoredDateForm &c : testsupport::kStoredDateForms) {
+        SCOPED_TRACE(c.stored);
+        const qint64 sale = shop().addSale({.num = QStringLiteral("BV000001"),
+                                            .date = QString::fromLatin1(c.stored),
+                                            .lines = {{.produit = pain, .quantite = 2}}});
+        openScreen(sale);
+        EXPECT_EQ(screen().headerCard()->dateButton()->text(), QString::fromLatin1(c.shown));
+        save(vouchers::kAnswerDetail);
+        EXPECT_EQ(core::navigator().currentRouteName(), QStringLiteral("/historique_vente_detail"));
+        delete core::navigator().currentPage();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT `date` FROM ventes")),
+                  QString::fromLatin1(c.stored));
+        EXPECT_TRUE(sales::deleteSale(db(), sale).ok);
+    }
+}
+
 TEST_P(SaleVoucherTest, EditingASaleThatIsGoneSaysSoInsteadOfAnEmptyEditor)
 {
     openScreen(77);
@@ -343,8 +362,14 @@ TEST_P(SaleVoucherTest, BadPricesQuantitiesAndPaymentsAreRefusedAndNothingIsStor
         {"NaN", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
         {"Infinity", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
         {"1e999", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
+        {"0x10", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
+        {"1e2", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
+        {"1 000,5,2", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
+        {"10 000 000 000 000", "montant_err_trop_grand", "achat_err_quantite",
+         "montant_err_trop_grand", 0},
         {"2,5", nullptr, nullptr, nullptr, 2.5},
         {" 7 ", nullptr, nullptr, nullptr, 7},
+        {"1 000,50", nullptr, nullptr, nullptr, 1000.5},
     };
     openScreen();
     int stored = 0;
@@ -357,17 +382,21 @@ TEST_P(SaleVoucherTest, BadPricesQuantitiesAndPaymentsAreRefusedAndNothingIsStor
                                                              : c.paymentRefusal;
             chooseClient(field == Field::Payment ? ali : 0);
             scan(QStringLiteral("P"));
-            QLineEdit *edit = field == Field::Price      ? screen().linesPanel()->priceField(0)
-                              : field == Field::Quantity ? screen().linesPanel()->quantityField(0)
-                                                         : screen().totalsBar()->paymentField();
+            // Asked again after the save: a save that goes through empties the tab, and its line's
+            // fields with it.
+            const auto fieldOf = [&]() -> QLineEdit * {
+                return field == Field::Price      ? screen().linesPanel()->priceField(0)
+                       : field == Field::Quantity ? screen().linesPanel()->quantityField(0)
+                                                  : screen().totalsBar()->paymentField();
+            };
             // The quantity's table field takes any text; the stepper's keeps digits only.
-            retype(edit, typed);
+            retype(fieldOf(), typed);
             save();
             if (refusal) {
                 EXPECT_EQ(banner(), core::tr(refusal));
                 EXPECT_EQ(count("ventes"), stored);
-                EXPECT_EQ(tab().lines.size(), 1u) << "the tab keeps what was typed";
-                EXPECT_EQ(edit->text(), typed);
+                ASSERT_EQ(tab().lines.size(), 1u) << "the tab keeps what was typed";
+                EXPECT_EQ(fieldOf()->text(), typed);
                 screen().removeSaleLine(0);
                 continue;
             }
@@ -412,7 +441,7 @@ TEST_P(SaleVoucherTest, ThePaymentThatFollowsTheTotalIsTheTotalToTheCent)
     // A line worth less than half a cent brings no cent into the till.
     chooseClient(0);
     scan(QStringLiteral("P"));
-    retype(screen().linesPanel()->quantityField(0), QStringLiteral("1e-9"));
+    retype(screen().linesPanel()->quantityField(0), QStringLiteral("0,000000001"));
     save();
     EXPECT_EQ(scalar(QStringLiteral("SELECT versement FROM ventes ORDER BY id DESC LIMIT 1")),
               QStringLiteral("0"));

@@ -366,7 +366,7 @@ TEST_P(ShortcutPickerTest, AFailedLoadShowsTheDatabaseError)
     ASSERT_TRUE(picker->loadError().has_value());
     const auto *error = picker->findChild<QLabel *>(QStringLiteral("loadError"));
     EXPECT_TRUE(error->isVisible());
-    EXPECT_TRUE(error->text().contains(QStringLiteral("raccourcis")));
+    EXPECT_TRUE(error->text().contains(core::tr("db_err_table_absente")));
     EXPECT_FALSE(search()->isVisible());
     db().executeSql(QStringLiteral("ALTER TABLE raccourcis_cache RENAME TO raccourcis"));
 }

@@ -423,4 +423,17 @@ private:
     PdfPrintService m_printer{QString(), 300};
 };
 
+// The forms a voucher's date was stored in by older files, and how an edit form shows each.
+struct StoredDateForm
+{
+    const char *stored;
+    const char *shown;
+};
+inline constexpr StoredDateForm kStoredDateForms[] = {
+    {"2025-03-01 08:30:00", "01/03/2025 08:30"},
+    {"2025-03-01", "01/03/2025 00:00"},
+    {"2025-03-01T08:30:15", "01/03/2025 08:30"},
+    {"2025-03-01 08:30", "01/03/2025 08:30"},
+};
+
 } // namespace testsupport

@@ -6,7 +6,10 @@ namespace core {
 
 void SqlRunner::recordCashMovement(const QString &kind, const QString &details, double amount)
 {
-    if (amount == 0) { // -0.0 too
+    // The till counts cents: a difference smaller than one (a stored payment that was never
+    // rounded against the same payment rounded) is no movement, and a real one is written in cents.
+    const double cents = roundToCents(amount);
+    if (cents == 0) { // -0.0 too
         return;
     }
     // The moment of writing on the shop's clock, not the voucher's date.
@@ -15,7 +18,7 @@ void SqlRunner::recordCashMovement(const QString &kind, const QString &details, 
                {{QStringLiteral("date"), formatDateTime(now())},
                 {QStringLiteral("m"), kind},
                 {QStringLiteral("details"), details},
-                {QStringLiteral("montant"), amount},
+                {QStringLiteral("montant"), cents},
                 {QStringLiteral("u"), m_userId ? QVariant(*m_userId) : QVariant()}});
 }
 

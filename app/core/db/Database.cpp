@@ -41,7 +41,11 @@ bool useWriteAheadLog(sqlite3 *db)
 {
     try {
         SqlRunner runner(db);
-        return runner.queryScalar(QStringLiteral("PRAGMA journal_mode = WAL"))
+        // A file found damaged is not switched, only asked.
+        return runner
+                   .queryScalar(detail::isDamagedFile(db)
+                                    ? QStringLiteral("PRAGMA journal_mode")
+                                    : QStringLiteral("PRAGMA journal_mode = WAL"))
                    .value_or(QString())
                    .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
     } catch (const DatabaseError &error) {
@@ -56,6 +60,10 @@ bool useWriteAheadLog(sqlite3 *db)
 // every program that reads it understands, so that the next opening writes nothing to switch it.
 void finishSharedDatabase(sqlite3 *db, bool writeAheadLog)
 {
+    // A file found damaged keeps what it has: its log is left as it is for the next opening.
+    if (detail::isDamagedFile(db)) {
+        return;
+    }
     SqlRunner runner(db);
     optimizeBeforeClosing(runner);
     if (writeAheadLog) {

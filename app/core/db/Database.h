@@ -30,6 +30,10 @@ public:
     // A failure that a person may read, said with a translation key; its placeholders ("{fichier}")
     // take the details (a path, the system's reason), which stay as they are in both languages.
     static DatabaseError withKey(const char *key, const QVariantMap &details = {});
+    // A fault of the shop file itself (damaged, not a database, a table of the shop missing): the
+    // engine's text is kept for the log and what(), the person reads tr(key). A damaged file's
+    // fault says more than any operation's failure can: every data operation answers its key.
+    static DatabaseError fileFault(QString engineText, const char *key, bool damaged);
 
     // The French text (for the log and for what()).
     const QString &message() const { return m_message; }
@@ -38,12 +42,15 @@ public:
     // engine's or the system's own text isolated (isolated()) so that its punctuation stays at its
     // end inside an Arabic sentence.
     QString shownText() const;
+    // The key of a damaged file's fault, "" for any other failure.
+    QString damagedFileKey() const { return m_damagedFile ? m_key : QString(); }
 
 private:
     QString m_message;
     QByteArray m_utf8;
     QString m_key;
     QVariantMap m_details;
+    bool m_damagedFile = false;
 };
 
 // What a data operation answers a screen: ok and the translation key of the message to show.
@@ -126,8 +133,8 @@ public:
     // The first column of the first row; none when there is no row or it is NULL.
     std::optional<QString> queryScalar(const QString &sql, const SqlParams &params = {});
     std::optional<TextRow> queryFirstRow(const QString &sql, const SqlParams &params = {});
-    // Writes one cash-ledger row (table balances) dated now, by userId(); a zero amount writes
-    // nothing. Called inside the transaction of the change that moves the money.
+    // Writes one cash-ledger row (table balances) dated now, by userId(), in cents; none when zero
+    // in cents. Called inside the transaction of the change that moves the money.
     void recordCashMovement(const QString &kind, const QString &details, double amount);
 
     // The logged-in user, captured on the UI thread when the operation was asked for.

@@ -108,8 +108,7 @@ DatabaseHandle openConnection(const QString &path, int mode)
                                    mode | SQLITE_OPEN_NOMUTEX, nullptr);
     DatabaseHandle db(raw);
     if (rc != SQLITE_OK) {
-        throw DatabaseError(raw ? QString::fromUtf8(sqlite3_errmsg(raw))
-                                : QString::fromUtf8(sqlite3_errstr(rc)));
+        throw raw ? engineFailure(raw) : DatabaseError(QString::fromUtf8(sqlite3_errstr(rc)));
     }
     sqlite3_busy_timeout(raw, 5000);
     return db;

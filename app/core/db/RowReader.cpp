@@ -35,7 +35,7 @@ bool RowReader::next()
         return true;
     }
     if (stepped != SQLITE_DONE) {
-        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        throw detail::engineFailure(m_db);
     }
     return false;
 }

@@ -1,10 +1,9 @@
 #include "core/db/ShopIndexes.h"
 
 #include "core/db/Database.h"
+#include "core/db/Statement.h"
 
 #include <QDebug>
-
-#include <sqlite3.h>
 
 namespace core {
 
@@ -74,11 +73,17 @@ template <typename Part> void bestEffort(const char *what, Part &&part)
     }
 }
 
+// A file found damaged takes no write, not even an index or statistics.
+bool takesNoWrite(SqlRunner &db)
+{
+    return sqlite3_db_readonly(db.handle(), "main") == 1 || detail::isDamagedFile(db.handle());
+}
+
 } // namespace
 
 void tuneDatabase(SqlRunner &db)
 {
-    if (sqlite3_db_readonly(db.handle(), "main") == 1) {
+    if (takesNoWrite(db)) {
         return;
     }
     db.executeSql(QStringLiteral("PRAGMA analysis_limit = %1").arg(kAnalysisLimit));
@@ -93,7 +98,7 @@ void tuneDatabase(SqlRunner &db)
 
 void optimizeBeforeClosing(SqlRunner &db)
 {
-    if (sqlite3_db_readonly(db.handle(), "main") == 1) {
+    if (takesNoWrite(db)) {
         return;
     }
     bestEffort("PRAGMA optimize", [&] { db.executeSql(QStringLiteral("PRAGMA optimize")); });

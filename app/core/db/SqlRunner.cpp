@@ -15,7 +15,7 @@ using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 DatabaseError engineError(sqlite3 *db)
 {
-    return DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+    return detail::engineFailure(db);
 }
 
 void bindValue(sqlite3 *db, sqlite3_stmt *statement, int index, const QVariant &value)
@@ -146,6 +146,7 @@ void runStatements(sqlite3 *db, const QString &sql, const QVariantList &values,
             break; // only blanks or a comment left
         }
         cursor = tail;
+        detail::refuseWriteToDamagedFile(db, raw);
         const int parameterCount = sqlite3_bind_parameter_count(raw);
         for (int index = 1; index <= parameterCount; ++index) {
             bindValue(db, raw, index,
@@ -215,6 +216,7 @@ sqlite3_stmt *prepareStatement(sqlite3 *db, const QString &sql, const SqlParams 
     if (!statement) {
         throw DatabaseError(QStringLiteral("Aucune instruction : ") + sql);
     }
+    refuseWriteToDamagedFile(db, raw);
     const int parameterCount = sqlite3_bind_parameter_count(raw);
     for (int index = 1; index <= parameterCount; ++index) {
         bindValue(db, raw, index, index <= values.size() ? values.at(index - 1) : QVariant());

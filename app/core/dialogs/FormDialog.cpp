@@ -121,8 +121,11 @@ private:
         if (length() <= m_maxLength) {
             return;
         }
+        // Never between the two halves of a character outside the basic plane.
+        const int cut = document()->characterAt(m_maxLength - 1).isHighSurrogate() ? m_maxLength - 1
+                                                                                   : m_maxLength;
         QTextCursor cursor(document());
-        cursor.setPosition(m_maxLength);
+        cursor.setPosition(cut);
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }

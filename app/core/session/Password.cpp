@@ -84,16 +84,15 @@ bool checkPassword(const QString &password, const QString &storedHash)
     if (!isBcryptHash(hash)) {
         return false;
     }
-    // The engine reads the password up to its first NUL: "abc" + NUL + "xyz" would open the
-    // account whose password is "abc". No typed password holds one.
-    if (password.contains(QChar(0))) {
-        return false;
-    }
     QByteArray phrase = password.toUtf8();
+    // The engine reads the password up to its first NUL ("abc" + NUL + "xyz" would open the
+    // account whose password is "abc") and no further than its 72nd byte: a password it would cut
+    // was never set, so it is a wrong one, hashed all the same.
+    const bool couldBeSet = !password.contains(QChar(0)) && phrase.size() <= kLongestPasswordBytes;
     auto data = std::make_unique<crypt_data>();
     const char *computed =
         crypt_rn(phrase.constData(), hash.constData(), data.get(), sizeof(crypt_data));
-    const bool matches = computed && sameBytes(computed, hash);
+    const bool matches = computed && sameBytes(computed, hash) && couldBeSet;
     wipe(phrase);
     wipeMemory(data.get(), sizeof(crypt_data));
     return matches;

@@ -51,89 +51,93 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int hexValue(char c)
+// A typed amount as its digits say it, before the bound: none when the text is no amount, an
+// infinite value when its digits overflow a double.
+std::optional<double> readAmount(const QString &text)
 {
-    if (isDigit(c)) {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// 0x followed by hexadecimal digits, as a signed 64-bit integer; larger values are refused.
-std::optional<double> readHexadecimal(std::string_view digits, bool negative)
-{
-    if (digits.empty()) {
-        return std::nullopt;
-    }
-    constexpr std::uint64_t limit = std::uint64_t(std::numeric_limits<qint64>::max()) + 1;
-    std::uint64_t value = 0;
-    for (const char c : digits) {
-        const int v = hexValue(c);
-        if (v < 0 || value > (limit >> 4)) {
+    std::string ascii;
+    ascii.reserve(std::size_t(text.size()));
+    for (const QChar c : text) {
+        if (isBlank(c)) {
+            continue;
+        }
+        // Only ASCII can belong to a number; anything else makes the text unreadable.
+        if (c.unicode() >= 0x80) {
             return std::nullopt;
         }
-        value = (value << 4) | std::uint64_t(v);
+        ascii += c == QLatin1Char(',') ? '.' : char(c.unicode());
     }
-    if (value > limit || (value == limit && !negative)) {
-        return std::nullopt;
-    }
-    const double magnitude = double(value);
-    return negative ? -magnitude : magnitude;
-}
 
-// Digits with an optional fraction and exponent: "12", "12.", ".5", "1.5e-3". Decimal integers
-// take the same road: the result is a double either way.
-std::optional<double> readDecimal(std::string_view text, bool negative)
-{
-    std::size_t i = 0;
-    const auto digitsFrom = [&text, &i] {
-        const std::size_t start = i;
-        while (i < text.size() && isDigit(text[i])) {
-            ++i;
-        }
-        return i - start;
-    };
-    const std::size_t integerDigits = digitsFrom();
-    std::size_t fractionDigits = 0;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        fractionDigits = digitsFrom();
+    std::string_view rest = ascii;
+    const bool negative = !rest.empty() && rest.front() == '-';
+    if (negative) {
+        rest.remove_prefix(1);
     }
-    if (integerDigits + fractionDigits == 0) {
-        return std::nullopt;
-    }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            ++i;
-        }
-        if (digitsFrom() == 0) {
+    // Digits and one decimal separator, nothing else: no exponent, no hexadecimal, no word.
+    std::size_t separators = 0;
+    std::size_t digits = 0;
+    for (const char c : rest) {
+        if (c == '.') {
+            ++separators;
+        } else if (isDigit(c)) {
+            ++digits;
+        } else {
             return std::nullopt;
         }
     }
-    if (i != text.size()) {
+    if (digits == 0 || separators > 1) {
         return std::nullopt;
     }
 
     double value = 0;
     const auto result =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    // Out of range covers overflow, which must not become infinity, and values too small for a
-    // double, which no amount can be: both are refused.
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::fixed);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Digits past what a double holds: too large, or too small for any amount.
+        const auto integerDigits = rest.substr(0, rest.find('.'));
+        if (integerDigits.find_first_not_of('0') == std::string_view::npos) {
+            return std::nullopt;
+        }
+        value = std::numeric_limits<double>::infinity();
+    } else if (result.ec != std::errc() || result.ptr != rest.data() + rest.size()) {
         return std::nullopt;
     }
-    if (!std::isfinite(value)) {
-        return std::nullopt;
+    // A whole number has no negative zero.
+    if (value == 0 && separators == 0) {
+        return 0.0;
     }
     return negative ? -value : value;
 }
+
+bool beyondLargestAmount(double value)
+{
+    return !(std::fabs(value) < kLargestAmount);
+}
+
+} // namespace
+
+std::optional<double> parseAmount(const QString &text)
+{
+    const std::optional<double> value = readAmount(text);
+    if (!value || beyondLargestAmount(*value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool isTooLargeAmount(const QString &text)
+{
+    const std::optional<double> value = readAmount(text);
+    return value && beyondLargestAmount(*value);
+}
+
+QString amountRefusalKey(const QString &text, const char *fieldKey)
+{
+    return isTooLargeAmount(text) ? QStringLiteral("montant_err_trop_grand")
+                                  : QString::fromLatin1(fieldKey);
+}
+
+namespace {
 
 // Reads the ISO 8601 forms that stored dates may take: yyyy-MM-dd or yyyyMMdd, then optionally "T"
 // or a blank and HH, HH:mm or HH:mm:ss (a fraction of second allowed, colons optional), then
@@ -335,45 +339,6 @@ QString formatDecimal(std::optional<double> value)
     return text;
 }
 
-std::optional<double> parseAmount(const QString &text)
-{
-    std::string ascii;
-    ascii.reserve(std::size_t(text.size()));
-    for (const QChar c : text) {
-        if (isBlank(c)) {
-            continue;
-        }
-        // Only ASCII can belong to a number; anything else makes the text unreadable.
-        if (c.unicode() >= 0x80) {
-            return std::nullopt;
-        }
-        ascii += c == QLatin1Char(',') ? '.' : char(c.unicode());
-    }
-
-    std::string_view rest = ascii;
-    bool negative = false;
-    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
-        negative = rest.front() == '-';
-        rest.remove_prefix(1);
-    }
-    if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
-        const auto value = readHexadecimal(rest.substr(2), negative);
-        if (value && std::fabs(*value) >= kLargestAmount) {
-            return std::nullopt;
-        }
-        return value;
-    }
-    const auto value = readDecimal(rest, negative);
-    if (value && std::fabs(*value) >= kLargestAmount) {
-        return std::nullopt;
-    }
-    // An integer has no negative zero.
-    if (value && *value == 0 && rest.find_first_of(".eE") == std::string_view::npos) {
-        return 0.0;
-    }
-    return value;
-}
-
 qint64 toCents(double amount)
 {
     if (!std::isfinite(amount)) {
@@ -442,6 +407,16 @@ QString formatStoredDate(const std::optional<QString> &t)
     }
     const auto read = readIsoDateTime(*t);
     return read ? formatDateTimeDisplay(*read) : *t;
+}
+
+std::optional<QDateTime> readStoredDate(const QString &t)
+{
+    return readIsoDateTime(t);
+}
+
+QString storedDateText(const QDateTime &moment, const QString &readFrom)
+{
+    return readIsoDateTime(readFrom) == moment ? readFrom : formatDateTime(moment);
 }
 
 QString joinNote(const QString &label, const std::optional<QString> &note)

@@ -37,12 +37,17 @@ QString isolateNumber(const QString &text);
 QString formatDecimal(std::optional<double> value);
 
 // Reads a typed number: blanks anywhere are dropped (tabs, no-break spaces, every Unicode space),
-// "," counts as ".", then the text must be an integer (optional sign, decimal digits, or 0x and
-// hexadecimal digits) or a real number (optional sign, digits with an optional fraction and
-// exponent). Anything else, an empty text, infinity, not-a-number, overflow and any magnitude of
-// 1e13 or more give none: the result is always a finite number below that bound, whatever the
-// machine's locale, and its cents, sums and products of such amounts stay exact.
+// "," counts as ".", then the text must be decimal digits with at most one separator, after an
+// optional "-" (a field that takes no amount below zero refuses it afterwards). Anything else (a
+// "+", an exponent, hexadecimal, a word such as "inf", a second separator), an empty text and any
+// magnitude of 1e13 or more give none: the result is always a finite number below that bound,
+// whatever the machine's locale, and its cents, sums and products of such amounts stay exact.
 std::optional<double> parseAmount(const QString &text);
+// Whether parseAmount refuses text for its size alone: an amount written as one, of 1e13 or more.
+bool isTooLargeAmount(const QString &text);
+// The key a refused amount is shown with: "montant_err_trop_grand" when it is too large, else the
+// field's own fieldKey.
+QString amountRefusalKey(const QString &text, const char *fieldKey);
 
 // An amount in cents, rounded as formatMoney rounds (halves away from zero); saturates at the
 // limits of qint64, and a non-finite value gives 0.
@@ -65,6 +70,12 @@ QString formatDateTimeDisplay(const QDateTime &d); // 07/03/2025 09:05
 // formatDateTimeDisplay of its fields (a text with a zone is shown in UTC); any other text as it
 // is.
 QString formatStoredDate(const std::optional<QString> &t);
+// The moment a stored date names, read as formatStoredDate reads it (a date alone is 00:00, a text
+// with a zone is taken in UTC); none for any other text.
+std::optional<QDateTime> readStoredDate(const QString &t);
+// The text a voucher's date is stored as: the one it was read from while it still names moment (an
+// unchanged voucher of an older file keeps its "2025-03-07"), else formatDateTime(moment).
+QString storedDateText(const QDateTime &moment, const QString &readFrom);
 
 // A voucher number: its two-letter prefix ("BV", "BA", "BC") and n, left-padded with "0" to six
 // digits and never cut (BA000042, BA1234567).
