@@ -1,6 +1,7 @@
 #include "core/ui/AccessNames.h"
 
 #include "core/i18n/Language.h"
+#include "core/ui/ContainerRoles.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -8,6 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -126,7 +129,52 @@ QAccessibleInterface *fieldIconAccessible(const QString &className, QObject *obj
                : nullptr;
 }
 
+// Widgets whose own text is their name: Qt announces its changes itself.
+bool announcesOwnName(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    return widget->isWindow() || qobject_cast<const QLabel *>(widget) ||
+           (button && !button->text().isEmpty()) || qobject_cast<const QGroupBox *>(widget);
+}
+
 } // namespace
+
+SpokenTexts SpokenTexts::read()
+{
+    SpokenTexts texts;
+    if (!QAccessible::isActive()) {
+        return texts;
+    }
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        if (QAccessibleInterface *node = QAccessible::queryAccessibleInterface(widget)) {
+            texts.m_spoken.append({widget, node->text(QAccessible::Name), widget->accessibleName(),
+                                   node->text(QAccessible::Description)});
+        }
+    }
+    return texts;
+}
+
+void SpokenTexts::announceChanges() const
+{
+    for (const Spoken &spoken : m_spoken) {
+        QWidget *widget = spoken.widget;
+        QAccessibleInterface *node =
+            widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+        if (!node) {
+            continue;
+        }
+        if (node->text(QAccessible::Name) != spoken.name && !announcesOwnName(widget) &&
+            widget->accessibleName() == spoken.ownName) {
+            QAccessibleEvent event(widget, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+        if (node->text(QAccessible::Description) != spoken.description) {
+            QAccessibleEvent event(widget, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+}
 
 void installAccessNames()
 {
@@ -137,6 +185,7 @@ void installAccessNames()
     installed = new AccessNamesFilter(qApp);
     qApp->installEventFilter(installed);
     QAccessible::installFactory(fieldIconAccessible);
+    installContainerRoles();
 }
 
 } // namespace core

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
 namespace core {
 
 // The names a screen reader says for the pieces that Qt builds without one, in the language shown
@@ -9,5 +14,29 @@ namespace core {
 // is no Tab stop of its own (the focus goes to the controls, which it scrolls into view).
 // Installing them again changes nothing; installKeyRules installs them.
 void installAccessNames();
+
+// What a screen reader was last told of the live widgets' names and descriptions, read before a
+// change of every text (a switch of language), so that each one the change altered is announced
+// with its event. Qt announces a label's, a button's and a window's own text and a name set on the
+// widget, but neither a name read from a field's label nor a description read from a tooltip or a
+// placeholder: a running reader would keep those in the old language. Reads nothing while no
+// reader listens.
+class SpokenTexts
+{
+public:
+    static SpokenTexts read();
+    // Sends the name and description events of the widgets whose texts changed since read().
+    void announceChanges() const;
+
+private:
+    struct Spoken
+    {
+        QPointer<QWidget> widget;
+        QString name;
+        QString ownName;
+        QString description;
+    };
+    QList<Spoken> m_spoken;
+};
 
 } // namespace core
