@@ -19,10 +19,25 @@
 #include <QLabel>
 #include <QScrollArea>
 
+#include <utility>
+
 namespace vouchers {
 namespace {
 
 namespace palette = core::palette;
+
+// The code scanned over a saved dialog, on its way to the next voucher of its kind.
+struct PendingScan
+{
+    QString code;
+    const QMetaObject *kind = nullptr;
+};
+
+PendingScan &pendingScan()
+{
+    static PendingScan pending;
+    return pending;
+}
 
 } // namespace
 
@@ -211,6 +226,11 @@ void VoucherScreen::lineAdded(std::optional<int> row, bool refocus)
     }
 }
 
+void VoucherScreen::keepScanForNextVoucher(const QString &code)
+{
+    pendingScan() = {code, metaObject()};
+}
+
 void VoucherScreen::focusScanField()
 {
     const VoucherPageState &state = pageState();
@@ -218,6 +238,10 @@ void VoucherScreen::focusScanField()
         return;
     }
     m_search->setFocus(Qt::OtherFocusReason);
+    PendingScan &pending = pendingScan();
+    if (!pending.code.isEmpty() && pending.kind == metaObject() && isVisible()) {
+        m_search->scan(std::exchange(pending.code, QString()));
+    }
 }
 
 void VoucherScreen::orderVoucherTabStops()
