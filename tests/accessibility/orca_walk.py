@@ -79,9 +79,9 @@ STEPS = []
 
 
 def step(label):
-    # Orca speaks a while after the events it hears (longer on a busy machine): what the step
-    # before made it say is heard out first.
-    pump(2.5)
+    # Orca speaks a while after the events it hears (longer on a busy machine): a moment for what
+    # the step before made it say.
+    pump(1)
     STEPS.append((label, time.time()))
     print("--- " + label)
 
@@ -114,7 +114,7 @@ def tab_to(focus, pattern, role=None, limit=40, backwards=False):
         if re.search(pattern, name_of(focus.node)) and (role is None or role_of(focus.node) == role):
             return
         key("shift+Tab" if backwards else "Tab")
-        pump(0.35)
+        pump(0.25)
     raise Failed("Tab never reached %r (last: %s)" % (pattern, focus.describe()))
 
 
