@@ -13,6 +13,7 @@
 #include "core/ui/DialogScrim.h"
 #include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
+#include "core/ui/KeyRules.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/RecordCard.h"
 
@@ -241,6 +242,8 @@ void AccountStatementDialog::placeEntry(bool narrow)
         m_entry->setColumnStretch(1, 3);
         m_entry->setColumnStretch(2, 0);
     }
+    // The fields join the dialog last: Tab would go to the history before them.
+    core::orderTabStops(this);
 }
 
 void AccountStatementDialog::reloadStatement()

@@ -65,6 +65,12 @@ void ProductSearchField::refreshOptions()
     });
 }
 
+void ProductSearchField::scan(const QString &code)
+{
+    setText(code);
+    choose();
+}
+
 void ProductSearchField::choose()
 {
     // The highlight counts only when the options shown are those of the text as it stands; a

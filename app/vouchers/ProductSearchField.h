@@ -49,6 +49,8 @@ public:
     core::SuggestionList *suggestions() const { return m_suggestions; }
     // Empties the field and closes the options.
     void clearSearch();
+    // A code that arrived whole (typed while a dialog stood over the voucher), followed by Enter.
+    void scan(const QString &code);
 
 Q_SIGNALS:
     // A product was chosen (its position in the voucher's list): a click, or Enter.

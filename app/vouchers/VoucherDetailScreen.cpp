@@ -7,8 +7,10 @@
 #include "core/shell/Router.h"
 #include "core/ui/BusyIndicator.h"
 #include "core/ui/Icons.h"
+#include "core/ui/KeyRules.h"
 #include "core/ui/RowAction.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -101,6 +103,12 @@ void VoucherDetailScreen::showStatus(Status status)
 {
     m_status = status;
     showPage();
+    // Loaded, the page opens on its first action, unless the keyboard is already in it.
+    QWidget *focus = QApplication::focusWidget();
+    if (status != Status::Loading && isVisible() &&
+        !(focus && m_pages->isAncestorOf(focus) && focus->isVisible())) {
+        core::focusFirstStop(m_pages->currentWidget());
+    }
 }
 
 void VoucherDetailScreen::showPage()

@@ -4,6 +4,12 @@
 #include "core/i18n/LineText.h"
 #include "core/text/Format.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <algorithm>
+
 namespace vouchers {
 namespace {
 
@@ -57,12 +63,59 @@ QString VoucherSavedDialog::answer() const
     return answerOf(choice(), m_edit);
 }
 
-QString VoucherSavedDialog::ask(QWidget *parent, const VoucherSavedRequest &request)
+void VoucherSavedDialog::showEvent(QShowEvent *event)
+{
+    core::DoneDialog::showEvent(event);
+    // Before the key rules of the application, which would press the focused button at Enter.
+    if (!m_edit) {
+        qApp->installEventFilter(this);
+    }
+}
+
+void VoucherSavedDialog::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    core::DoneDialog::hideEvent(event);
+}
+
+bool VoucherSavedDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+        static_cast<QWidget *>(watched)->window() != this) {
+        return core::DoneDialog::eventFilter(watched, event);
+    }
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    const bool plain =
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QString text = key->text();
+    if (plain && !text.isEmpty() &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); })) {
+        m_scanned += text;
+        return true;
+    }
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && !m_scanned.isEmpty()) {
+        if (auto *next = findChild<QPushButton *>(QStringLiteral("newVoucherButton"))) {
+            next->click();
+        }
+        return true;
+    }
+    return core::DoneDialog::eventFilter(watched, event);
+}
+
+QString VoucherSavedDialog::ask(QWidget *parent, const VoucherSavedRequest &request,
+                                QString *scanned)
 {
     if (auto answer = voucherSavedSeam().take(request)) {
         return *answer;
     }
-    return answerOf(run(new VoucherSavedDialog(request, parent)), request.edit);
+    auto *dialog = new VoucherSavedDialog(request, parent);
+    connect(dialog, &QDialog::accepted, dialog, [dialog, scanned] {
+        if (scanned && dialog->choice() == Choice::Next) {
+            *scanned = dialog->scanned();
+        }
+    });
+    return answerOf(run(dialog), request.edit);
 }
 
 } // namespace vouchers

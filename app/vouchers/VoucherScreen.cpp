@@ -20,10 +20,25 @@
 #include <QLabel>
 #include <QScrollArea>
 
+#include <utility>
+
 namespace vouchers {
 namespace {
 
 namespace palette = core::palette;
+
+// The code scanned over a saved dialog, on its way to the next voucher of its kind.
+struct PendingScan
+{
+    QString code;
+    const QMetaObject *kind = nullptr;
+};
+
+PendingScan &pendingScan()
+{
+    static PendingScan pending;
+    return pending;
+}
 
 } // namespace
 
@@ -225,6 +240,11 @@ void VoucherScreen::announceLine(int row)
                              .replace(QStringLiteral("{total}"), m_totals->totalLabel()->text()));
 }
 
+void VoucherScreen::keepScanForNextVoucher(const QString &code)
+{
+    pendingScan() = {code, metaObject()};
+}
+
 void VoucherScreen::focusScanField()
 {
     const VoucherPageState &state = pageState();
@@ -232,6 +252,10 @@ void VoucherScreen::focusScanField()
         return;
     }
     m_search->setFocus(Qt::OtherFocusReason);
+    PendingScan &pending = pendingScan();
+    if (!pending.code.isEmpty() && pending.kind == metaObject() && isVisible()) {
+        m_search->scan(std::exchange(pending.code, QString()));
+    }
 }
 
 void VoucherScreen::orderVoucherTabStops()

@@ -80,6 +80,8 @@ public:
     QLabel *messageBanner() const { return m_banner; }
     // The text of a failed load or of a voucher gone.
     QLabel *pageText() const;
+    // Where the keyboard goes when the screen is chosen again in the menu: the scan field.
+    Q_INVOKABLE void focusStart() { focusScanField(); }
 
 protected:
     VoucherScreen(const VoucherLook &look, QWidget *parent);
@@ -134,6 +136,10 @@ protected:
     // not saving), so that a scanner's code and Enter always land in it: called whenever the
     // voucher is shown afresh and after whatever took the focus away (a dialog, a removed line).
     void focusScanField();
+    // A code scanned while the saved dialog stood over the voucher: it lands in the next voucher of
+    // the same kind once that one is shown ready to scan (focusScanField), as a scan, whether this
+    // screen shows it or a new one (a purchase opens a new screen for the next purchase).
+    void keepScanForNextVoucher(const QString &code);
     // The voucher's controls in the Tab order of their reading order (the band of open sales,
     // the header, the search and what is beside it, each line's fields, the payment, save):
     // called again whenever the voucher made new controls.
@@ -157,10 +163,12 @@ protected:
                            std::function<void(const QString &answer)> finish)
     {
         QPointer<VoucherScreen> alive(this);
-        const QString answer = VoucherSavedDialog::ask(this, request);
+        QString scanned;
+        const QString answer = VoucherSavedDialog::ask(this, request, &scanned);
         if (!alive) {
             return;
         }
+        keepScanForNextVoucher(scanned);
         if (answer != kAnswerPrint) {
             finishAfterSave(finish, answer);
             return;

@@ -12,10 +12,14 @@
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/Theme.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+
+#include <utility>
 
 namespace vouchers {
 namespace {
@@ -254,8 +258,23 @@ void VoucherTotalsBar::setRemaining(double remaining)
 
 void VoucherTotalsBar::setSaving(bool saving)
 {
+    // Turned off while it has the keyboard, the button would hand it on to the next control (the
+    // menu's "Réduire le menu"), which a screen reader speaks during the save: the keyboard rests
+    // nowhere until the save's dialog or the scan field takes it, or the button again on a refusal.
+    if (saving && m_save->hasFocus()) {
+        m_saveHadFocus = true;
+        m_save->clearFocus();
+    }
     m_save->setEnabled(!saving);
     m_busy->setRunning(saving);
+    if (!saving && std::exchange(m_saveHadFocus, false)) {
+        // Once what follows the save had its turn (its dialog opens at once).
+        QTimer::singleShot(0, m_save, [save = m_save] {
+            if (!QApplication::focusWidget() && save->isEnabled() && save->isVisible()) {
+                save->setFocus(Qt::OtherFocusReason);
+            }
+        });
+    }
 }
 
 } // namespace vouchers

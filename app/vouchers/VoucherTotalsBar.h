@@ -82,6 +82,7 @@ private:
     QLabel *m_remaining = nullptr;
     QPushButton *m_save = nullptr;
     core::ButtonBusyIndicator *m_busy = nullptr;
+    bool m_saveHadFocus = false;
 };
 
 } // namespace vouchers

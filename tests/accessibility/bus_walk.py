@@ -5,7 +5,8 @@ Started by bus_walk once the program runs: finds it on the bus and walks its tre
 objects, acting only as a screen reader's user can (pressing buttons, setting a field's text, keys
 typed on the display). Checks that the login screen's controls are named in the current language,
 French then Arabic; that after logging in, the point of sale's scan field has the keyboard and its
-client, payment and save controls are named, in Arabic too after a live switch of language; and
+client, payment and save controls are named, in Arabic too after a live switch of language, each
+name and description that a switch changes announced by its change event; and
 that the confirmation dialogs (closing a sale that has lines, deleting a product from its row's
 action) appear as dialogs with their text and buttons.
 Prints what it read; exits 1 on the first failed check.
@@ -19,7 +20,7 @@ import warnings
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 # The action interface's getters are deprecated in favour of ones that this version lacks.
 warnings.simplefilter("ignore", DeprecationWarning)
@@ -193,6 +194,72 @@ def check_confirmation(application, text, buttons, answer):
     check(True, "%r closed the dialog" % answer)
 
 
+def spoken_texts(root):
+    """(role, name, description) of each shown object, as a screen reader last read them."""
+    texts = []
+    for node in nodes(root):
+        try:
+            if showing(node):
+                texts.append((node, node.get_role_name(), node.get_name(),
+                              node.get_description()))
+        except gi.repository.GLib.Error:
+            continue
+    return texts
+
+
+def switch_language(application, button, answer):
+    """Presses the language button and waits for answer (a control of the other language); every
+    name and description that the switch changed must have sent its change event, which a running
+    screen reader needs to drop the old language."""
+    before = spoken_texts(application)
+    heard = {"name": set(), "description": set()}
+
+    def record(event):
+        kind = "name" if event.type.endswith("accessible-name") else "description"
+        try:
+            source = event.source
+            text = source.get_name() if kind == "name" else source.get_description()
+            heard[kind].add((source.get_role_name(), text))
+        except gi.repository.GLib.Error:
+            pass
+
+    listener = Atspi.EventListener.new(record)
+    listener.register("object:property-change:accessible-name")
+    listener.register("object:property-change:accessible-description")
+    act(find(application, "push button", button), "Press")
+    context = GLib.MainContext.default()
+    end = time.time() + 20
+    while find(application, "push button", answer) is None and time.time() < end:
+        time.sleep(0.1)
+    end = time.time() + 2
+    while time.time() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.05)
+    listener.deregister("object:property-change:accessible-name")
+    listener.deregister("object:property-change:accessible-description")
+    silent = []
+    for node, role, name, description in before:
+        try:
+            if states(node).contains(Atspi.StateType.DEFUNCT) or not showing(node):
+                continue  # gone with the switch (a rebuilt tab of a sale)
+            # The rows of a drop-down's list are read afresh when it opens: its value speaks now.
+            parent = node.get_parent()
+            if parent is not None and parent.get_parent() is not None and \
+                    parent.get_parent().get_role_name() == "combo box":
+                continue
+            now = (node.get_name(), node.get_description())
+        except gi.repository.GLib.Error:
+            continue
+        if now[0] != name and (role, now[0]) not in heard["name"]:
+            silent.append("%s %r: name %r without its event" % (role, name, now[0]))
+        if now[1] != description and (role, now[1]) not in heard["description"]:
+            silent.append("%s %r: description %r -> %r without its event"
+                          % (role, name, description, now[1]))
+    check(not silent, "every name and description the switch changed sent its event%s"
+          % "".join("\n    " + line for line in silent))
+
+
 def walk(admin_name, admin_password):
     application = find_application()
     login = wait_for(lambda: find(application, "push button", "Se connecter"), "the login button")
@@ -202,11 +269,10 @@ def walk(admin_name, admin_password):
     check(find(application, "text") is not None, "the login screen has a name field")
     check(find(application, "password text") is not None, "the login screen has a password field")
 
-    act(find(application, "push button", "Passer l'interface en arabe"), "Press")
-    wait_for(lambda: find(application, "push button", "تسجيل الدخول"), "the login in Arabic")
+    switch_language(application, "Passer l'interface en arabe", "تسجيل الدخول")
     print_controls("login screen, Arabic", application)
     named_in_language(application, "ar", "تحويل الواجهة إلى الفرنسية")
-    act(find(application, "push button", "تحويل الواجهة إلى الفرنسية"), "Press")
+    switch_language(application, "تحويل الواجهة إلى الفرنسية", "Se connecter")
     login = wait_for(lambda: find(application, "push button", "Se connecter"), "French again")
 
     find(application, "text").get_editable_text_iface().set_text_contents(admin_name)
@@ -244,9 +310,7 @@ def walk(admin_name, admin_password):
     controls = [scan, client, save, payment, find(application, "text", "Quantité — Huile"),
                 find(application, "text", "Prix — Huile"),
                 find(application, "push button", "Supprimer — Huile")]
-    act(find(application, "push button", "Passer l'interface en arabe"), "Press")
-    wait_for(lambda: find(application, "push button", "تحويل الواجهة إلى الفرنسية"),
-             "the point of sale in Arabic")
+    switch_language(application, "Passer l'interface en arabe", "تحويل الواجهة إلى الفرنسية")
     for control in controls:
         check(ARABIC.search(control.get_name()), "renamed in Arabic: %s" % describe(control))
     check(states(scan).contains(Atspi.StateType.FOCUSED), "the scan field kept the keyboard")

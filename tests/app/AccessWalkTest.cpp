@@ -181,6 +181,9 @@ protected:
         if (qobject_cast<QDialog *>(root)) {
             problems += testsupport::dialogProblems(root);
         }
+        if (root == m_root.get() || qobject_cast<QDialog *>(root)) {
+            problems += testsupport::windowRoleProblems(root);
+        }
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     }
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QTimer>
 
@@ -235,6 +236,34 @@ protected:
         return walk->over ? walk->stuck : QStringLiteral("(the walk took too long)");
     }
 
+    // Where the focus went by itself while it watched (not moved there by Tab): a hidden
+    // control, or "Réduire le menu" on the way into a page, where a screen reader speaks a stop the
+    // user never chose.
+    class StrayFocus final : public QObject
+    {
+    public:
+        StrayFocus() { qApp->installEventFilter(this); }
+        QStringList stops;
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() != QEvent::FocusIn || !watched->isWidgetType()) {
+                return false;
+            }
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            auto *widget = static_cast<QWidget *>(watched);
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+                return false;
+            }
+            if (!widget->isVisible() || widget->objectName() == QLatin1String("collapseButton")) {
+                stops.append(testsupport::describeControl(widget) +
+                             (widget->isVisible() ? QString() : QStringLiteral(" (hidden)")));
+            }
+            return false;
+        }
+    };
+
     double number(const QString &sql)
     {
         return db().queryScalar(sql).value_or(QStringLiteral("0")).toDouble();
@@ -268,6 +297,13 @@ TEST_P(KeyboardWalk, EachTaskIsDoneWithTheKeyboardAlone)
                  {scanFieldReady(), type(QStringLiteral("P001")), key(Qt::Key_Return)},
                  saveVoucher()}),
          QStringLiteral("SELECT COUNT(*) FROM ventes WHERE id_client = 0"), 1},
+        {"the point of sale chosen again in the menu, then a scan",
+         concat(
+             {goTo(QStringLiteral("bon_vente")),
+              {scanFieldReady(), tabTo(QStringLiteral("menuTile_bon_vente")), key(Qt::Key_Return),
+               scanFieldReady(), type(QStringLiteral("P001")), key(Qt::Key_Return)},
+              saveVoucher()}),
+         QStringLiteral("SELECT COUNT(*) FROM ventes"), 1},
         {"a credit sale",
          concat({goTo(QStringLiteral("bon_vente")),
                  {scanFieldReady(), type(QStringLiteral("P001")), key(Qt::Key_Return),
@@ -329,7 +365,9 @@ TEST_P(KeyboardWalk, EachTaskIsDoneWithTheKeyboardAlone)
         m_root->activateWindow();
         testsupport::settle();
         const double before = number(task.measure);
+        const StrayFocus stray;
         EXPECT_EQ(run(task.steps).toStdString(), "") << "a step the keyboard could not take";
+        EXPECT_TRUE(stray.stops.isEmpty()) << stray.stops.join(QLatin1Char('\n')).toStdString();
         EXPECT_DOUBLE_EQ(number(task.measure) - before, task.change);
         while (QWidget *left = QApplication::activeModalWidget()) {
             static_cast<QDialog *>(left)->done(QDialog::Rejected);

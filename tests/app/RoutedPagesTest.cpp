@@ -5,7 +5,11 @@
 #include "sales/ClientStatementDialog.h"
 #include "support/DrawnText.h"
 
+#include "support/AccessCheck.h"
+
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -220,6 +224,47 @@ TEST_P(RoutedPages, TheTotalOwedKeepsTheColourOfItsValueAtEveryWidth)
         ASSERT_NE(total, nullptr);
         EXPECT_GT(inkNear(*total, core::palette::kDanger), 0);
         EXPECT_EQ(inkNear(*total, core::palette::kSuccess), 0);
+    }
+}
+
+// Each page entered from the side menu, where the keyboard was: the focus goes straight into the
+// page, where its work starts, never resting on the way on a control of the menu ("Réduire le
+// menu" first of all) nor on one that is hidden; a screen reader speaks every stop it makes.
+TEST_P(RoutedPages, TheFocusGoesStraightIntoEachPageOpenedFromTheMenu)
+{
+    m_root = std::make_unique<core::AppRoot>();
+    m_root->resize(1280, 800);
+    m_root->show();
+    m_root->activateWindow();
+    for (const Route &route : routes()) {
+        SCOPED_TRACE(route.name.toStdString());
+        open({u"/home"_s, {}});
+        auto *tile = core::navigator().currentPage()->findChild<QAbstractButton *>(
+            u"menuTile_historique_vente"_s);
+        ASSERT_NE(tile, nullptr);
+        tile->setFocus(Qt::TabFocusReason);
+        QStringList stops;
+        const QMetaObject::Connection watch = QObject::connect(
+            qApp, &QApplication::focusChanged, m_root.get(), [&stops](QWidget *, QWidget *now) {
+                if (!now) {
+                    return;
+                }
+                bool inMenu = false;
+                for (QWidget *part = now; part; part = part->parentWidget()) {
+                    inMenu = inMenu || part->objectName() == u"sideMenu"_s;
+                }
+                if (inMenu || !now->isVisible()) {
+                    stops.append(testsupport::describeControl(now) +
+                                 (inMenu ? u" in the menu"_s : u" hidden"_s));
+                }
+            });
+        open(route);
+        QObject::disconnect(watch);
+        EXPECT_TRUE(stops.isEmpty()) << stops.join(u'\n').toStdString();
+        // Nor is it left in the menu it came from.
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_TRUE(!focus || core::navigator().currentPage()->isAncestorOf(focus))
+            << "the keyboard stayed on " << testsupport::describeControl(focus).toStdString();
     }
 }
 

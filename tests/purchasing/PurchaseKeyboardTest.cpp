@@ -23,6 +23,21 @@ TEST_P(PurchaseKeyboardTest, AScannedCodeLandsInTheScanFieldAfterEachMoment)
     EXPECT_EQ(count("achats"), 4) << "each save saved one purchase";
 }
 
+TEST_P(PurchaseKeyboardTest, ACodeScannedWhileTheSavedDialogShowsIsTheNewPurchasesLine)
+{
+    addProduct(QStringLiteral("P001"), QStringLiteral("Farine"), 100);
+    addProduct(QStringLiteral("P002"), QStringLiteral("Sucre"), 120);
+    const qint64 amine = shop().addSupplier({.nom = QStringLiteral("Amine")});
+    openScreen();
+    expectScanDuringSavedDialogLands(
+        QStringLiteral("P001"), QStringLiteral("P002"), [this, amine] { chooseSupplier(amine); },
+        [this] { return static_cast<int>(state().lines.size()); },
+        [this] { return state().lines.back().product.code; });
+    EXPECT_EQ(count("achats"), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM achats_details")), QStringLiteral("1"))
+        << "the scan went into the saved purchase";
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, PurchaseKeyboardTest, testsupport::bothLanguages(),
                          testsupport::languageName);
 

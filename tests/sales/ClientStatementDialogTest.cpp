@@ -6,7 +6,9 @@
 #include "core/ui/CardList.h"
 #include "core/ui/Palette.h"
 #include "sales/ClientStatementDialog.h"
+#include "support/AccessCheck.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,6 +120,20 @@ TEST_P(ClientStatementDialogTest, AClickOutsideClosesIt)
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
     testsupport::settle();
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// A cashier taking a payment types its amount at once: the dialog opens in the amount field, and
+// Tab goes on to the note and the button before the history.
+TEST_P(ClientStatementDialogTest, OpensInTheAmountFieldWhichComesFirstInTheTabOrder)
+{
+    ClientStatementDialog *dialog = openDialog(m_karim);
+    testsupport::settle();
+    EXPECT_EQ(QApplication::focusWidget(), amount())
+        << testsupport::describeControl(QApplication::focusWidget()).toStdString();
+    const QList<QWidget *> stops = testsupport::tabWalk(amount(), dialog);
+    ASSERT_GE(stops.size(), 3);
+    EXPECT_EQ(stops[1], note());
+    EXPECT_EQ(stops[2], submit());
 }
 
 TEST_P(ClientStatementDialogTest, AClientWithoutRowsShowsItsInitialBalanceAndTheEmptyText)

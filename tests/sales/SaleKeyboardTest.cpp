@@ -76,6 +76,21 @@ TEST_P(SaleKeyboardTest, AScannedCodeLandsInTheScanFieldAfterEachMoment)
     EXPECT_EQ(count("ventes"), 4) << "each save saved one sale";
 }
 
+TEST_P(SaleKeyboardTest, ACodeScannedWhileTheSavedDialogShowsIsTheNewSalesLine)
+{
+    addProduct(QStringLiteral("P001"), QStringLiteral("Farine"), 100);
+    addProduct(QStringLiteral("P002"), QStringLiteral("Sucre"), 120);
+    openScreen();
+    expectScanDuringSavedDialogLands(
+        QStringLiteral("P001"), QStringLiteral("P002"), [] {},
+        [this] { return static_cast<int>(tab().lines.size()); },
+        [this] { return tab().lines.back().product.code; });
+    EXPECT_EQ(tab().lines.size(), 1U) << "the new sale has the scanned line alone";
+    EXPECT_EQ(count("ventes"), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ventes_details")), QStringLiteral("1"))
+        << "the scan went into the saved sale";
+}
+
 // A credit sale of two lines walked with Tab, wide and narrow: the band of open sales, the header,
 // the search and the shortcuts, each line's price, quantity and remove, the payment, save; every
 // stop named in the language shown.

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QListView>
 #include <QMenu>
 #include <QRect>
@@ -404,6 +405,15 @@ QStringList dialogProblems(QWidget *dialog)
         node->text(QAccessible::Description).trimmed().isEmpty()) {
         problems.append(describeControl(dialog) + QStringLiteral(": neither title nor text"));
     }
+    if (node && !node->state().active) {
+        problems.append(describeControl(dialog) + QStringLiteral(": not reported as active"));
+    }
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || focused->window() != dialog) {
+        problems.append(describeControl(dialog) +
+                        QStringLiteral(": the keyboard is not in it but in ") +
+                        (focused ? describeControl(focused) : QStringLiteral("nothing")));
+    }
     QSet<QObject *> inTree;
     forEachShown(dialog, [&](QAccessibleInterface *part) { inTree.insert(part->object()); });
     for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
@@ -411,6 +421,27 @@ QStringList dialogProblems(QWidget *dialog)
             problems.append(describeControl(button) + QStringLiteral(": not in its dialog's tree"));
         }
     }
+    return problems;
+}
+
+QStringList windowRoleProblems(QWidget *window)
+{
+    QStringList problems;
+    QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window);
+    const QAccessible::Role expected =
+        qobject_cast<QDialog *>(window) ? QAccessible::Dialog : QAccessible::Window;
+    if (!root || (root->role() != expected && root->role() != QAccessible::AlertMessage)) {
+        problems.append(describeControl(window) + QStringLiteral(": the window is read as ") +
+                        (root ? roleName(root->role()) : QStringLiteral("nothing")));
+    } else if (expected == QAccessible::Window && root->text(QAccessible::Name).isEmpty()) {
+        problems.append(describeControl(window) + QStringLiteral(": the window has no name"));
+    }
+    forEachShown(window, [&](QAccessibleInterface *node) {
+        if (node != root &&
+            (node->role() == QAccessible::Window || node->role() == QAccessible::Border)) {
+            problems.append(describeNode(node) + QStringLiteral(": a window inside the window"));
+        }
+    });
     return problems;
 }
 

@@ -49,8 +49,12 @@ QStringList unnamedAccessibles(QWidget *root);
 // the keyboard's menu (Shift+F10) offers for it.
 QStringList rowActionProblems(QListView *list);
 // A dialog as a screen reader meets it: one of the application's windows, read as a dialog or an
-// alert with its title or text, its buttons inside it.
+// alert with its title or text, its buttons inside it, active, with the keyboard in it.
 QStringList dialogProblems(QWidget *dialog);
+// Windows inside a window: a screen reader takes an object read as a window (or a border, which
+// it reads as one) for a window of its own, never active, and keeps silent about the focus in it.
+// The window itself is read as a named window (a dialog as a dialog).
+QStringList windowRoleProblems(QWidget *window);
 
 // The accessible tree under root as a screen reader walks it: one line per object that has a
 // name or a value, indented by depth, "role: name [value]".

@@ -300,6 +300,38 @@ protected:
         }
     }
 
+    // A voucher of code saved with Enter (beforeSave makes it ready to save), then next and Enter
+    // typed while the saved dialog shows, as a scanner that does not wait for the dialog: the
+    // dialog answers the new voucher, and next is its last line, with the keyboard in the scan
+    // field. lines and lastCode read the voucher shown.
+    void expectScanDuringSavedDialogLands(const QString &code, const QString &next,
+                                          const std::function<void()> &beforeSave,
+                                          const std::function<int()> &lines,
+                                          const std::function<QString()> &lastCode)
+    {
+        beforeSave();
+        bool typed = false;
+        whenShown<vouchers::VoucherSavedDialog>([next, &typed](vouchers::VoucherSavedDialog *) {
+            typed = true;
+            scanIntoFocus(next);
+        });
+        pressSave(code, true);
+        for (int i = 0; i < 4 && lines() == 0; ++i) {
+            waitForDatabase();
+            settle();
+        }
+        ASSERT_TRUE(typed) << "no saved dialog showed";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the saved dialog stayed open";
+        ASSERT_GE(lines(), 1) << "the code scanned over the saved dialog was lost";
+        EXPECT_EQ(lastCode(), next);
+        // The offscreen platform gives the window no activation back when a key closed a dialog.
+        if (!QApplication::activeWindow()) {
+            m_shown->activateWindow();
+            settle();
+        }
+        EXPECT_EQ(QApplication::focusWidget(), m_shown->searchField());
+    }
+
     // The page's message, "" when none shows.
     QString banner() const
     {

@@ -3,6 +3,7 @@
 #include "core/base/AppPaths.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
+#include "core/ui/AccessNames.h"
 #include "core/ui/Theme.h"
 
 #include <QApplication>
@@ -103,6 +104,7 @@ void toggleLanguage()
 {
     LanguageNotifier &notifier = languageNotifier();
     const QString previous = notifier.language();
+    const SpokenTexts spoken = SpokenTexts::read();
     {
         // The application's direction, font and locale change before any screen rebuilds its
         // texts, so that they are built for the new language.
@@ -113,6 +115,7 @@ void toggleLanguage()
     Q_EMIT notifier.languageChanged(notifier.language());
     // Texts rebuilt by the screens just now get their labels' direction back.
     retranslateAll();
+    spoken.announceChanges();
     const QStringList stale = staleTexts(previous);
     for (const QString &text : stale) {
         qWarning("Text left untranslated by the language switch: %s", qUtf8Printable(text));

@@ -5,6 +5,7 @@
 #include "core/shell/PlaceholderPage.h"
 #include "core/ui/KeyRules.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QStackedLayout>
 #include <QWidget>
@@ -69,6 +70,13 @@ void Navigator::replace(const QString &name, const QVariant &argument)
     m_currentName = page->property("routeName").toString();
     if (m_pages) {
         QPointer<QWidget> previous = m_current;
+        // The focus leaves the page that goes before it hides: Qt would hand it on to the next
+        // control of the window, the new page's menu ("Réduire le menu"), and a screen reader
+        // would speak that stop on the way into the page.
+        if (QWidget *focus = QApplication::focusWidget();
+            previous && previous->isAncestorOf(focus)) {
+            focus->clearFocus();
+        }
         m_pages->addWidget(page);
         m_pages->setCurrentWidget(page);
         if (previous) {

@@ -6,9 +6,11 @@
 #include "core/session/Session.h"
 #include "core/shell/AppRoot.h"
 #include "core/shell/Logout.h"
+#include "core/shell/PageScaffold.h"
 #include "core/shell/RouteTable.h"
 #include "core/shell/Router.h"
 #include "core/ui/Icons.h"
+#include "core/ui/KeyRules.h"
 #include "core/ui/RecordCard.h"
 #include "core/ui/Theme.h"
 
@@ -435,6 +437,16 @@ void openMenuRoute(SideMenu *menu, const MenuEntry &entry)
         Q_EMIT menu->closeDrawerRequested();
     }
     if (current == entry.routeText()) {
+        // The page stays as it is, and the keyboard goes back into it, where its work starts: a
+        // screen that starts elsewhere than its first control (a voucher, in its scan field) has
+        // focusStart(). Left in the menu, a scanner's next code would be lost.
+        QWidget *page = navigator().currentPage();
+        if (page && page->metaObject()->indexOfMethod("focusStart()") >= 0) {
+            QMetaObject::invokeMethod(page, "focusStart");
+        } else if (auto *scaffold = qobject_cast<PageScaffold *>(page);
+                   scaffold && scaffold->body()) {
+            focusFirstStop(scaffold->body());
+        }
         return;
     }
     navigateTo(entry.routeText());

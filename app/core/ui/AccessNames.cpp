@@ -1,6 +1,7 @@
 #include "core/ui/AccessNames.h"
 
 #include "core/i18n/Language.h"
+#include "core/ui/ContainerRoles.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -245,6 +248,14 @@ QAccessibleInterface *accessibleOf(const QString &className, QObject *object)
                : nullptr;
 }
 
+// Widgets whose own text is their name: Qt announces its changes itself.
+bool announcesOwnName(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    return widget->isWindow() || qobject_cast<const QLabel *>(widget) ||
+           (button && !button->text().isEmpty()) || qobject_cast<const QGroupBox *>(widget);
+}
+
 } // namespace
 
 void makeTabStop(QLineEdit *field, QAction *action)
@@ -252,6 +263,43 @@ void makeTabStop(QLineEdit *field, QAction *action)
     for (auto *button : field->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
         if (button->defaultAction() == action) {
             button->setFocusPolicy(Qt::TabFocus);
+        }
+    }
+}
+
+SpokenTexts SpokenTexts::read()
+{
+    SpokenTexts texts;
+    if (!QAccessible::isActive()) {
+        return texts;
+    }
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        if (QAccessibleInterface *node = QAccessible::queryAccessibleInterface(widget)) {
+            texts.m_spoken.append({widget, node->text(QAccessible::Name), widget->accessibleName(),
+                                   node->text(QAccessible::Description)});
+        }
+    }
+    return texts;
+}
+
+void SpokenTexts::announceChanges() const
+{
+    for (const Spoken &spoken : m_spoken) {
+        QWidget *widget = spoken.widget;
+        QAccessibleInterface *node =
+            widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+        if (!node) {
+            continue;
+        }
+        if (node->text(QAccessible::Name) != spoken.name && !announcesOwnName(widget) &&
+            widget->accessibleName() == spoken.ownName) {
+            QAccessibleEvent event(widget, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+        if (node->text(QAccessible::Description) != spoken.description) {
+            QAccessibleEvent event(widget, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&event);
         }
     }
 }
@@ -270,6 +318,7 @@ void installAccessNames()
     installed = new AccessNamesFilter(qApp);
     qApp->installEventFilter(installed);
     QAccessible::installFactory(accessibleOf);
+    installContainerRoles();
 }
 
 } // namespace core

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
 class QAction;
 class QLineEdit;
-class QWidget;
 
 namespace core {
 
@@ -23,5 +27,29 @@ void makeTabStop(QLineEdit *field, QAction *action);
 // The widget is read as a notification named by its accessible name: a screen reader says it each
 // time the widget shows, wherever the focus is. Marked before it first shows.
 void markAsNotification(QWidget *widget);
+
+// What a screen reader was last told of the live widgets' names and descriptions, read before a
+// change of every text (a switch of language), so that each one the change altered is announced
+// with its event. Qt announces a label's, a button's and a window's own text and a name set on the
+// widget, but neither a name read from a field's label nor a description read from a tooltip or a
+// placeholder: a running reader would keep those in the old language. Reads nothing while no
+// reader listens.
+class SpokenTexts
+{
+public:
+    static SpokenTexts read();
+    // Sends the name and description events of the widgets whose texts changed since read().
+    void announceChanges() const;
+
+private:
+    struct Spoken
+    {
+        QPointer<QWidget> widget;
+        QString name;
+        QString ownName;
+        QString description;
+    };
+    QList<Spoken> m_spoken;
+};
 
 } // namespace core

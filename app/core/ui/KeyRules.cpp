@@ -238,6 +238,19 @@ void focusFirstStop(QWidget *root)
     }
 }
 
+void focusFirstInReadingOrder(QWidget *root)
+{
+    QList<QWidget *> stops;
+    QSet<QWidget *> seen;
+    collectStops(root, root, stops, seen);
+    for (QWidget *stop : stops) {
+        if (stop->isVisibleTo(root) && stop->isEnabled()) {
+            stop->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 bool isEnterPress(const QEvent *event)
 {
     if (event->type() != QEvent::KeyPress) {

@@ -30,5 +30,8 @@ void markChoiceGroup(QWidget *container, const char *nameKey);
 void orderTabStops(QWidget *root);
 // The keyboard focus goes to the first control inside root in the Tab order, when it has one.
 void focusFirstStop(QWidget *root);
+// Gives the focus to the first control of root in its reading order (the order of orderTabStops),
+// whatever the order in which its controls were made.
+void focusFirstInReadingOrder(QWidget *root);
 
 } // namespace core

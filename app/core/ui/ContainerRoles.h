@@ -1,0 +1,12 @@
+#pragma once
+
+namespace core {
+
+// The roles a screen reader is given for what holds controls: a card or a bar (a frame that takes
+// no keyboard itself) is a panel inside the window, never a window of its own, so that a reader
+// follows the focus inside it as inside the window; the program's top-level window is the one
+// window, named by its title, and active while it has the keyboard. A dialog keeps its own role.
+// Installing them again changes nothing; installAccessNames installs them.
+void installContainerRoles();
+
+} // namespace core
