@@ -1,6 +1,7 @@
 #include "core/ui/AccessNames.h"
 
 #include "core/i18n/Language.h"
+#include "core/ui/ListAccessible.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTableView>
 #include <QToolButton>
 
 #include <algorithm>
@@ -226,8 +228,26 @@ private:
 
 constexpr char kNotification[] = "velNotification";
 
+// Qt's own table, wrapped so that its titles stand where they are drawn. Qt makes it when this
+// factory declines, while it asks Qt for it.
+QAccessibleInterface *wrappedTable(QTableView *view)
+{
+    static bool askingQt = false;
+    if (askingQt) {
+        return nullptr;
+    }
+    askingQt = true;
+    QAccessibleInterface *qtOwn = QAccessible::queryAccessibleInterface(view);
+    askingQt = false;
+    return qtOwn ? tableAccessible(view, qtOwn) : nullptr;
+}
+
 QAccessibleInterface *accessibleOf(const QString &className, QObject *object)
 {
+    if (auto *table = qobject_cast<QTableView *>(object);
+        table && className == QLatin1String(object->metaObject()->className())) {
+        return wrappedTable(table);
+    }
     if (object && object->property(kNotification).toBool()) {
         auto *widget = qobject_cast<QWidget *>(object);
         return widget ? new QAccessibleWidget(widget, QAccessible::Notification) : nullptr;
