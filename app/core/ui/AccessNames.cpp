@@ -228,8 +228,9 @@ private:
 
 constexpr char kNotification[] = "velNotification";
 
-// Qt's own table, wrapped so that its titles stand where they are drawn. Qt makes it when this
-// factory declines, while it asks Qt for it.
+// Qt's own table, wrapped so that its titles stand where they are drawn. Qt makes its own while
+// this factory declines, and keeps it under an id of its own; the view is then answered by the last
+// one made for it, the wrapper, which deletes Qt's with itself.
 QAccessibleInterface *wrappedTable(QTableView *view)
 {
     static bool askingQt = false;
