@@ -10,6 +10,7 @@
 #include "dashboard/StatCardsPanel.h"
 #include "support/DrawnText.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
@@ -274,6 +275,48 @@ TEST_P(DashboardScreenTest, TheLatestSalesOpenTheirDetailAndTheHistory)
         testsupport::waitForDatabase();
         QTest::mouseClick(screen->findChild<QPushButton *>(QLatin1String(b.name)), Qt::LeftButton);
         EXPECT_EQ(core::navigator().currentRouteName(), b.route);
+    }
+}
+
+// A screen reader, a braille display or a review cursor pairs a column's title with its cells by
+// where they stand: in Arabic the columns run from the right, the titles with them.
+TEST_P(DashboardScreenTest, EachColumnTitleStandsOverItsColumnForAScreenReader)
+{
+    const qint64 product = shop().addProduct({});
+    shop().addSale({.num = u"BV000001"_s,
+                    .date = u"2025-03-07 09:15:00"_s,
+                    .lines = {{product, 1, 80, 1250.5}}});
+    DashboardScreen *screen = openHome(u"agent"_s);
+    testsupport::waitForDatabase();
+    QTableWidget *table = screen->latestSales()->table();
+    ASSERT_TRUE(table->isVisible());
+
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(table);
+    ASSERT_TRUE(access && access->tableInterface());
+    QHash<int, QRect> titles;
+    for (int i = 0; i < access->childCount(); ++i) {
+        QAccessibleInterface *child = access->child(i);
+        if (child && child->role() == QAccessible::ColumnHeader) {
+            titles.insert(static_cast<int>(titles.size()), child->rect());
+            EXPECT_EQ(child->text(QAccessible::Name),
+                      table->horizontalHeaderItem(static_cast<int>(titles.size()) - 1)->text());
+        }
+    }
+    ASSERT_EQ(titles.size(), table->columnCount());
+    for (int column = 0; column < table->columnCount(); ++column) {
+        SCOPED_TRACE(column);
+        QAccessibleInterface *cell = access->tableInterface()->cellAt(0, column);
+        ASSERT_TRUE(cell);
+        const QRect under = cell->rect();
+        EXPECT_EQ(titles[column].left(), under.left());
+        EXPECT_EQ(titles[column].right(), under.right());
+        EXPECT_LT(titles[column].bottom(), under.top()) << "the titles stand above the rows";
+        QAccessibleInterface *pointed =
+            access->childAt(titles[column].center().x(), titles[column].center().y());
+        EXPECT_TRUE(pointed && pointed->rect() == titles[column]) << "the title under a finger";
+        const QRect drawn = table->horizontalHeader()->rect();
+        EXPECT_TRUE(QRect(table->horizontalHeader()->mapToGlobal(drawn.topLeft()), drawn.size())
+                        .contains(titles[column]));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/i18n/Language.h"
 #include "core/ui/ContainerRoles.h"
+#include "core/ui/ListAccessible.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTableView>
 #include <QToolButton>
 
 #include <algorithm>
@@ -229,8 +231,27 @@ private:
 
 constexpr char kNotification[] = "velNotification";
 
+// Qt's own table, wrapped so that its titles stand where they are drawn. Qt makes its own while
+// this factory declines, and keeps it under an id of its own; the view is then answered by the last
+// one made for it, the wrapper, which deletes Qt's with itself.
+QAccessibleInterface *wrappedTable(QTableView *view)
+{
+    static bool askingQt = false;
+    if (askingQt) {
+        return nullptr;
+    }
+    askingQt = true;
+    QAccessibleInterface *qtOwn = QAccessible::queryAccessibleInterface(view);
+    askingQt = false;
+    return qtOwn ? tableAccessible(view, qtOwn) : nullptr;
+}
+
 QAccessibleInterface *accessibleOf(const QString &className, QObject *object)
 {
+    if (auto *table = qobject_cast<QTableView *>(object);
+        table && className == QLatin1String(object->metaObject()->className())) {
+        return wrappedTable(table);
+    }
     if (object && object->property(kNotification).toBool()) {
         auto *widget = qobject_cast<QWidget *>(object);
         return widget ? new QAccessibleWidget(widget, QAccessible::Notification) : nullptr;

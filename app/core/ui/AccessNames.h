@@ -15,7 +15,8 @@ namespace core {
 // field (QLineEdit::addAction) by its action's text, the clear button as what it does, an icon
 // that does nothing as a picture of the field's name; a scroll area whose content holds controls
 // is no Tab stop of its own (the focus goes to the controls, which it scrolls into view); a menu
-// opens on its first item, which a screen reader says.
+// opens on its first item, which a screen reader says; a table's column titles stand where they
+// are drawn, from the right in Arabic.
 // Installing them again changes nothing; installKeyRules installs them.
 void installAccessNames();
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class QAbstractItemView;
+class QTableView;
 
 namespace core {
 
@@ -68,5 +69,11 @@ private:
     QPointer<QAbstractItemView> m_view;
     mutable QHash<int, QAccessible::Id> m_rows;
 };
+
+// A table as a screen reader sees it: Qt's own table (qtOwn, which answers for its cells) with the
+// titles of its columns standing where the header draws them. Qt places a title from the header's
+// left edge, unscrolled, so in Arabic the titles stood over other columns than theirs and a reader
+// pairing a title with its cells by position paired them wrongly. Takes qtOwn.
+QAccessibleInterface *tableAccessible(QTableView *view, QAccessibleInterface *qtOwn);
 
 } // namespace core
