@@ -6,12 +6,14 @@
 #include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
+#include "core/ui/ElidedItemDelegate.h"
 #include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/RecordCard.h"
 #include "core/ui/WrappedLabel.h"
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QEvent>
@@ -37,11 +39,28 @@ namespace palette = core::palette;
 constexpr int kInfoLeastWidth = 180;
 
 // The parties' box: a name longer than the box shows its beginning then "…", in its own direction,
-// where the style would cut a Latin name in an Arabic box at its start.
+// where the style would cut a Latin name in an Arabic box at its start; its open list cuts each
+// name alike.
 class PartyBox final : public QComboBox
 {
 public:
-    using QComboBox::QComboBox;
+    explicit PartyBox(QWidget *parent) : QComboBox(parent)
+    {
+        setItemDelegate(new core::ElidedItemDelegate(this));
+    }
+
+    // The list widens to its longest name, but no further than the window: a name longer than
+    // that is cut in it rather than beyond the window's edge.
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        QWidget *popup = view()->window();
+        const QRect area(window()->mapToGlobal(QPoint()), window()->size());
+        QRect shown = popup->geometry();
+        shown.setWidth(std::min(shown.width(), area.width()));
+        shown.moveLeft(std::clamp(shown.left(), area.left(), area.right() + 1 - shown.width()));
+        popup->setGeometry(shown);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override

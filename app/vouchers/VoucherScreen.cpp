@@ -10,6 +10,7 @@
 #include "core/shell/MessageBar.h"
 #include "core/text/Format.h"
 #include "core/ui/KeyRules.h"
+#include "core/ui/NarrowLayout.h"
 #include "core/ui/Palette.h"
 #include "core/ui/WrappedLabel.h"
 #include "vouchers/ProductSearchField.h"
@@ -119,6 +120,10 @@ void VoucherScreen::buildContent(const VoucherLook &look)
     m_totals = new VoucherTotalsBar("vente_versement", look.remainingKey, m_content);
     m_totals->setSaveKey(look.edit ? "enregistrer_modifs" : "enregistrer");
     m_contentColumn->addWidget(m_totals);
+    // In a narrow window the stacked lines need the height a bar fixed at the bottom would take
+    // from them: the bar goes below the lines and scrolls with them, at the foot of the page
+    // while they are few.
+    core::onNarrowChanged(m_content, [this](bool narrow) { placeTotals(narrow); });
 
     connect(m_header, &VoucherHeaderCard::numberEdited, this, &VoucherScreen::numberTyped);
     connect(m_header, &VoucherHeaderCard::dateRequested, this, &VoucherScreen::dateRequested);
@@ -144,6 +149,17 @@ void VoucherScreen::buildContent(const VoucherLook &look)
     connect(m_lines, &VoucherLinesPanel::rowsChanged, this, &VoucherScreen::orderVoucherTabStops);
     connect(m_totals, &VoucherTotalsBar::paymentEdited, this, &VoucherScreen::paymentTyped);
     connect(m_totals, &VoucherTotalsBar::saveRequested, this, &VoucherScreen::saveRequested);
+}
+
+void VoucherScreen::placeTotals(bool withLines)
+{
+    QVBoxLayout *from = withLines ? m_contentColumn : m_partsColumn;
+    if (from->indexOf(m_totals) < 0) {
+        return;
+    }
+    from->removeWidget(m_totals);
+    (withLines ? m_partsColumn : m_contentColumn)->addWidget(m_totals);
+    orderVoucherTabStops();
 }
 
 void VoucherScreen::startVoucher()

@@ -65,10 +65,11 @@ core::RecordCard productOptionCard(const Product &product, const QString &traili
 
 // The frame of a voucher screen, sale or purchase: the page while it loads, the text of a failed
 // load, and the voucher itself: above a scrolling column of the header card, the product search,
-// the message banner and the lines, the totals bar fixed at the bottom. The frame passes what the
-// user does to the voucher (the hooks below) and runs what every voucher does alike: removing a
-// line, a product added, the first and last steps of a save, the dialog after it with its ticket,
-// a party added through its form, the date picker.
+// the message banner and the lines, the totals bar fixed at the bottom (in a narrow window, below
+// the lines in the scrolling column). The frame passes what the user does to the voucher (the
+// hooks below) and runs what every voucher does alike: removing a line, a product added, the first
+// and last steps of a save, the dialog after it with its ticket, a party added through its form,
+// the date picker.
 class VoucherScreen : public core::PageScaffold
 {
     Q_OBJECT
@@ -264,6 +265,8 @@ protected:
 
 private:
     void buildContent(const VoucherLook &look);
+    // The totals bar below the lines in the scrolling column, or fixed at the bottom.
+    void placeTotals(bool withLines);
     // The voucher's own step after the saved dialog, then the scan field for the next voucher
     // (the screen may be gone: the step can leave it).
     void finishAfterSave(const std::function<void(const QString &answer)> &finish,

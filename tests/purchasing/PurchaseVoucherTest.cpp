@@ -187,6 +187,23 @@ TEST_P(PurchaseVoucherTest, AnUnchangedEditKeepsTheStoredDateInEachFormOlderFile
     }
 }
 
+TEST_P(PurchaseVoucherTest, NarrowWindowsShowTwoLinesWithTheirSteppersClearOfTheTotals)
+{
+    addProduct(QStringLiteral("H"), QStringLiteral("Huile"));
+    addProduct(QStringLiteral("S"), QStringLiteral("Sucre cristallisé 50 kg"));
+    // Windows 720 and 600 high, less the window's top bar; the fields as roomy as the narrow
+    // window makes them.
+    for (const QSize size : {QSize(480, 664), QSize(480, 544)}) {
+        SCOPED_TRACE(size.height());
+        openScreen(std::nullopt, std::nullopt, size);
+        core::setStyleProperty(&screen(), "narrowInputs", true, true);
+        scan(QStringLiteral("H"));
+        scan(QStringLiteral("S"));
+        ASSERT_EQ(screen().linesPanel()->rowCount(), 2);
+        EXPECT_EQ(steppersOutOfView(), QStringList());
+    }
+}
+
 TEST_P(PurchaseVoucherTest, AnEditThatWouldTakeBackSoldGoodsIsRefusedNamingTheProduct)
 {
     const qint64 sucre = addProduct(QStringLiteral("S"), QStringLiteral("Sucre"));

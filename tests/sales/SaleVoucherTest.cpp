@@ -769,6 +769,38 @@ TEST_P(SaleVoucherTest, NarrowLinesStackWithTheQuantityStepper)
     EXPECT_EQ(lines->quantityField(0)->text(), QStringLiteral("2"));
 }
 
+TEST_P(SaleVoucherTest, NarrowWindowsShowTwoLinesWithTheirSteppersClearOfTheTotals)
+{
+    addProduct(QStringLiteral("P"), QStringLiteral("Pain"));
+    addProduct(QStringLiteral("L"), QStringLiteral("Lait UHT demi-écrémé 1 L"));
+    const qint64 client = addRankedClient(QStringLiteral("Karim"), 1, 2500);
+    // Windows 720 and 600 high, less the window's top bar; the fields as roomy as the narrow
+    // window makes them.
+    for (const QSize size : {QSize(480, 664), QSize(480, 544)}) {
+        SCOPED_TRACE(size.height());
+        openScreen(std::nullopt, size);
+        core::setStyleProperty(&screen(), "narrowInputs", true, true);
+        chooseClient(client);
+        scan(QStringLiteral("P"));
+        scan(QStringLiteral("L"));
+        ASSERT_EQ(screen().linesPanel()->rowCount(), 2);
+        EXPECT_EQ(steppersOutOfView(), QStringList());
+    }
+}
+
+// The client's list cuts a long Latin name at its end, after its first words, in both languages.
+TEST_P(SaleVoucherTest, ALongClientNameInTheOpenListShowsItsBeginningThenTheEllipsis)
+{
+    const qint64 client = shop().addClient(
+        {.nom = QStringLiteral("Boulangerie-Pâtisserie Ben Ahmed et Fils (Bab Ezzouar) – dépôt de "
+                               "la zone industrielle de Rouiba")});
+    openScreen(std::nullopt, {480, 700});
+    const QString shown = shownPartyName(client);
+    EXPECT_TRUE(shown.startsWith(QChar(0x2068) + QStringLiteral("Boulangerie")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("…") + QChar(0x2069))) << shown.toStdString();
+}
+
 TEST_P(SaleVoucherTest, TheClientLineReadsInTheInterfacesDirectionWithTheRankNameIsolated)
 {
     const qint64 karim = addRankedClient(QStringLiteral("Karim"), 2, 2500);

@@ -6,6 +6,7 @@
 #include "core/session/Session.h"
 #include "core/shell/MessageBar.h"
 #include "core/shell/Router.h"
+#include "core/ui/ElidedItemDelegate.h"
 #include "support/Fixtures.h"
 #include "support/PrintReading.h"
 #include "vouchers/ProductSearchField.h"
@@ -15,6 +16,7 @@
 #include "vouchers/VoucherScreen.h"
 #include "vouchers/VoucherTotalsBar.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -116,6 +119,59 @@ protected:
         ASSERT_GE(index, 0);
         box->setCurrentIndex(index);
         Q_EMIT box->activated(index);
+    }
+
+    // The name of party as the open drop-down list draws it; the list must lie inside the window.
+    QString shownPartyName(qint64 id)
+    {
+        QComboBox *box = m_shown->headerCard()->partyBox();
+        box->showPopup();
+        settle();
+        QAbstractItemView *list = box->view();
+        const QRect window(m_shown->mapToGlobal(QPoint()), m_shown->size());
+        EXPECT_TRUE(window.contains(list->window()->geometry()))
+            << "the list stands out of the window";
+        const QModelIndex index = box->model()->index(box->findData(id), 0);
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.rect = list->visualRect(index);
+        option.widget = list;
+        const auto *delegate = dynamic_cast<core::ElidedItemDelegate *>(list->itemDelegate());
+        const QString shown =
+            delegate ? delegate->shownText(option, index) : box->itemText(index.row());
+        box->hidePopup();
+        return shown;
+    }
+
+    // The lines (from 1) whose quantity stepper cannot be seen whole once the lines are scrolled
+    // into view as the user does, or lies under the totals bar.
+    QStringList steppersOutOfView()
+    {
+        auto *scroll = m_shown->template findChild<QScrollArea *>(QStringLiteral("voucherScroll"));
+        vouchers::VoucherLinesPanel *lines = m_shown->linesPanel();
+        const auto inScreen = [this](const QWidget *widget) {
+            return QRect(widget->mapTo(m_shown, QPoint()), widget->size());
+        };
+        const auto stepper = [lines](int row) {
+            return lines->rowWidget(row)->template findChild<QWidget *>(
+                QStringLiteral("quantityStepper"));
+        };
+        settle();
+        for (int row = lines->rowCount() - 1; row >= 0; --row) {
+            scroll->ensureWidgetVisible(stepper(row), 0, 0);
+        }
+        settle();
+        const QRect seen = inScreen(scroll->viewport());
+        const QRect bar = inScreen(m_shown->totalsBar());
+        QStringList out;
+        for (int row = 0; row < lines->rowCount(); ++row) {
+            const QRect shown = inScreen(stepper(row));
+            if (!stepper(row)->isVisibleTo(m_shown) || !seen.contains(shown) ||
+                shown.intersects(bar)) {
+                out << QString::number(row + 1);
+            }
+        }
+        return out;
     }
 
     // Picks day with the header's date button; the picker must open on the fixed clock's day and
