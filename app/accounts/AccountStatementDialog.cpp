@@ -16,6 +16,7 @@
 #include "core/ui/KeyRules.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/RecordCard.h"
+#include "core/ui/Theme.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -44,13 +45,6 @@ struct StatementRead
     std::optional<PartyBalance> party;
     std::vector<AccountLine> lines;
 };
-
-void setTextColour(QWidget *widget, const QColor &colour)
-{
-    QPalette colours = widget->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    widget->setPalette(colours);
-}
 
 QLabel *boldLabel(const QString &objectName)
 {
@@ -124,7 +118,7 @@ AccountStatementDialog::AccountStatementDialog(StatementParty party, QWidget *pa
 
     m_balanceBox = new QFrame;
     m_balanceBox->setObjectName(QStringLiteral("balanceBox"));
-    m_balanceBox->setAutoFillBackground(true);
+    m_balanceBox->setProperty("look", QStringLiteral("balanceBox"));
     auto *balanceRow = new QHBoxLayout(m_balanceBox);
     balanceRow->setContentsMargins(14, 10, 14, 10);
     m_balance = boldLabel(QStringLiteral("balanceText"));
@@ -363,18 +357,20 @@ void AccountStatementDialog::refresh()
     setWindowTitle(title);
     m_title->setText(title);
 
-    const QColor colour = core::balanceColour(m_party.balance);
+    // Colours from tones in the style sheet: a palette set here would be put back to the one the
+    // label had when first shown whenever the sheet polishes it again (a resize across the narrow
+    // limit does).
+    const QString tone = core::balanceTone(m_party.balance);
     m_balance->setText(core::withLanguageDirection(
         core::labelled(m_party.balanceKey, balanceText(m_party.balance))));
-    setTextColour(m_balance, colour);
-    QPalette box = m_balanceBox->palette();
-    box.setColor(QPalette::Window, palette::faded(colour, 20)); // 8 % of the colour
-    m_balanceBox->setPalette(box);
+    core::setStyleProperty(m_balance, "tone", tone);
+    core::setStyleProperty(m_balanceBox, "tone", tone); // its background, 8 % of the colour
 
     m_message->setVisible(m_messageKey.has_value());
     if (m_messageKey) {
         m_message->setText(core::tr(*m_messageKey));
-        setTextColour(m_message, m_messageOk ? palette::kSuccess : palette::kDanger);
+        core::setStyleProperty(m_message, "tone",
+                               m_messageOk ? QStringLiteral("success") : QStringLiteral("danger"));
     }
 
     const bool editing = m_edited.has_value();

@@ -35,7 +35,8 @@ QString clientText(const SaleDetail &sale)
     }
     QStringList parts{core::isolated(sale.clientName)};
     if (!sale.telephone.isEmpty()) {
-        parts << core::isolateNumber(sale.telephone);
+        // Its groups of digits stay on one line when the client's name wraps.
+        parts << core::isolateNumber(QString(sale.telephone).replace(u' ', QChar::Nbsp));
     }
     return core::joinedLine(parts);
 }
@@ -89,7 +90,8 @@ void SaleDetailScreen::showVoucher()
          .objectName = QStringLiteral("dateValue")},
         {.labelKey = "col_client",
          .value = clientText(sale),
-         .objectName = QStringLiteral("clientValue")},
+         .objectName = QStringLiteral("clientValue"),
+         .wraps = true},
         {.labelKey = "achat_total",
          .value = money(total),
          .objectName = QStringLiteral("totalValue"),

@@ -42,6 +42,7 @@ QWidget *pairWidget(const DetailPair &pair)
     value->setProperty("look", QStringLiteral("pairValue"));
     value->setProperty("bold", pair.bold);
     value->setProperty("tone", pair.tone);
+    value->setWordWrap(pair.wraps);
     core::setDirectedText(value, pair.value);
     // Read out as one: the caption, then the value it names.
     value->setAccessibleName(core::labelled(label->text(), pair.value));

@@ -21,7 +21,8 @@ struct DetailPair
     QString value{};
     QString objectName{}; // the value's label, for tests and screen readers
     bool bold = false;
-    QString tone{}; // "danger" (red), "success" (green) or "" (the normal colour)
+    QString tone{};     // "danger" (red), "success" (green) or "" (the normal colour)
+    bool wraps = false; // a name: it goes on over more lines rather than holding the card wide
 };
 
 // The header card of a stored voucher: label and value pairs side by side, wrapping onto further

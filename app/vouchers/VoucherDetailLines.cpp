@@ -5,13 +5,16 @@
 #include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
-#include "core/ui/NarrowLayout.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 
 namespace vouchers {
 namespace {
+
+// The least width a product's name keeps beside the table's columns, and the gap between cells.
+constexpr int kNameRoom = 160;
+constexpr int kCellGap = 8;
 
 QLabel *text(const QString &value, const char *look, Qt::Alignment alignment = Qt::AlignLeading)
 {
@@ -77,10 +80,24 @@ VoucherDetailLines::VoucherDetailLines(QWidget *parent) : QFrame(parent)
     m_column = new QVBoxLayout(m_content);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    core::onNarrowChanged(this, [this](bool narrow) {
-        m_table = !narrow;
+}
+
+bool VoucherDetailLines::tableFits() const
+{
+    int needed = kNameRoom;
+    for (const DetailColumn &column : m_columns) {
+        needed += kCellGap + column.width;
+    }
+    const QMargins margins = layout()->contentsMargins();
+    return contentsRect().width() - margins.left() - margins.right() >= needed;
+}
+
+void VoucherDetailLines::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    if (tableFits() != m_table) {
         rebuild();
-    });
+    }
 }
 
 void VoucherDetailLines::setLines(std::vector<DetailColumn> columns, std::vector<DetailLine> lines,
@@ -99,6 +116,11 @@ void VoucherDetailLines::rebuild()
         delete item->layout();
         delete item;
     }
+    m_table = tableFits();
+    // The table's fixed columns never hold the card wider than the page: the card follows the page,
+    // and stacks its lines when the columns no longer fit.
+    m_content->setSizePolicy(m_table ? QSizePolicy::Ignored : QSizePolicy::Preferred,
+                             QSizePolicy::Preferred);
     if (m_table) {
         addTableHeader();
     }
@@ -129,7 +151,7 @@ void VoucherDetailLines::addTableHeader()
     header->setObjectName(QStringLiteral("linesHeader"));
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 4, 0, 8);
-    row->setSpacing(8);
+    row->setSpacing(kCellGap);
     row->addWidget(text(core::tr("achat_produit"), "columnHeader"), 1);
     for (const DetailColumn &column : m_columns) {
         QLabel *label = text(core::tr(column.labelKey), "columnHeader", Qt::AlignTrailing);
@@ -146,7 +168,7 @@ void VoucherDetailLines::addTableLine(const DetailLine &line)
     widget->setObjectName(QStringLiteral("detailLine"));
     auto *row = new QHBoxLayout(widget);
     row->setContentsMargins(0, 8, 0, 8);
-    row->setSpacing(8);
+    row->setSpacing(kCellGap);
     row->addWidget(stacked(line.name, {{line.code, "lineDetail"}}), 1);
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         const bool last = i + 1 == m_columns.size();
@@ -170,7 +192,7 @@ void VoucherDetailLines::addCompactLine(const DetailLine &line)
     widget->setObjectName(QStringLiteral("detailLine"));
     auto *row = new QHBoxLayout(widget);
     row->setContentsMargins(0, 8, 0, 8);
-    row->setSpacing(8);
+    row->setSpacing(kCellGap);
     row->addWidget(
         stacked(line.name, {{line.compactLine, nullptr}, {line.compactNote, "lineDetail"}}), 1);
     row->addWidget(text(line.amount, "lineAmount", Qt::AlignTrailing));

@@ -37,12 +37,13 @@ struct DetailLine
 DetailLine detailLine(const QString &name, const QString &code, double price, double quantity,
                       const QString &unit, std::optional<double> cost = std::nullopt);
 
-// The lines card of a stored voucher, in the order of its lines. From 600 pixels a table: a grey
-// header row (the product taking the remaining width, then the columns), a divider, then each line
-// with its name above its code and its values aligned to the end. Below 600 pixels each line is
-// its name, the compact line and note under it, and its amount at the end. A divider after each
-// line; last, "Total : " and the voucher's total in large bold. The screen gives the lines again
-// after each language switch (their units and the header's words follow it).
+// The lines card of a stored voucher, in the order of its lines. While the card holds the columns
+// and room for the products' names beside them, a table: a grey header row (the product taking the
+// remaining width, then the columns), a divider, then each line with its name above its code and
+// its values aligned to the end. In a narrower card each line is its name, the compact line and
+// note under it, and its amount at the end: the names give way, never a figure. A divider after
+// each line; last, "Total : " and the voucher's total in large bold. The screen gives the lines
+// again after each language switch (their units and the header's words follow it).
 class VoucherDetailLines final : public QFrame
 {
     Q_OBJECT
@@ -55,7 +56,12 @@ public:
 
     bool isTable() const { return m_table; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // Whether the columns and the least room for a name fit the card's width.
+    bool tableFits() const;
     void rebuild();
     void addTableHeader();
     void addTableLine(const DetailLine &line);

@@ -79,22 +79,16 @@ TEST_P(RoutedPages, EveryPageFitsANarrowWindow)
     }
 }
 
-// Where figures are still cut with real shops' data, below a width: the point of sale's strip of
-// open sales scrolls its chips sideways, and a voucher's detail keeps its table's columns below
-// 1000 pixels. Their labels and their sideways scrolling are left out of the check below.
-const struct
-{
-    const char *part;
-    int below;
-} kStillCut[] = {{"saleTabBar", 100000}, {"detailContent", 1000}, {"detailScroll", 1000}};
-
-bool stillCut(const QWidget *widget, int width)
+// A strip of open sales scrolls sideways as a tab strip does: a tab other than the current one may
+// be out of it. The current tab and what it shows are checked as everything else.
+bool tabOutOfTheStrip(const QWidget *widget)
 {
     for (; widget; widget = widget->parentWidget()) {
-        for (const auto &part : kStillCut) {
-            if (widget->objectName() == QLatin1String(part.part) && width < part.below) {
-                return true;
-            }
+        if (widget->property("look").toString() == u"saleTab"_s) {
+            return !widget->property("current").toBool();
+        }
+        if (widget->objectName() == u"saleTabScroll"_s) {
+            return true;
         }
     }
     return false;
@@ -113,16 +107,16 @@ bool scrolledAway(const QLabel *label)
     return false;
 }
 
-// What a reader sees of a page or a dialog in a window of width: every label that shows a figure
+// What a reader sees of a page or a dialog in its window: every label that shows a figure
 // has the room its text needs, and that room is on screen; every row in sight draws each of its
 // figures whole inside the row, and at least the first word of each name it holds; and nothing
 // scrolls sideways.
-void expectEveryFigureWhole(QWidget &shown, int width)
+void expectEveryFigureWhole(QWidget &shown)
 {
     for (const QLabel *label : shown.findChildren<QLabel *>()) {
         if (!label->isVisible() || label->wordWrap() ||
             !label->text().contains(QRegularExpression(u"\\d"_s)) || scrolledAway(label) ||
-            stillCut(label, width)) {
+            tabOutOfTheStrip(label)) {
             continue;
         }
         const int needed = label->minimumSizeHint().width();
@@ -161,7 +155,7 @@ void expectEveryFigureWhole(QWidget &shown, int width)
         }
     }
     for (const QAbstractScrollArea *area : shown.findChildren<QAbstractScrollArea *>()) {
-        if (area->isVisible() && !stillCut(area, width)) {
+        if (area->isVisible() && !tabOutOfTheStrip(area)) {
             EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
                 << area->objectName().toStdString() << " " << area->metaObject()->className() << " "
                 << area->viewport()->width() << " wide";
@@ -181,24 +175,26 @@ TEST_P(RoutedPages, NoFigureIsCutAtAnyWidth)
         for (const Route &route : routes()) {
             SCOPED_TRACE(route.name.toStdString());
             open(route);
-            expectEveryFigureWhole(*core::navigator().currentPage(), width);
+            expectEveryFigureWhole(*core::navigator().currentPage());
         }
         SCOPED_TRACE("statements");
         auto statements = statementDialogs();
         for (const std::unique_ptr<QDialog> &statement : statements) {
-            expectEveryFigureWhole(*statement, width);
+            expectEveryFigureWhole(*statement);
         }
     }
 }
 
-// The clients' total owed is drawn in the colour of its value at every width, after each resize of
-// the window as when the page opens there: millions owed never read as settled.
+// What is owed is drawn in the colour of its value at every width, after each resize of the window
+// as when it opens there: the clients' total owed and the balance of both statements (open over
+// the window), their box tinted alike. Millions owed never read as settled.
 TEST_P(RoutedPages, TheTotalOwedKeepsTheColourOfItsValueAtEveryWidth)
 {
     m_root = std::make_unique<core::AppRoot>();
     m_root->resize(1500, 800);
     m_root->show();
     open({u"/clients"_s, {}});
+    const auto statements = statementDialogs();
     // How many of the label's pixels are drawn near the colour.
     const auto inkNear = [](QLabel &label, const QColor &colour) {
         const QImage image = label.grab().toImage();
@@ -220,10 +216,22 @@ TEST_P(RoutedPages, TheTotalOwedKeepsTheColourOfItsValueAtEveryWidth)
         SCOPED_TRACE(width);
         m_root->resize(width, 800);
         testsupport::settle();
-        auto *total = core::navigator().currentPage()->findChild<QLabel *>(u"totalCreditText"_s);
-        ASSERT_NE(total, nullptr);
-        EXPECT_GT(inkNear(*total, core::palette::kDanger), 0);
-        EXPECT_EQ(inkNear(*total, core::palette::kSuccess), 0);
+        std::vector<QLabel *> owed{
+            core::navigator().currentPage()->findChild<QLabel *>(u"totalCreditText"_s)};
+        for (const std::unique_ptr<QDialog> &statement : statements) {
+            owed.push_back(statement->findChild<QLabel *>(u"balanceText"_s));
+            auto *box = statement->findChild<QWidget *>(u"balanceBox"_s);
+            ASSERT_NE(box, nullptr);
+            // A red tint: more red than green in the box's background.
+            const QColor tint = box->grab().toImage().pixelColor(2, 2);
+            EXPECT_GT(tint.red(), tint.green()) << tint.name().toStdString();
+        }
+        for (QLabel *label : owed) {
+            ASSERT_NE(label, nullptr);
+            SCOPED_TRACE(label->objectName().toStdString());
+            EXPECT_GT(inkNear(*label, core::palette::kDanger), 0);
+            EXPECT_EQ(inkNear(*label, core::palette::kSuccess), 0);
+        }
     }
 }
 

@@ -13,6 +13,12 @@ bool grows(const QLayoutItem *item)
     return item->expandingDirections().testFlag(Qt::Horizontal);
 }
 
+// The height of an item laid out at width: a label that wraps its words grows taller as it narrows.
+int heightAt(const QLayoutItem *item, int width)
+{
+    return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+}
+
 } // namespace
 
 FlowLayout::FlowLayout(QWidget *parent, int spacing) : QLayout(parent)
@@ -111,7 +117,7 @@ int FlowLayout::arrange(const QRect &rect, bool place) const
     const auto finishLine = [&] {
         int height = 0;
         for (const Placed &placed : line) {
-            height = std::max(height, placed.item->sizeHint().height());
+            height = std::max(height, heightAt(placed.item, placed.width));
         }
         int x = rect.left();
         int extra = 0;
@@ -119,7 +125,7 @@ int FlowLayout::arrange(const QRect &rect, bool place) const
             extra = std::max(0, rect.width() - lineWidth) / static_cast<int>(line.size() - 1);
         }
         for (const Placed &placed : line) {
-            const int itemHeight = std::min(height, placed.item->sizeHint().height());
+            const int itemHeight = std::min(height, heightAt(placed.item, placed.width));
             const QRect box(x, y + (height - itemHeight) / 2, placed.width, itemHeight);
             if (place) {
                 const QWidget *owner = parentWidget();

@@ -35,6 +35,7 @@ const NamedColour *namedColours(qsizetype &count)
         {"primary", palette::kPrimary},
         {"primaryPale", palette::kPrimaryPale},
         {"primaryFaded", palette::kPrimaryFaded},
+        {"primaryFaint", palette::faded(palette::kPrimary, 20)},
         {"pageBackground", palette::kPageBackground},
         {"surface", palette::kSurface},
         {"pressed", palette::kPressed},
@@ -48,9 +49,11 @@ const NamedColour *namedColours(qsizetype &count)
         {"dangerPale", palette::kDangerPale},
         {"dangerEdge", palette::kDangerEdge},
         {"dangerInk", palette::kDangerInk},
+        {"dangerFaint", palette::faded(palette::kDanger, 20)},
         {"success", palette::kSuccess},
         {"successTint", palette::kSuccessTint},
         {"successInk", palette::kSuccessInk},
+        {"successFaint", palette::faded(palette::kSuccess, 20)},
         {"warning", palette::kWarning},
         {"hover", palette::kHover},
         {"editAmber", palette::kEditAmber},
@@ -104,6 +107,9 @@ QLabel[look="bigAmount"] { font-size: 26px; font-weight: bold; }
 QLabel[tone="success"] { color: @success; }
 QLabel[tone="danger"] { color: @danger; }
 QLabel[tone="primary"] { color: @primary; }
+QFrame[look="balanceBox"][tone="danger"] { background: @dangerFaint; }
+QFrame[look="balanceBox"][tone="success"] { background: @successFaint; }
+QFrame[look="balanceBox"][tone="primary"] { background: @primaryFaint; }
 QPushButton[look="outlined"]:checked { background: @primaryPale; }
 QWidget[narrowInputs="true"] QLineEdit { padding: 20px 10px; }
 /* The sheet's own drawing of a label keeps its icon and words together in the middle of a button
