@@ -36,9 +36,10 @@ namespace {
 // "base_deja_ouverte" for a second program on the same shop, "prod_err_pas_image" for a picked
 // file that is not a picture, "cmd_deja_recue" for an order that a purchase would receive twice,
 // "vente_ligne_retiree" for a sale line whose product was deleted, "base_verrou_impossible" for a
-// lock that cannot be made, "users_err_mdp_long" for a password beyond what bcrypt reads, and the
-// database's and the printer's own failures in plain words.
-constexpr std::size_t kInterfaceKeyCount = 361;
+// lock that cannot be made, "base_ouverte_autre_ordinateur" for a shop held from another computer,
+// "users_err_mdp_long" for a password beyond what bcrypt reads, and the database's and the
+// printer's own failures in plain words.
+constexpr std::size_t kInterfaceKeyCount = 362;
 
 std::vector<core::TranslationRow> allRows()
 {
