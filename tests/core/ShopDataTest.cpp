@@ -244,6 +244,16 @@ QByteArray lockOfThisProcess()
     return testsupport::fileBytes(lock.fileName());
 }
 
+// The number of a process that has run and ended: no process has it now.
+qint64 numberOfAnEndedProcess()
+{
+    QProcess gone;
+    gone.start(u"true"_s);
+    const qint64 pid = gone.waitForStarted() ? gone.processId() : 0;
+    gone.waitForFinished();
+    return pid;
+}
+
 void writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
@@ -253,11 +263,8 @@ void writeFile(const QString &path, const QByteArray &content)
 
 TEST(ShopDataTest, ALockThatNamesNoRunningCopyIsTakenOver)
 {
-    QProcess gone;
-    gone.start(u"true"_s);
-    ASSERT_TRUE(gone.waitForStarted());
-    const qint64 gonePid = gone.processId();
-    ASSERT_TRUE(gone.waitForFinished());
+    const qint64 gonePid = numberOfAnEndedProcess();
+    ASSERT_GT(gonePid, 0);
     QProcess other;
     other.start(u"sleep"_s, {u"60"_s});
     ASSERT_TRUE(other.waitForStarted());
@@ -303,11 +310,8 @@ TEST(ShopDataTest, ALockThatNamesNoRunningCopyIsTakenOver)
 TEST(ShopDataTest, ALockOfAnotherComputerIsKeptAndItsMessageNamesThatComputer)
 {
     const KeepsApplicationLook keep;
-    QProcess gone;
-    gone.start(u"true"_s);
-    ASSERT_TRUE(gone.waitForStarted());
-    const qint64 gonePid = gone.processId();
-    ASSERT_TRUE(gone.waitForFinished());
+    const qint64 gonePid = numberOfAnEndedProcess();
+    ASSERT_GT(gonePid, 0);
 
     struct Case
     {
