@@ -57,6 +57,7 @@ VelViewController *VelViewControllerCreate(int width, int height, const VelEngin
     }
     auto controller = std::make_unique<VelViewController>();
     if (!QApplication::instance()) {
+        engine_platform::prepareTextDrawing();
         controller->ownApplication = std::make_unique<QApplication>(g_qtArgc, g_qtArgv);
     }
     engine_platform::nameApplication();

@@ -55,6 +55,9 @@ void *findSymbol(void *library, const char *name);
 // which also names the folder where the shop's data lives.
 void nameApplication();
 
+// Chooses how the process draws text, before the application object exists.
+void prepareTextDrawing();
+
 // Registers the fonts that the system may lack before the application draws any text.
 void prepareFonts(const std::string &assetsPath);
 

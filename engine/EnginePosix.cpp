@@ -21,6 +21,9 @@ void *findSymbol(void *library, const char *name)
 // The host program names the application itself before it starts the engine.
 void nameApplication() {}
 
+// Text is drawn with FreeType, as the layouts are made and checked.
+void prepareTextDrawing() {}
+
 // The system's fontconfig has the fonts the interface needs; the application registers Amiri.
 void prepareFonts(const std::string &) {}
 

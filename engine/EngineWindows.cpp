@@ -104,6 +104,18 @@ void nameApplication()
     }
 }
 
+void prepareTextDrawing()
+{
+    // Text is measured and drawn with FreeType, as on Linux, where the layouts are made and
+    // checked: Windows' own font engine takes a font's height from its Windows metrics, which
+    // Amiri sets more than twice as tall as its letters (room for the tallest marks), so that a
+    // one-line field in Arabic put its text's baseline below its own box and showed nothing. The
+    // platform is named only when the user has named none.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+    }
+}
+
 void prepareFonts(const std::string &assetsPath)
 {
     // The interface is drawn with the program's own Latin font, as on Linux: a Windows machine

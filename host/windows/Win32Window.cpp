@@ -31,7 +31,7 @@ void registerWindowClass(WNDPROC procedure)
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(IDI_APP_ICON));
+    windowClass.hIcon = LoadIconW(windowClass.hInstance, VEL_APP_ICON_NAME);
     windowClass.lpszClassName = kHostWindowClassName;
     RegisterClassExW(&windowClass);
     g_windowClassRegistered = true;

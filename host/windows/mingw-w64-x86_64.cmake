@@ -11,3 +11,10 @@ set(CMAKE_FIND_ROOT_PATH /usr/${VEL_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+# The shipped files hold no path of the machine that built them: the paths that the compiler
+# writes into them (source file names, debug information) are taken relative to the sources.
+get_filename_component(VEL_MINGW_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
+foreach(language C CXX)
+    string(APPEND CMAKE_${language}_FLAGS_INIT " -ffile-prefix-map=${VEL_MINGW_SOURCE_ROOT}=.")
+endforeach()

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -354,9 +356,55 @@ TEST_P(ScaffoldTest, TheFloatingButtonTakesTheWidthOfItsTextAfterALanguageSwitch
     core::toggleLanguage();
 }
 
+// The program's window at the size it opens with: the inside of the 1280 x 720 window that the
+// host asks for, under wine's frame and under Windows 10's.
+class MenuAtOpeningSizeTest : public testsupport::ThemedScreenTest
+{
+protected:
+    void TearDown() override
+    {
+        core::clearSession();
+        ThemedScreenTest::TearDown();
+    }
+};
+
+TEST_P(MenuAtOpeningSizeTest, EveryEntryOfTheAdministratorsMenuStandsWholeWithoutScrolling)
+{
+    core::session() = {7, QStringLiteral("karim"), QStringLiteral("admin")};
+    for (const QSize size : {QSize(1272, 693), QSize(1264, 681)}) {
+        SCOPED_TRACE(size.height());
+        PageScaffold scaffold(QStringLiteral("home"));
+        scaffold.resize(size);
+        scaffold.show();
+        QCoreApplication::processEvents();
+        SideMenu *menu = scaffold.sideMenu();
+        auto *entries = child<QScrollArea>(menu, "menuEntries");
+        EXPECT_EQ(entries->verticalScrollBar()->maximum(), 0);
+        QList<QWidget *> tiles;
+        for (core::MenuTile *tile : menu->entryTiles()) {
+            tiles.append(tile);
+        }
+        tiles << child<QWidget>(menu, "languageTile") << child<QWidget>(menu, "logoutTile");
+        ASSERT_EQ(tiles.size(), 14);
+        const QRect shownPart =
+            QRect(entries->viewport()->mapTo(menu, QPoint()), entries->viewport()->size());
+        for (QWidget *tile : tiles) {
+            SCOPED_TRACE(tile->objectName().toStdString());
+            const QRect place(tile->mapTo(menu, QPoint()), tile->size());
+            EXPECT_TRUE(menu->rect().contains(place)) << place.bottom();
+            if (tile->parentWidget() == entries->widget()) {
+                EXPECT_TRUE(shownPart.contains(place))
+                    << place.bottom() << " below " << shownPart.bottom();
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ScaffoldTest, testsupport::bothLanguages(),
                          testsupport::languageName);
 INSTANTIATE_TEST_SUITE_P(Languages, MenuTapTest, testsupport::bothLanguages(),
+                         testsupport::languageName);
+INSTANTIATE_TEST_SUITE_P(Languages, MenuAtOpeningSizeTest, testsupport::bothLanguages(),
                          testsupport::languageName);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QPalette>
 #include <QProcess>
@@ -21,6 +22,8 @@
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -89,10 +92,31 @@ TEST(ShopDataTest, AnEmptyDatabaseFileIsReplacedByTheBlankShop)
     }
 }
 
+// The shop that the tests below give a second process of this program (VEL_TEST_SHOP).
+QString shopOfSecondProcess()
+{
+    return qEnvironmentVariable("VEL_TEST_SHOP");
+}
+
+// Starts this test program again, running only the test named, on shop.
+void startSecondProcess(QProcess &process, const QString &test, const QString &shop)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"VEL_TEST_SHOP"_s, shop);
+    // Run split into shards, this program's shard would not hold the second process's test: it
+    // runs whole, whatever shard this test is part of.
+    for (const QString &shard :
+         {u"GTEST_TOTAL_SHARDS"_s, u"GTEST_SHARD_INDEX"_s, u"GTEST_SHARD_STATUS_FILE"_s}) {
+        environment.remove(shard);
+    }
+    process.setProcessEnvironment(environment);
+    process.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter="_s + test});
+}
+
 // Run as a second process by the test below: holds the shop's lock until it is killed.
 TEST(ShopLockHolder, HoldsTheLockUntilKilled)
 {
-    const QString file = qEnvironmentVariable("VEL_TEST_HOLD_SHOP");
+    const QString file = shopOfSecondProcess();
     if (file.isEmpty()) {
         GTEST_SKIP() << "only run as the second process of the shop lock test";
     }
@@ -100,6 +124,33 @@ TEST(ShopLockHolder, HoldsTheLockUntilKilled)
     fputs("locked\n", stdout);
     fflush(stdout);
     QThread::sleep(60);
+}
+
+// Run as a second process by the test below: claims the shop, then ends as the Windows host ends
+// its process: once the application object is gone, without the libraries' static destructors.
+TEST(ShopLockHolder, EndsWithoutStaticDestructors)
+{
+    const QString file = shopOfSecondProcess();
+    if (file.isEmpty()) {
+        GTEST_SKIP() << "only run as the second process of the shop release test";
+    }
+    ASSERT_TRUE(core::claimShop(file));
+    fputs("claimed\n", stdout);
+    fflush(stdout);
+    std::atexit([] { std::_Exit(0); });
+}
+
+TEST(ShopDataTest, TheShopIsGivenBackWhenTheProgramEnds)
+{
+    QTemporaryDir home;
+    const QString file = home.filePath(u"database.db"_s);
+    QProcess program;
+    startSecondProcess(program, u"ShopLockHolder.EndsWithoutStaticDestructors"_s, file);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    const QByteArray said = program.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("claimed")) << said.constData();
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(file + u".lock"_s)) << "the lock outlived the program";
 }
 
 // A refused claim gives the application the program's look and a language before its message, as
@@ -132,17 +183,7 @@ TEST(ShopDataTest, ASecondProgramOnTheSameShopIsToldAndLeaves)
     QTemporaryDir home;
     const QString file = home.filePath(u"database.db"_s);
     QProcess holder;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"VEL_TEST_HOLD_SHOP"_s, file);
-    // Run split into shards, this program's shard would not hold the holder: the holder runs
-    // whole, whatever shard this test is part of.
-    for (const QString &shard :
-         {u"GTEST_TOTAL_SHARDS"_s, u"GTEST_SHARD_INDEX"_s, u"GTEST_SHARD_STATUS_FILE"_s}) {
-        environment.remove(shard);
-    }
-    holder.setProcessEnvironment(environment);
-    holder.start(QCoreApplication::applicationFilePath(),
-                 {u"--gtest_filter=ShopLockHolder.HoldsTheLockUntilKilled"_s});
+    startSecondProcess(holder, u"ShopLockHolder.HoldsTheLockUntilKilled"_s, file);
     ASSERT_TRUE(holder.waitForStarted());
     QByteArray said;
     while (!said.contains("locked") && holder.waitForReadyRead(10000)) {
@@ -188,18 +229,42 @@ QString claimShopMessage(const QString &file, bool *claimed)
 }
 
 // A lock file as QLockFile writes it: the process number, the program's name and the machine's.
-QByteArray lockNaming(qint64 pid)
+QByteArray lockNaming(qint64 pid, const QString &computer = QSysInfo::machineHostName())
 {
     return QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' +
-           QSysInfo::machineHostName().toUtf8() + '\n';
+           computer.toUtf8() + '\n';
+}
+
+// The lock file this very process writes: what a copy that had the same process number left.
+QByteArray lockOfThisProcess()
+{
+    QTemporaryDir folder;
+    QLockFile lock(folder.filePath(u"database.db.lock"_s));
+    EXPECT_TRUE(lock.tryLock(0));
+    return testsupport::fileBytes(lock.fileName());
+}
+
+// The number of a process that has run and ended: no process has it now.
+qint64 numberOfAnEndedProcess()
+{
+    QProcess gone;
+    gone.start(u"true"_s);
+    const qint64 pid = gone.waitForStarted() ? gone.processId() : 0;
+    gone.waitForFinished();
+    return pid;
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
 }
 
 TEST(ShopDataTest, ALockThatNamesNoRunningCopyIsTakenOver)
 {
-    QProcess gone;
-    gone.start(u"true"_s);
-    ASSERT_TRUE(gone.waitForFinished());
-    const qint64 gonePid = gone.processId();
+    const qint64 gonePid = numberOfAnEndedProcess();
+    ASSERT_GT(gonePid, 0);
     QProcess other;
     other.start(u"sleep"_s, {u"60"_s});
     ASSERT_TRUE(other.waitForStarted());
@@ -215,16 +280,18 @@ TEST(ShopDataTest, ALockThatNamesNoRunningCopyIsTakenOver)
         {"a file holding garbage", QByteArray("\x01\x1b[2J garbage\n")},
         {"a process that no longer runs", lockNaming(gonePid)},
         {"a running process that is another program", lockNaming(otherPid)},
+        {"this very process, left by an earlier copy that had its number", lockOfThisProcess()},
+        {"a crash before this computer was renamed: its own identifier, its old name",
+         lockNaming(gonePid, u"ANCIEN-NOM"_s) + QSysInfo::machineUniqueId() + '\n'},
     };
     for (const Case &c : cases) {
+        if (c.content.contains("ANCIEN-NOM") && QSysInfo::machineUniqueId().isEmpty()) {
+            continue; // a system without an identifier knows its computers by name alone
+        }
         SCOPED_TRACE(c.behaviour);
         QTemporaryDir home;
         const QString file = home.filePath(u"database.db"_s);
-        {
-            QFile lock(file + u".lock"_s);
-            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-            lock.write(c.content);
-        }
+        writeFile(file + u".lock"_s, c.content);
         bool claimed = false;
         EXPECT_EQ(claimShopMessage(file, &claimed), QString());
         EXPECT_TRUE(claimed);
@@ -235,6 +302,52 @@ TEST(ShopDataTest, ALockThatNamesNoRunningCopyIsTakenOver)
     }
     other.kill();
     other.waitForFinished();
+}
+
+// Whether a copy still runs on another computer cannot be known from here: its lock is never
+// taken over, even when its number is one of this computer's, and the owner is told which
+// computer holds the shop and which file to remove if the program no longer runs there.
+TEST(ShopDataTest, ALockOfAnotherComputerIsKeptAndItsMessageNamesThatComputer)
+{
+    const KeepsApplicationLook keep;
+    const qint64 gonePid = numberOfAnEndedProcess();
+    ASSERT_GT(gonePid, 0);
+
+    struct Case
+    {
+        const char *behaviour;
+        qint64 pid;
+        const char *language;
+    };
+    const Case cases[] = {
+        {"a number that no process has here", gonePid, "fr"},
+        {"the number of this very process", QCoreApplication::applicationPid(), "fr"},
+        {"the number of this very process, in Arabic", QCoreApplication::applicationPid(), "ar"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        QTemporaryDir home;
+        const QString file = home.filePath(u"database.db"_s);
+        const QString lockFile = file + u".lock"_s;
+        const QByteArray lock = lockNaming(c.pid, u"CAISSE-2"_s);
+        writeFile(lockFile, lock);
+        writeFile(home.filePath(u"langue"_s), c.language);
+
+        QString computer;
+        EXPECT_EQ(core::lockShop(file, &computer), core::ShopLock::HeldElsewhere);
+        EXPECT_EQ(computer, u"CAISSE-2"_s);
+        bool claimed = true;
+        const QString shown = claimShopMessage(file, &claimed);
+        EXPECT_FALSE(claimed);
+        const QString text =
+            core::trIn(QString::fromLatin1(c.language), u"base_ouverte_autre_ordinateur"_s);
+        EXPECT_TRUE(shown.startsWith(text.left(text.indexOf(u'{')))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(u"CAISSE-2"_s)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(lockFile))) << shown.toStdString();
+        EXPECT_EQ(testsupport::fileBytes(lockFile), lock)
+            << "the other computer's lock was touched";
+        EXPECT_FALSE(QFileInfo::exists(file)) << "the program touched the database";
+    }
 }
 
 TEST(ShopDataTest, ALockThatCannotBeWrittenIsToldAndTheShopIsNotOpened)

@@ -38,6 +38,14 @@ extern const TranslationRow kTranslations[] = {
      "VELMORAN est déjà ouvert sur les données de ce magasin. Fermez l'autre fenêtre avant d'en "
      "ouvrir une nouvelle.",
      "VELMORAN مفتوح بالفعل على بيانات هذا المتجر. أغلق النافذة الأخرى قبل فتح نافذة جديدة."},
+    {"base_ouverte_autre_ordinateur",
+     "VELMORAN est ouvert sur les données de ce magasin depuis un autre ordinateur, « {ordinateur} ». "
+     "Fermez VELMORAN sur cet ordinateur-là, puis relancez le programme ici. Si VELMORAN n'y est pas "
+     "ouvert (magasin copié depuis cet ordinateur, ordinateur renommé), supprimez le fichier "
+     "{fichier}, puis relancez le programme.",
+     "VELMORAN مفتوح على بيانات هذا المتجر من حاسوب آخر، «{ordinateur}». أغلق VELMORAN على ذلك "
+     "الحاسوب، ثم أعد تشغيل البرنامج هنا. إن لم يكن VELMORAN مفتوحًا عليه (متجر منسوخ من ذلك "
+     "الحاسوب، أو حاسوب غُيِّر اسمه)، فاحذف الملف {fichier}، ثم أعد تشغيل البرنامج."},
     {"base_verrou_impossible",
      "VELMORAN ne peut pas réserver les données de ce magasin : le fichier de verrou ne peut pas "
      "être écrit (disque plein ou dossier protégé). Libérez de la place ou vérifiez le dossier, "

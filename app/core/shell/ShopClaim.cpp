@@ -1,6 +1,7 @@
 #include "core/shell/ShopClaim.h"
 
 #include "core/db/DataFolder.h"
+#include "core/db/Database.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/LanguageSwitch.h"
 #include "core/ui/Theme.h"
@@ -45,7 +46,8 @@ void rememberLanguageChoices(const QString &databaseFile)
 
 // A message shown before anything of the program is: it takes the program's look and the
 // language last chosen on the shop first.
-void tellBeforeStart(const QString &databaseFile, const char *key, const QString &objectName)
+void tellBeforeStart(const QString &databaseFile, const DatabaseError &message,
+                     const QString &objectName)
 {
     applyAppTheme();
     {
@@ -54,7 +56,7 @@ void tellBeforeStart(const QString &databaseFile, const char *key, const QString
         languageNotifier().setLanguage(lastShopLanguage(databaseFile));
     }
     applyLanguage();
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("VELMORAN"), core::tr(key),
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("VELMORAN"), message.shownText(),
                     QMessageBox::Ok);
     box.setObjectName(objectName);
     box.setProperty("look", QStringLiteral("confirm"));
@@ -77,22 +79,35 @@ QString lastShopLanguage(const QString &databaseFile)
 
 void tellShopInUse(const QString &databaseFile)
 {
-    tellBeforeStart(databaseFile, "base_deja_ouverte", QStringLiteral("shopInUseMessage"));
+    tellBeforeStart(databaseFile, DatabaseError::withKey("base_deja_ouverte"),
+                    QStringLiteral("shopInUseMessage"));
 }
 
 bool claimShop(const QString &databaseFile)
 {
-    switch (databaseFile.isEmpty() ? ShopLock::Failed : lockShop(databaseFile)) {
+    QString otherComputer;
+    switch (databaseFile.isEmpty() ? ShopLock::Failed : lockShop(databaseFile, &otherComputer)) {
     case ShopLock::Taken:
         rememberLanguageChoices(databaseFile);
         return true;
     case ShopLock::InUse:
         tellShopInUse(databaseFile);
         return false;
+    case ShopLock::HeldElsewhere:
+        // No window here to close: the owner is told which computer holds the shop, and which
+        // file to remove when the program no longer runs there.
+        tellBeforeStart(databaseFile,
+                        DatabaseError::withKey(
+                            "base_ouverte_autre_ordinateur",
+                            {{QStringLiteral("ordinateur"), otherComputer},
+                             {QStringLiteral("fichier"),
+                              QDir::toNativeSeparators(databaseFile + QStringLiteral(".lock"))}}),
+                        QStringLiteral("shopInUseElsewhereMessage"));
+        return false;
     case ShopLock::Failed:
         break;
     }
-    tellBeforeStart(databaseFile, "base_verrou_impossible",
+    tellBeforeStart(databaseFile, DatabaseError::withKey("base_verrou_impossible"),
                     QStringLiteral("shopLockFailedMessage"));
     return false;
 }

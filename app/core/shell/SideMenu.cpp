@@ -76,7 +76,9 @@ namespace {
 
 const QString kProductName = QStringLiteral("VELMORAN");
 constexpr int kCompactTileHeight = 44;
-constexpr int kDenseTileHeight = 40;
+// Low enough that the administrator's whole menu, with the taller Arabic header, stands in the
+// window the program opens with (1280 x 720 less the frame of Windows) without scrolling.
+constexpr int kDenseTileHeight = 36;
 constexpr int kTileIconSize = 24;
 
 QFrame *divider(QWidget *parent)
@@ -263,7 +265,6 @@ SideMenu::SideMenu(const QString &currentKey, bool inDrawer, QWidget *parent)
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("menuEntryList"));
     auto *entries = new QVBoxLayout(list);
-    // Tight enough that the whole admin menu stands in a 720-pixel-high window without scrolling.
     entries->setContentsMargins(8, 6, 8, 6);
     entries->setSpacing(2);
     for (const MenuEntry &entry : kMenuEntries) {
