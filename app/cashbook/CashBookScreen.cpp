@@ -40,18 +40,22 @@ QString isolated(const QString &text)
 
 // A row's details, typed text in its own direction. A payment's are its party's name and the note
 // typed with it, joined "name : note" by the accounts: each keeps its own direction, so that an
-// Arabic name does not pull a French note into its order (nor the other way round).
-QString shownDetails(const CashMovement &m)
+// Arabic name does not pull a French note into its order (nor the other way round), and each is a
+// piece of its own, so that a row short of room cuts the note after its first word rather than
+// leaving it out behind a name.
+core::CardLine shownDetails(const CashMovement &m)
 {
     const QString described = describeMovementDetails(m.details);
     const bool payment = m.mouvement == QLatin1String("versement_client") ||
                          m.mouvement == QLatin1String("versement_fournisseur");
     const QString joint = QStringLiteral(" : ");
     const qsizetype colon = payment ? described.indexOf(joint) : -1;
+    const QString lead = QStringLiteral("   ");
     if (colon < 0) {
-        return isolated(described);
+        return {core::cardText(lead + isolated(described))};
     }
-    return isolated(described.left(colon)) + joint + isolated(described.mid(colon + joint.size()));
+    return {core::cardText(lead + isolated(described.left(colon)) + joint),
+            core::cardText(isolated(described.mid(colon + joint.size())))};
 }
 
 QLabel *amountLabel(const QString &objectName, const char *look, const char *tone)
@@ -243,9 +247,8 @@ core::RecordCard CashBookScreen::movementCard(int index)
         card.title = {core::cardText(describeMovementDetails(m.details), {}, QFont::DemiBold)};
     } else {
         card.title = {
-            core::cardText(core::tr(QStringLiteral("mvt_") + m.mouvement), {}, QFont::DemiBold),
-            core::cardText(QStringLiteral("   ") + shownDetails(m)),
-        };
+            core::cardText(core::tr(QStringLiteral("mvt_") + m.mouvement), {}, QFont::DemiBold)};
+        card.title.append(shownDetails(m));
     }
     QStringList parts{core::isolateNumber(core::formatStoredDate(m.date))};
     if (!m.username.isEmpty()) {
