@@ -92,6 +92,9 @@ ProductFormDialog::ProductFormDialog(const std::optional<Product> &product, QWid
     m_importanceBox->setCurrentIndex(m_importanceBox->findData(m_importance));
     updatePicture();
     loadCategories();
+    // The form opens where a product starts, its code (a scanner types it there), not on the
+    // picture's buttons above it.
+    m_code->setFocus(Qt::OtherFocusReason);
 }
 
 std::optional<QString> ProductFormDialog::ask(QWidget *parent,

@@ -392,6 +392,27 @@ TEST_P(ProductFormDialogTest, TheUnitSuggestionsOpenFromTheKeyboard)
     EXPECT_EQ(unit->text(), QStringLiteral("carton"));
 }
 
+// A new product and an edited one open on the code, whatever the picture line above it holds, and
+// keep it once the categories have come.
+TEST_P(ProductFormDialogTest, OpensOnTheCode)
+{
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited);
+        std::optional<catalogue::Product> product;
+        if (edited) {
+            product = catalogue::Product{};
+            product->id = 1;
+            product->code = QStringLiteral("P1");
+            product->nom = QStringLiteral("Pomme");
+        }
+        const auto dialog = openForm(product);
+        dialog->activateWindow();
+        testsupport::settle();
+        EXPECT_EQ(QApplication::focusWidget(), field(*dialog, "codeEdit"))
+            << testsupport::describeControl(QApplication::focusWidget()).toStdString();
+    }
+}
+
 TEST_P(ProductFormDialogTest, NewCategoryDialogAnswersTheTypedName)
 {
     catalogue::NewCategoryDialog entered;

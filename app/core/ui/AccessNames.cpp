@@ -261,7 +261,8 @@ QAccessibleInterface *accessibleOf(const QString &className, QObject *object)
         return box && !box->isEditable() ? new ComboAccessible(box) : nullptr;
     }
     if (className != QLatin1String("QLineEditIconButton")) {
-        return nullptr;
+        // Last, what only holds controls: a widget marked above keeps its own reading.
+        return containerAccessible(className, object);
     }
     auto *button = qobject_cast<QToolButton *>(object);
     return button && qobject_cast<QLineEdit *>(button->parentWidget())
@@ -339,7 +340,6 @@ void installAccessNames()
     installed = new AccessNamesFilter(qApp);
     qApp->installEventFilter(installed);
     QAccessible::installFactory(accessibleOf);
-    installContainerRoles();
 }
 
 } // namespace core

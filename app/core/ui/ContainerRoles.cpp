@@ -20,6 +20,8 @@ public:
     }
 };
 
+} // namespace
+
 // Qt reads a plain frame as a border, which a screen reader takes for a window that is never
 // active: every focus inside it went unspoken. A top-level widget without a kind of its own is
 // read as a filler, which a reader does not take for the window either.
@@ -37,17 +39,6 @@ QAccessibleInterface *containerAccessible(const QString &className, QObject *obj
         return new PlainWidgetAccessible(widget);
     }
     return nullptr;
-}
-
-} // namespace
-
-void installContainerRoles()
-{
-    static bool installed = false;
-    if (!installed) {
-        QAccessible::installFactory(containerAccessible);
-        installed = true;
-    }
 }
 
 } // namespace core

@@ -268,8 +268,10 @@ void installKeyRules()
     }
     installed = new EnterPressesButton(qApp);
     qApp->installEventFilter(installed);
-    QAccessible::installFactory(accessibleOf);
     installAccessNames();
+    // Asked before the names' factory (the factory installed last is asked first): a group of
+    // choices is read as one before any plain container is.
+    QAccessible::installFactory(accessibleOf);
 }
 
 } // namespace core
