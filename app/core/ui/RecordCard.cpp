@@ -200,11 +200,18 @@ int narrowestName(const QString &text, const QFontMetrics &metrics)
                     metrics.horizontalAdvance(user->before + isolated(first + QChar(0x2026))));
 }
 
-// A part of figures cut after each blank that ends a list separator ("… DA / " | "1 270 …"),
-// outside isolates: where it may go on over the next drawn line.
-QStringList figureChunks(const QString &text)
+// Where a text is cut: the end of the part before the cut and the start of the part after it.
+struct Cut
 {
-    QStringList chunks;
+    qsizetype partEnd = 0;
+    qsizetype nextStart = 0;
+};
+
+// The text cut into parts wherever cutAt, asked at each position where no user's text is open,
+// answers a cut: a cut never falls inside a name or a note.
+template <typename CutAt> QStringList splitOutsideIsolates(const QString &text, CutAt cutAt)
+{
+    QStringList parts;
     qsizetype from = 0;
     int depth = 0;
     for (qsizetype at = 0; at < text.size(); ++at) {
@@ -213,14 +220,29 @@ QStringList figureChunks(const QString &text)
             ++depth;
         } else if (c == QChar(0x2069)) {
             depth = std::max(0, depth - 1);
-        } else if (depth == 0 && c.isSpace() && at > 0 && text.at(at - 1) == QLatin1Char('/') &&
-                   at + 1 < text.size()) {
-            chunks.append(text.mid(from, at + 1 - from));
-            from = at + 1;
+        } else if (depth == 0) {
+            if (const std::optional<Cut> cut = cutAt(at)) {
+                parts.append(text.mid(from, cut->partEnd - from));
+                from = cut->nextStart;
+                at = from - 1;
+            }
         }
     }
-    chunks.append(text.mid(from));
-    return chunks;
+    parts.append(text.mid(from));
+    return parts;
+}
+
+// A part of figures cut after each blank that ends a list separator ("… DA / " | "1 270 …"),
+// outside isolates: where it may go on over the next drawn line.
+QStringList figureChunks(const QString &text)
+{
+    return splitOutsideIsolates(text, [&text](qsizetype at) -> std::optional<Cut> {
+        if (text.at(at).isSpace() && at > 0 && text.at(at - 1) == QLatin1Char('/') &&
+            at + 1 < text.size()) {
+            return Cut{at + 1, at + 1};
+        }
+        return std::nullopt;
+    });
 }
 
 QList<Unit> lineUnits(const CardLine &line, const QFont &font)
@@ -237,23 +259,14 @@ QList<Unit> lineUnits(const CardLine &line, const QFont &font)
             continue;
         }
         const QFontMetrics metrics(pieceFont(piece, font));
-        // The parts of a line of details, split where no user's text is open.
-        QStringList parts;
-        qsizetype from = 0;
-        int depth = 0;
-        for (qsizetype at = 0; at < piece.text.size(); ++at) {
-            const QChar c = piece.text.at(at);
-            if (c >= QChar(0x2066) && c <= QChar(0x2068)) {
-                ++depth;
-            } else if (c == QChar(0x2069)) {
-                depth = std::max(0, depth - 1);
-            } else if (depth == 0 && QStringView(piece.text).sliced(at).startsWith(separator)) {
-                parts.append(piece.text.mid(from, at - from));
-                from = at + separator.size();
-                at = from - 1;
-            }
-        }
-        parts.append(piece.text.mid(from));
+        // The parts of a line of details, split at its separators.
+        const QStringList parts =
+            splitOutsideIsolates(piece.text, [&](qsizetype at) -> std::optional<Cut> {
+                if (QStringView(piece.text).sliced(at).startsWith(separator)) {
+                    return Cut{at, at + separator.size()};
+                }
+                return std::nullopt;
+            });
         for (qsizetype p = 0; p < parts.size(); ++p) {
             if (p == 0 && parts[p].isEmpty() && parts.size() > 1) {
                 continue; // a piece that starts with a separator: its first part leads with it
