@@ -83,6 +83,9 @@ LatestSalesPanel::LatestSalesPanel(QWidget *parent) : QFrame(parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The arrows go from sale to sale; Tab leaves the table (Qt's table keeps it, from cell to
+    // cell, and the keyboard never got out).
+    m_table->setTabKeyNavigation(false);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     m_table->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

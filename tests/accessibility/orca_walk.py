@@ -8,7 +8,11 @@ spoken ("SPEECH OUTPUT" lines of its debug log) and checks each step's speech: t
 the point of sale's line fields and "Enregistrer", the saved dialog and a scan made while it shows
 (its line lands in the new sale), the confirmation of closing a sale with lines, the client
 statement opening on its amount field, the confirmation of deleting a sale from its detail, and a
-live switch to Arabic (Arabic words, no French description left).
+live switch to Arabic (Arabic words, no French description left). It also walks a table of forms
+stop by stop, each stop spoken on its first visit; types a password into both password fields and
+selects it, no character of it spoken, carried on the bus or read back; the page reached after
+logging in spoken; a list's current row spoken as Tab reaches it; a drop-down's new choice spoken
+after Down, in French and in Arabic.
 Prints what Orca spoke, step by step; exits 1 at the first failed check.
 Usage: orca_walk.py ADMIN_NAME ADMIN_PASSWORD ORCA_PID ORCA_LOG
 """
@@ -125,7 +129,8 @@ def open_page(application, focus, menu_entry, row, backwards=False):
     key("Return")
     wait_for(lambda: find(application, "list item", row), "the list with %s" % row)
     pump(0.5)
-    tab_to(focus, "", "list")
+    # The list taking the keyboard gives it to its current row.
+    tab_to(focus, "", "list item")
     key("Home")
     pump(0.5)
 
@@ -173,10 +178,391 @@ def find_application(name, seconds=30):
     raise Failed("%s is not on the accessibility bus" % name)
 
 
+# --- Every stop spoken on its first visit, passwords never on the bus, choices and rows heard ---
+
+SECRET = "Zq7wKx5m"  # typed into the password fields: no character of it may be spoken or carried
+MENU = re.compile(r"^(Réduire le menu|Agrandir le menu|تصغير القائمة|توسيع القائمة)$")
+FIRST_VISITS = []  # (form, [(name, role, time the key that reached it was pressed)], time left)
+TEXT_EVENTS = []  # (event type, role of its source, text it carries)
+SECRET_TYPED = []  # (where, start, end): Orca's speech meanwhile holds no character of SECRET
+READ_BACK = []  # (where, what a password field's text interface gives)
+CHOICES = {}  # step: a drop-down's choice before and after the arrow key, and when it was left
+ROWS = {}  # step: the names of the first two rows of the list that has the keyboard
+
+
+class OrcaLog:
+    """Orca's log as Orca writes it (line by line, orca_launch.py), to wait for what Orca says and
+    for Orca to have handled what it was told; the checks read the whole log at the end."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def size(self):
+        try:
+            return os.path.getsize(self.path)
+        except OSError:
+            return 0
+
+    def said_since(self, offset, text):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as log:
+                log.seek(offset)
+                new = log.read()
+        except OSError:
+            return False
+        return any("SPEECH OUTPUT" in line and text in line for line in new.splitlines())
+
+    def wait_said(self, offset, text, seconds=6):
+        """Until Orca says text (it may be busy a while with what came before it)."""
+        end = time.time() + seconds
+        while time.time() < end:
+            pump(0.05)
+            if self.said_since(offset, text):
+                return True
+        return False
+
+    def settle(self, quiet=0.3, longest=5):
+        """Until Orca has handled what it was told: its log stands still a moment."""
+        end = time.time() + longest
+        size, still = -1, time.time()
+        while time.time() < end:
+            pump(0.05)
+            now = self.size()
+            if now != size:
+                size, still = now, time.time()
+            elif time.time() - still >= quiet:
+                return
+
+
+class TextEvents:
+    """Every text that the bus's text and name events carry, with the role of their source."""
+
+    def __init__(self):
+        self.listener = Atspi.EventListener.new(self.heard)
+        for kind in ("object:text-changed", "object:text-selection-changed",
+                     "object:property-change:accessible-name",
+                     "object:property-change:accessible-value"):
+            self.listener.register(kind)
+
+    def heard(self, event):
+        data = event.any_data if isinstance(event.any_data, str) else ""
+        TEXT_EVENTS.append((event.type, role_of(event.source), data))
+
+
+def stop_of(focus):
+    return (name_of(focus.node), role_of(focus.node))
+
+
+def press(application, role, pattern):
+    """A control pressed through its accessible action, as a screen reader's command does: the
+    way to a page without Tabbing through the menu."""
+    node = find(application, role, pattern)
+    if node is None:
+        raise Failed("no %s %r to press" % (role, pattern))
+    node.get_action_iface().do_action(0)
+
+
+def read_back(node):
+    """What a field's text interface gives of its whole text, of its first character, word and
+    line, and of its selection."""
+    given = []
+    try:
+        text = node.get_text_iface()
+        count = text.get_character_count()
+        given.append(text.get_text(0, count))
+        for granularity in (Atspi.TextGranularity.CHAR, Atspi.TextGranularity.WORD,
+                            Atspi.TextGranularity.LINE):
+            given.append(text.get_string_at_offset(0, granularity).content)
+        if text.get_n_selections() > 0:
+            selection = text.get_selection(0)
+            given.append(text.get_text(selection.start_offset, selection.end_offset))
+    except (GLib.Error, AttributeError) as error:
+        given.append("(%s)" % error)
+    return given
+
+
+def type_secret(focus, log, where):
+    """SECRET typed into the focused password field, its text selected (Ctrl+A) and read back."""
+    start = time.time()
+    type_text(SECRET)
+    log.settle()
+    key("ctrl+a")
+    log.settle()
+    READ_BACK.append((where, read_back(focus.node)))
+    SECRET_TYPED.append((where, start, time.time()))
+
+
+def mark(label):
+    """A step of the walk, marked without a pause: its waits are on Orca's log."""
+    STEPS.append((label, time.time()))
+    print("--- " + label)
+
+
+def tab_through(focus, log, form, opened, end=None, limit=40, secret=False, choose=None,
+                backwards=False):
+    """From the stop the form opened on (opened: when it was asked for, the log's size then; None
+    when that stop was visited before), Tab (Shift+Tab) through each stop once, until the first
+    comes back (a dialog) or end matches a stop's name or role (a page goes on to the menu),
+    waiting at each for Orca to say it. SECRET is typed into a password field when secret; the
+    first drop-down's choice is changed with the arrows, as the step choose, when choose names
+    one."""
+    first = stop_of(focus)
+    stops = [first + (opened[0],)] if opened else [("",) + first[1:] + (time.time(),)]
+    if opened:
+        log.wait_said(opened[1], first[0])
+    for _ in range(limit):
+        if secret and stops[-1][1] == "password text":
+            type_secret(focus, log, form)
+        if choose and stops[-1][1] == "combo box":
+            choose_with_arrows(focus, log, choose)
+            choose = None
+        before = focus.node
+        offset = log.size()
+        pressed = time.time()
+        key("shift+Tab" if backwards else "Tab")
+        wait_for(lambda: focus.node is not before, "%s: the stop after %r" % (form, stops[-1][0]), 5)
+        stop = stop_of(focus)
+        if stop == first or (end and (re.search(end, stop[0]) or re.search(end, stop[1]))):
+            break
+        stops.append(stop + (pressed,))
+        if stop[0]:
+            log.wait_said(offset, stop[0])
+        else:
+            log.settle()
+    else:
+        raise Failed("%s: Tab never came back to its first stop %r" % (form, first))
+    FIRST_VISITS.append((form, stops, time.time()))
+
+
+def opening(log):
+    return (time.time(), log.size())
+
+
+def login_screen_stops(application, focus, log):
+    """The login screen walked stop by stop, SECRET typed into its password field and wiped."""
+    step("the login screen's stops")
+    wait_for(lambda: find(application, "push button", "^Se connecter$"), "the login screen")
+    log.settle()
+    opened = opening(log)
+    tab_to(focus, "identifiant", "text")
+    tab_through(focus, log, "login", opened, secret=True)
+    tab_to(focus, "mot de passe", "password text")
+    key("ctrl+a", "BackSpace")
+    tab_to(focus, "^Se connecter$", "push button")
+    log.settle()
+
+
+def the_page_after_login(focus):
+    """After logging in, the keyboard is on the page reached, not on the login's hidden fields nor
+    on the menu."""
+    wait_for(lambda: role_of(focus.node) not in ("", "password text")
+             and not MENU.search(name_of(focus.node)), "the keyboard on the page reached")
+    check(True, "after logging in the keyboard is on %s" % focus.describe())
+
+
+def go_to(application, log, menu_entry, shown_role, shown):
+    """The menu's entry pressed, until the page shows a control shown_role named shown."""
+    press(application, "push button", menu_entry)
+    wait_for(lambda: find(application, shown_role, shown), "the page with its %r" % shown)
+
+
+def open_form(application, focus, log, button, shown):
+    """The page's button that opens a form pressed by keys, until the form's field named shown is
+    on the bus. Answers when the form was asked for."""
+    # The page's buttons stand in its bar, before its body: Shift+Tab reaches them first.
+    tab_to(focus, button, "push button", backwards=True)
+    opened = opening(log)
+    key("Return")
+    wait_for(lambda: find(application, "text", shown) or find(application, "combo box", shown),
+             "the form's %r" % shown)
+    return opened
+
+
+def close_form(application, focus, log):
+    key("Escape")
+    wait_for(lambda: find(application, "dialog", ".") is None, "the form closed")
+    log.settle()
+
+
+def walk_form(application, focus, log, form, button, shown, **options):
+    mark("first visits: the %s form" % form)
+    opened = open_form(application, focus, log, button, shown)
+    tab_through(focus, log, form, opened, **options)
+    close_form(application, focus, log)
+
+
+def value_of(node):
+    try:
+        text = node.get_text_iface()
+        return text.get_text(0, text.get_character_count())
+    except (GLib.Error, AttributeError):
+        return ""
+
+
+def choose_with_arrows(focus, log, label):
+    """The focused drop-down's choice changed with Down (Up at its last choice)."""
+    log.settle()
+    box = focus.node
+    before = value_of(box)
+    mark(label)
+    key("Down")
+    log.settle()
+    if value_of(box) == before:
+        key("Up")
+        log.settle()
+    CHOICES[label] = (before, value_of(box), time.time())
+
+
+def list_rows(application, focus, log, label):
+    """Tab to the page's list, whose current row takes the keyboard: the first two rows' names
+    kept as the step's."""
+    mark(label)
+    tab_to(focus, "", "list item")
+    log.settle()
+    names = []
+    try:
+        rows = focus.node.get_parent()
+        for index in range(min(2, rows.get_child_count())):
+            names.append(rows.get_child_at_index(index).get_name())
+    except GLib.Error:
+        pass
+    ROWS[label] = names
+
+
+def walk_forms(application, focus, log):
+    """Each form of the table opened and walked stop by stop, the new choice of three drop-downs
+    said after Down, and a list of one row and one of three saying their current row."""
+    for voucher, entry, choice in (
+            ("point of sale", "^Bon de vente$", "the sale's client after Down (French)"),
+            ("purchase voucher", "^Bon d'achat$", "the purchase's supplier after Down (French)")):
+        # The voucher opens on its scan field: its stops after it, up to the menu, then those
+        # before it back to its tabs.
+        mark("first visits: the " + voucher)
+        opened = opening(log)
+        go_to(application, log, entry, "text", "scanner")
+        wait_for(lambda: "scanner" in name_of(focus.node), "the scan field with the keyboard")
+        tab_through(focus, log, voucher, opened, end=MENU)
+        press(application, "push button", entry)
+        wait_for(lambda: "scanner" in name_of(focus.node), "the scan field again")
+        log.settle()
+        tab_through(focus, log, voucher + ", backwards", None, backwards=True, choose=choice,
+                    end=r"^(page tab|Ouvrir un autre .*|Passer l'interface .*|Déconnexion)$")
+
+    go_to(application, log, "^Produits$", "list item", "Sucre")
+    walk_form(application, focus, log, "product", "^Ajouter un produit$", "^Code")
+    list_rows(application, focus, log, "a list of three rows")
+    mark("the list's second row")
+    key("Down")
+    log.settle()
+
+    go_to(application, log, "^Clients$", "list item", "Karim")
+    walk_form(application, focus, log, "client", "^Ajouter un client$", "^Nom",
+              choose="the client's rank after Down (French)")
+    list_rows(application, focus, log, "a list of one row")
+    mark("first visits: the statement")
+    opened = opening(log)
+    row_action(focus, "^Historique et versements$")
+    wait_for(lambda: find(application, "text", r"^Montant"), "the statement")
+    tab_through(focus, log, "statement", opened)
+    close_form(application, focus, log)
+
+    go_to(application, log, "^Fournisseurs$", "push button", "^Ajouter un fournisseur$")
+    walk_form(application, focus, log, "supplier", "^Ajouter un fournisseur$", "^Nom")
+    go_to(application, log, "^Utilisateurs$", "push button", "^Ajouter un utilisateur$")
+    walk_form(application, focus, log, "user", "^Ajouter un utilisateur$", "utilisateur",
+              secret=True)
+    go_to(application, log, "^Balance de la caisse$", "push button", "^Ajouter une charge$")
+    walk_form(application, focus, log, "charge", "^Ajouter une charge$", "^Montant")
+    walk_form(application, focus, log, "cash count", "^Ajuster la caisse$", "compté")
+
+
+def choices_in_arabic(application, focus, log):
+    """The new choice of the sale's client, the purchase's supplier and a client's rank said as
+    the arrows change it, on the Arabic screens."""
+    for entry, label in (("^وصل بيع$", "the sale's client after Down (Arabic)"),
+                         ("^وصل شراء$", "the purchase's supplier after Down (Arabic)")):
+        go_to(application, log, entry, "text", "الماسح")
+        wait_for(lambda: "الماسح" in name_of(focus.node), "the scan field with the keyboard")
+        tab_to(focus, "", "combo box", backwards=True)
+        choose_with_arrows(focus, log, label)
+    go_to(application, log, "^الزبائن$", "push button", "^إضافة زبون$")
+    open_form(application, focus, log, "^إضافة زبون$", ".")
+    tab_to(focus, "", "combo box")
+    choose_with_arrows(focus, log, "the client's rank after Down (Arabic)")
+    close_form(application, focus, log)
+
+
+def first_visit_failures(said):
+    """Each stop of the forms walked whose name Orca did not say between the key that reached it
+    and the next key."""
+    failures = []
+    for form, stops, left in FIRST_VISITS:
+        for index, (name, role, start) in enumerate(stops):
+            until = stops[index + 1][2] if index + 1 < len(stops) else left
+            if name and not any(start <= moment < until and name in text for moment, text in said):
+                failures.append("%s: %s %r" % (form, role, name))
+    return failures
+
+
+def secret_failures(said, admin_password):
+    """What gave a password away: a text event carrying a character of it, Orca saying one, a text
+    interface giving one."""
+    failures = []
+    pieces = {secret[i:i + 4] for secret in (SECRET, admin_password)
+              for i in range(len(secret) - 3)}
+    for kind, role, data in TEXT_EVENTS:
+        if role == "password text" and data.strip("*"):
+            failures.append("%s of a password field carries %r" % (kind, data))
+        elif any(piece in data for piece in pieces):
+            failures.append("%s of a %s carries a piece of a password: %r" % (kind, role, data))
+    for where, start, end in SECRET_TYPED:
+        for moment, text in said:
+            characters = [word for word in re.findall(r"\w+", text) if len(word) == 1]
+            if start <= moment <= end + 2 and (any(c in SECRET for c in characters) or
+                                               any(SECRET[i:i + 2] in text
+                                                   for i in range(len(SECRET) - 1))):
+                failures.append("%s: Orca said %r" % (where, text))
+    for where, given in READ_BACK:
+        failures += ["%s: the password field's text interface gives %r" % (where, text)
+                     for text in given if text.strip("*") and not text.startswith("(")]
+    return failures
+
+
+def rows_and_choices_failures(said, starts):
+    """The rows and choices said in their steps: a list's current row as Tab reaches it, the
+    second row after Down, a drop-down's new choice after the arrow key."""
+    failures = []
+
+    def said_in(label, text, until=None):
+        text = " ".join(text.split())
+        if until is None:
+            ends = sorted(moment for moment in starts.values() if moment > starts[label])
+            until = ends[0] if ends else float("inf")
+        return any(starts[label] <= moment < until and text in spoken_text
+                   for moment, spoken_text in said)
+
+    for label in ("a list of one row", "a list of three rows"):
+        names = ROWS.get(label, [])
+        if not names or not said_in(label, names[0]):
+            failures.append("%s: its current row %r is not said" % (label, names[:1]))
+    names = ROWS.get("a list of three rows", [])
+    if len(names) < 2 or not said_in("the list's second row", names[1]):
+        failures.append("the list's second row is not said after Down (rows: %r)" % names)
+    for label, (before, after, until) in CHOICES.items():
+        if not after or after == before:
+            failures.append("%s: the arrow keys left the choice at %r" % (label, before))
+        elif not said_in(label, after, until):
+            failures.append("%s: the new choice %r is not said" % (label, after))
+    return failures
+
+
 def walk(admin_name, admin_password):
     find_application("orca")
     application = find_application("velmoran")
     focus = Focus()
+    log = OrcaLog(sys.argv[4])
+    text_events = TextEvents()  # noqa: F841 (listens while the walk runs)
+    login_screen_stops(application, focus, log)
 
     step("login")
     wait_for(lambda: find(application, "push button", "^Se connecter$"), "the login screen")
@@ -187,9 +573,11 @@ def walk(admin_name, admin_password):
     tab_to(focus, "mot de passe", "password text")
     pump(0.8)
     type_text(admin_password)
+    log.settle()  # Orca says a star for each character while the field has the keyboard
     key("Return")
     wait_for(lambda: find(application, "push button", "^Bon de vente$"), "the side menu", 30)
     pump(1)
+    the_page_after_login(focus)
 
     step("point of sale")
     tab_to(focus, "^Bon de vente$")
@@ -258,6 +646,8 @@ def walk(admin_name, admin_password):
     key("Escape")
     pump(1)
 
+    walk_forms(application, focus, log)
+
     step("a live switch to Arabic")
     tab_to(focus, "^Passer l'interface en arabe$", "push button", backwards=True)
     key("Return")
@@ -266,6 +656,7 @@ def walk(admin_name, admin_password):
     for _ in range(4):
         key("Tab")
         pump(0.6)
+    choices_in_arabic(application, focus, log)
     step("end")
     return statement_focus
 
@@ -330,6 +721,7 @@ def main():
     expected = [
         ("login", "the name field", lambda t: "identifiant" in t),
         ("login", "the password field", lambda t: "mot de passe" in t),
+        ("login", "the page reached after logging in", lambda t: "Tableau de bord" in t),
         ("point of sale", "the scan field", lambda t: "scanner" in t),
         ("the line's price", "the line's price field", lambda t: "Prix" in t),
         ("the line's quantity", "the line's quantity field", lambda t: "Quantité" in t),
@@ -354,6 +746,13 @@ def main():
         arabic = [text for _, text in said[found:]]
         left = [text for text in arabic if any(french in text for french in FRENCH_DESCRIPTIONS)]
         check(not left, "no French description is spoken after the switch %s" % left)
+        missed = first_visit_failures(said)
+        check(not missed, "Orca says every stop of the forms on its first visit %s" % missed)
+        check(FIRST_VISITS, "the forms were walked")
+        leaks = secret_failures(said, admin_password)
+        check(not leaks, "no password reaches the bus or Orca's speech %s" % leaks)
+        unheard = rows_and_choices_failures(said, starts)
+        check(not unheard, "lists say their current row, drop-downs their new choice %s" % unheard)
     except Failed as error:
         print("FAILED: " + str(error))
         return 1

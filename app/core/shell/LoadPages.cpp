@@ -4,8 +4,10 @@
 #include "core/i18n/Retranslate.h"
 #include "core/ui/BusyIndicator.h"
 #include "core/ui/Icons.h"
+#include "core/ui/KeyRules.h"
 #include "core/ui/Palette.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -57,6 +59,11 @@ void LoadPages::showLoad(bool loading, const std::optional<QString> &loadError)
         setCurrentIndex(ErrorPage);
     } else {
         setCurrentIndex(ContentPage);
+    }
+    // A page that opened while its data loaded had no control to take the keyboard: once loaded,
+    // it takes it where nothing else has it (after logging in, the login's fields are gone).
+    if (!loading && isVisible() && !QApplication::focusWidget()) {
+        focusFirstStop(currentWidget());
     }
 }
 

@@ -8,6 +8,8 @@
 #include "core/session/LoginStore.h"
 #include "core/session/Password.h"
 #include "core/session/Session.h"
+#include "core/shell/MessageBar.h"
+#include "core/shell/PageScaffold.h"
 #include "core/shell/Router.h"
 #include "core/text/Format.h"
 #include "core/ui/AccessNames.h"
@@ -309,6 +311,10 @@ void LoginScreen::logIn(const StoredLogin &account)
     session().role = account.role;
     try {
         navigateTo(QStringLiteral("/home"));
+        // The page reached is said: the login's fields, which had the keyboard, are gone.
+        if (auto *page = qobject_cast<PageScaffold *>(navigator().currentPage())) {
+            announce(page, page->title());
+        }
     } catch (const std::exception &error) {
         fail(QStringLiteral("erreur_db"), QString::fromUtf8(error.what()));
     }

@@ -5,13 +5,13 @@
 #include "core/shell/AppRoot.h"
 #include "core/ui/AccessNames.h"
 #include "core/ui/Icons.h"
+#include "core/ui/ReaderEvents.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <functional>
@@ -23,7 +23,6 @@ QPointer<MessageBar> g_current;
 
 constexpr int kMargin = 16;
 constexpr int kMaxWidth = 600;
-constexpr int kSpokenStatusMs = 10000;
 
 QWidget *hostFor(QWidget *context)
 {
@@ -138,32 +137,7 @@ void showMessageText(QWidget *context, const QString &text, bool ok, int duratio
 
 void announce(QWidget *context, const QString &text)
 {
-    QWidget *host = hostFor(context);
-    if (!host || text.isEmpty()) {
-        return;
-    }
-    // One spoken status per window, nothing to see: shown again with each text, as a screen reader
-    // says a notification when it shows; gone a while after, so no old news stays in its tree.
-    auto *status =
-        host->findChild<QWidget *>(QStringLiteral("spokenStatus"), Qt::FindDirectChildrenOnly);
-    if (!status) {
-        status = new QWidget(host);
-        status->setObjectName(QStringLiteral("spokenStatus"));
-        status->setFocusPolicy(Qt::NoFocus);
-        status->setAttribute(Qt::WA_TransparentForMouseEvents);
-        status->setGeometry(0, 0, 0, 0);
-        markAsNotification(status);
-        auto *expiry = new QTimer(status);
-        expiry->setObjectName(QStringLiteral("spokenStatusExpiry"));
-        expiry->setSingleShot(true);
-        QObject::connect(expiry, &QTimer::timeout, status, &QWidget::hide);
-    }
-    // Said, not shown: without the marks that only order a line's parts on the screen.
-    static const QRegularExpression directionMarks(QStringLiteral("[\u200E\u200F\u2066-\u2069]"));
-    status->hide();
-    status->setAccessibleName(QString(text).remove(directionMarks));
-    status->show();
-    status->findChild<QTimer *>(QStringLiteral("spokenStatusExpiry"))->start(kSpokenStatusMs);
+    sayInWindow(hostFor(context), text);
 }
 
 void hideMessage()

@@ -3,6 +3,7 @@
 #include "core/i18n/Language.h"
 #include "core/ui/ContainerRoles.h"
 #include "core/ui/ListAccessible.h"
+#include "core/ui/ReaderEvents.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -333,6 +334,7 @@ void markAsNotification(QWidget *widget)
 
 void installAccessNames()
 {
+    installReaderEvents();
     static QPointer<QObject> installed;
     if (!qApp || installed) {
         return;

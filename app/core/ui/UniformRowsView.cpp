@@ -1,6 +1,7 @@
 #include "core/ui/UniformRowsView.h"
 
 #include <QAccessible>
+#include <QFocusEvent>
 #include <QHoverEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -185,11 +186,26 @@ QRegion UniformRowsView::visualRegionForSelection(const QItemSelection &selectio
     return region;
 }
 
+void UniformRowsView::focusInEvent(QFocusEvent *event)
+{
+    // Taking the keyboard makes a row current, the first when none is, so that the keys act on a
+    // row a screen reader has said: the reader is told the row after the list itself
+    // (installReaderEvents), not as it becomes current here, before the list. A click makes
+    // current the row it lands on.
+    m_takingFocus = true;
+    QListView::focusInEvent(event);
+    if (!currentIndex().isValid() && rowCount() > 0 && selectionModel() &&
+        event->reason() != Qt::MouseFocusReason) {
+        selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    }
+    m_takingFocus = false;
+}
+
 void UniformRowsView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    // A screen reader hears the row that became current (QListView would name it by its own
-    // layout, which this view does not keep).
-    if (QAccessible::isActive() && current.isValid()) {
+    // A screen reader hears the row that became current while the list has the keyboard
+    // (QListView would name it by its own layout, which this view does not keep).
+    if (QAccessible::isActive() && current.isValid() && hasFocus() && !m_takingFocus) {
         QAccessibleEvent event(this, QAccessible::Focus);
         event.setChild(current.row());
         QAccessible::updateAccessibility(&event);
