@@ -223,6 +223,11 @@ TEST_P(LoginTest, ATrimmedUserNameLogsInAndOpensHome)
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->routeKey(), QStringLiteral("home"));
     EXPECT_EQ(home->sideMenu()->entryTiles().size(), 12);
+    // The page reached is said: the login's fields that had the keyboard are gone.
+    auto *said = m_root->findChild<QWidget *>(QStringLiteral("spokenStatus"));
+    ASSERT_NE(said, nullptr);
+    EXPECT_TRUE(said->isVisible());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(said)->text(QAccessible::Name), home->title());
 }
 
 TEST_P(LoginTest, AnUnreadableDatabaseShowsTheDatabaseErrorWithItsDetail)
