@@ -381,7 +381,6 @@ def open_form(application, focus, log, button, shown):
 def close_form(application, focus, log):
     key("Escape")
     wait_for(lambda: find(application, "dialog", ".") is None, "the form closed")
-    log.settle()
 
 
 def walk_form(application, focus, log, form, button, shown, **options):
@@ -401,7 +400,6 @@ def value_of(node):
 
 def choose_with_arrows(focus, log, label):
     """The focused drop-down's choice changed with Down (Up at its last choice)."""
-    log.settle()
     box = focus.node
     before = value_of(box)
     mark(label)
@@ -567,6 +565,7 @@ def walk(admin_name, admin_password):
     step("login")
     wait_for(lambda: find(application, "push button", "^Se connecter$"), "the login screen")
     pump(3)
+    log.settle()  # a busy Orca has said what shows before it goes
     tab_to(focus, "identifiant", "text")
     pump(0.8)
     type_text(admin_name)
@@ -607,6 +606,7 @@ def walk(admin_name, admin_password):
     key("Return")
     wait_for(lambda: find(application, "push button", "^Nouveau bon de vente$"), "the saved dialog")
     pump(3)
+    log.settle()  # a busy Orca has said what shows before it goes
 
     step("a scan while the saved dialog shows")
     type_text("6130001")
@@ -622,6 +622,7 @@ def walk(admin_name, admin_password):
     key("Return")
     wait_for(lambda: find(application, "push button", "^Fermer le bon$"), "the close confirmation")
     pump(3)
+    log.settle()  # a busy Orca has said what shows before it goes
     key("Escape")
     pump(1)
 
@@ -630,6 +631,7 @@ def walk(admin_name, admin_password):
     row_action(focus, "^Historique et versements$")
     wait_for(lambda: find(application, "text", r"^Montant"), "the statement")
     pump(3)
+    log.settle()  # a busy Orca has said what shows before it goes
     statement_focus = name_of(focus.node)
     key("Escape")
     pump(1)
@@ -643,6 +645,7 @@ def walk(admin_name, admin_password):
     key("Return")
     wait_for(lambda: find(application, "push button", "^Annuler$"), "the delete confirmation")
     pump(3)
+    log.settle()  # a busy Orca has said what shows before it goes
     key("Escape")
     pump(1)
 
@@ -653,6 +656,7 @@ def walk(admin_name, admin_password):
     key("Return")
     wait_for(lambda: find(application, "push button", "^تحويل الواجهة إلى الفرنسية$"), "Arabic")
     pump(3)
+    log.settle()  # a busy Orca has said what shows before it goes
     for _ in range(4):
         key("Tab")
         pump(0.6)
