@@ -173,6 +173,54 @@ def find_application(name, seconds=30):
     raise Failed("%s is not on the accessibility bus" % name)
 
 
+# ---- A form's refusal and a live switch, heard as they happen -------------------------------------
+
+def refused_save(application, focus):
+    """A new client saved without a name: the form's red message is spoken, the keyboard staying on
+    "Enregistrer"."""
+    tab_to(focus, "^Clients$", "push button", backwards=True)
+    key("Return")
+    wait_for(lambda: find(application, "list item", "Karim"), "the clients")
+    tab_to(focus, "^Ajouter un client$", "push button")
+    key("Return")
+    wait_for(lambda: find(application, "push button", "^Enregistrer$"), "the client form")
+    pump(1)
+    tab_to(focus, "^Enregistrer$", "push button")
+    pump(0.8)
+    step("a refused save")
+    key("Return")
+    pump(3)
+    key("Escape")
+    pump(1)
+
+
+def switch_heard_at_once(application, focus):
+    """Back to French from the Arabic screen: the switch is spoken before any other key."""
+    tab_to(focus, "^تحويل الواجهة إلى الفرنسية$", "push button", backwards=True)
+    pump(0.8)
+    step("a live switch heard at once")
+    key("Return")
+    wait_for(lambda: find(application, "push button", "^Passer l'interface en arabe$"), "French")
+    pump(3)
+
+
+# What each of those steps makes Orca speak, within the step.
+HEARD_AS_THEY_HAPPEN = [
+    ("a refused save", "the refusal's message", lambda t: "Le nom du client est obligatoire" in t),
+    ("a live switch heard at once", "the new language", lambda t: "Interface en français" in t),
+]
+
+
+def check_heard_as_they_happen(said, starts):
+    ends = {label: next((start for _, start in STEPS if start > starts[label]), float("inf"))
+            for label, _, _ in HEARD_AS_THEY_HAPPEN}
+    for label, what, heard_it in HEARD_AS_THEY_HAPPEN:
+        check(any(starts[label] <= moment < ends[label] and heard_it(text) for moment, text in said),
+              "Orca speaks %s at %s" % (what, label))
+
+# -------------------------------------------------------------------------------------------------
+
+
 def walk(admin_name, admin_password):
     find_application("orca")
     application = find_application("velmoran")
@@ -258,6 +306,8 @@ def walk(admin_name, admin_password):
     key("Escape")
     pump(1)
 
+    refused_save(application, focus)
+
     step("a live switch to Arabic")
     tab_to(focus, "^Passer l'interface en arabe$", "push button", backwards=True)
     key("Return")
@@ -266,6 +316,7 @@ def walk(admin_name, admin_password):
     for _ in range(4):
         key("Tab")
         pump(0.6)
+    switch_heard_at_once(application, focus)
     step("end")
     return statement_focus
 
@@ -351,9 +402,11 @@ def main():
             check(found is not None, "Orca speaks %s" % what)
         check(statement_focus.startswith("Montant"),
               "the statement opens on its amount field (focus: %r)" % statement_focus)
-        arabic = [text for _, text in said[found:]]
+        back_to_french = starts.get("a live switch heard at once", float("inf"))
+        arabic = [text for moment, text in said[found:] if moment < back_to_french]
         left = [text for text in arabic if any(french in text for french in FRENCH_DESCRIPTIONS)]
         check(not left, "no French description is spoken after the switch %s" % left)
+        check_heard_as_they_happen(said, starts)
     except Failed as error:
         print("FAILED: " + str(error))
         return 1

@@ -6,6 +6,7 @@
 #include "core/ui/AccessNames.h"
 #include "core/ui/Icons.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -50,6 +51,64 @@ void show(QWidget *context, std::function<QString()> text, bool ok, int duration
         bar->hide();
         bar->deleteLater();
     });
+}
+
+// Said, not shown: without the marks that only order a line's parts on the screen.
+QString spokenText(const QString &text)
+{
+    static const QRegularExpression directionMarks(QStringLiteral("[\u200E\u200F\u2066-\u2069]"));
+    return QString(text).remove(directionMarks);
+}
+
+// One spoken status per window, nothing to see: shown again with each text, as a screen reader says
+// a notification when it shows; gone a while after, so no old news stays in its tree. Its text
+// follows a language switch for as long as it stays.
+class SpokenStatus final : public QWidget
+{
+public:
+    explicit SpokenStatus(QWidget *host) : QWidget(host)
+    {
+        setObjectName(QStringLiteral("spokenStatus"));
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(0, 0, 0, 0);
+        markAsNotification(this);
+        m_expiry.setSingleShot(true);
+        connect(&m_expiry, &QTimer::timeout, this, &QWidget::hide);
+        onRetranslate(this, [this] {
+            if (m_text) {
+                setAccessibleName(spokenText(m_text()));
+            }
+        });
+    }
+
+    void say(std::function<QString()> text)
+    {
+        m_text = std::move(text);
+        const QString said = spokenText(m_text());
+        if (said.isEmpty()) {
+            return;
+        }
+        hide();
+        setAccessibleName(said);
+        show();
+        m_expiry.start(kSpokenStatusMs);
+    }
+
+private:
+    std::function<QString()> m_text;
+    QTimer m_expiry;
+};
+
+// Where an announcement is made: the dialog it comes from, which has the keyboard, else the window
+// of its messages.
+QWidget *spokenStatusHost(QWidget *context)
+{
+    QWidget *window = context ? context->window() : nullptr;
+    if (qobject_cast<QDialog *>(window)) {
+        return window;
+    }
+    return hostFor(context);
 }
 
 } // namespace
@@ -130,40 +189,29 @@ void showMessage(QWidget *context, const char *key, bool ok, int durationMs)
     showMessage(context, QString::fromUtf8(key), ok, durationMs);
 }
 
-void showMessageText(QWidget *context, const QString &text, bool ok, int durationMs)
+void showMessageText(QWidget *context, std::function<QString()> text, bool ok, int durationMs)
 {
-    show(
-        context, [text] { return text; }, ok, durationMs);
+    show(context, std::move(text), ok, durationMs);
 }
 
-void announce(QWidget *context, const QString &text)
+void announce(QWidget *context, std::function<QString()> text)
 {
-    QWidget *host = hostFor(context);
-    if (!host || text.isEmpty()) {
+    QWidget *host = spokenStatusHost(context);
+    if (!host || !text) {
         return;
     }
-    // One spoken status per window, nothing to see: shown again with each text, as a screen reader
-    // says a notification when it shows; gone a while after, so no old news stays in its tree.
-    auto *status =
-        host->findChild<QWidget *>(QStringLiteral("spokenStatus"), Qt::FindDirectChildrenOnly);
+    // Only SpokenStatus takes that name.
+    auto *status = static_cast<SpokenStatus *>(
+        host->findChild<QWidget *>(QStringLiteral("spokenStatus"), Qt::FindDirectChildrenOnly));
     if (!status) {
-        status = new QWidget(host);
-        status->setObjectName(QStringLiteral("spokenStatus"));
-        status->setFocusPolicy(Qt::NoFocus);
-        status->setAttribute(Qt::WA_TransparentForMouseEvents);
-        status->setGeometry(0, 0, 0, 0);
-        markAsNotification(status);
-        auto *expiry = new QTimer(status);
-        expiry->setObjectName(QStringLiteral("spokenStatusExpiry"));
-        expiry->setSingleShot(true);
-        QObject::connect(expiry, &QTimer::timeout, status, &QWidget::hide);
+        status = new SpokenStatus(host);
     }
-    // Said, not shown: without the marks that only order a line's parts on the screen.
-    static const QRegularExpression directionMarks(QStringLiteral("[\u200E\u200F\u2066-\u2069]"));
-    status->hide();
-    status->setAccessibleName(QString(text).remove(directionMarks));
-    status->show();
-    status->findChild<QTimer *>(QStringLiteral("spokenStatusExpiry"))->start(kSpokenStatusMs);
+    status->say(std::move(text));
+}
+
+void announceKey(QWidget *context, const QString &key)
+{
+    announce(context, [key] { return core::tr(key); });
 }
 
 void hideMessage()
