@@ -1504,6 +1504,35 @@ TEST_F(WidgetsTest, TheDeleteConfirmationShowsTheNameEscapedInBold)
     }
 }
 
+// A dialog that closes at a click outside belongs to no window, so that the window under it hears
+// that click: the window activated while it shows (its title bar, Alt+Tab) must not leave it behind
+// with the page taking the keys. The dialog takes the keyboard back; a click outside still closes
+// it.
+TEST_F(WidgetsTest, AQuestionStaysOnTopWhenItsWindowIsActivated)
+{
+    TestWindow window(900);
+    auto *page = window.add(new QPushButton(QStringLiteral("page")));
+    window.show();
+    core::ConfirmRequest request;
+    request.messageKey = QStringLiteral("prod_confirmer_suppr");
+    request.name = QStringLiteral("Tabac");
+    core::ConfirmDialog dialog(request, window.get());
+    dialog.show();
+    testsupport::settle();
+    ASSERT_EQ(QApplication::activeWindow(), &dialog);
+
+    window.get()->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    testsupport::settle();
+    EXPECT_EQ(QApplication::activeWindow(), &dialog);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(page->hasFocus());
+
+    QTest::mouseClick(page, Qt::LeftButton);
+    testsupport::settle();
+    EXPECT_FALSE(dialog.isVisible()) << "a click outside closes it";
+}
+
 TEST_F(WidgetsTest, OnlyTheRedButtonAnswersYes)
 {
     TestWindow window(900);
