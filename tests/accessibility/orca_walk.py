@@ -204,6 +204,43 @@ def switch_heard_at_once(application, focus):
     pump(3)
 
 
+def window_named(name):
+    """The window manager's window of that title (the program's own is "velmoran")."""
+    listed = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], capture_output=True,
+                            text=True).stdout
+    for window in re.findall(r"0x[0-9a-f]+", listed):
+        title = subprocess.run(["xdotool", "getwindowname", str(int(window, 16))],
+                               capture_output=True, text=True).stdout.strip()
+        if title == name:
+            return str(int(window, 16))
+    raise Failed("no window %r" % name)
+
+
+def question_stays_on_top(application, focus):
+    """The close confirmation (a dialog that closes at a click outside, owned by no window) with the
+    program's window activated behind it (Alt+Tab, its title bar): the question keeps the keyboard,
+    on top."""
+    tab_to(focus, "^Bon de vente$", "push button", backwards=True)
+    key("Return")
+    wait_for(lambda: find(application, "text", "Quantité"), "the open sale with its line")
+    tab_to(focus, "^Fermer ce bon", "push button", backwards=True)
+    key("Return")
+    wait_for(lambda: find(application, "push button", "^Fermer le bon$"), "the close confirmation")
+    pump(1)
+    step("the program's window activated behind a question")
+    subprocess.run(["xdotool", "windowactivate", window_named("velmoran")], check=False)
+    pump(2)
+    active = subprocess.run(["xdotool", "getactivewindow", "getwindowname"], capture_output=True,
+                            text=True).stdout.strip()
+    check(find(application, "push button", "^Fermer le bon$") is not None and active != "velmoran"
+          and role_of(focus.node) == "push button"
+          and re.search("^(Annuler|Fermer le bon)$", name_of(focus.node)),
+          "the question keeps the keyboard on top (active window %r, focus %s)"
+          % (active, focus.describe()))
+    key("Escape")
+    pump(1)
+
+
 # What each of those steps makes Orca speak, within the step.
 HEARD_AS_THEY_HAPPEN = [
     ("a refused save", "the refusal's message", lambda t: "Le nom du client est obligatoire" in t),
@@ -317,6 +354,7 @@ def walk(admin_name, admin_password):
         key("Tab")
         pump(0.6)
     switch_heard_at_once(application, focus)
+    question_stays_on_top(application, focus)
     step("end")
     return statement_focus
 
