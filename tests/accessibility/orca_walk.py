@@ -7,8 +7,10 @@ never acted on); marks when each step starts. Once done it stops Orca, reads wha
 spoken ("SPEECH OUTPUT" lines of its debug log) and checks each step's speech: the login fields,
 the point of sale's line fields and "Enregistrer", the saved dialog and a scan made while it shows
 (its line lands in the new sale), the confirmation of closing a sale with lines, the client
-statement opening on its amount field, the confirmation of deleting a sale from its detail, and a
-live switch to Arabic (Arabic words, no French description left).
+statement opening on its amount field, the confirmation of deleting a sale from its detail, a
+client form's refused save (its message spoken), a live switch to Arabic (Arabic words, no French
+description left) and back (the new language spoken before any other key), and a question that
+keeps the keyboard on top when the program's window is activated behind it.
 Prints what Orca spoke, step by step; exits 1 at the first failed check.
 Usage: orca_walk.py ADMIN_NAME ADMIN_PASSWORD ORCA_PID ORCA_LOG
 """
