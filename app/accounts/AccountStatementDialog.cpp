@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace accounts {
 namespace {
@@ -261,9 +262,19 @@ void AccountStatementDialog::reloadStatement()
             m_lines = std::move(read.lines);
             m_loading = false;
             refresh();
+            if (std::exchange(m_balanceToSay, false) && m_messageKey) {
+                // The box shows the new balance far from the focus: said with the message.
+                core::announce(this,
+                               [key = *m_messageKey, balanceKey = m_party.balanceKey,
+                                balance = m_party.balance]() -> QString {
+                                   return core::tr(key) + QStringLiteral(" ") +
+                                          core::labelled(balanceKey, balanceText(balance));
+                               });
+            }
         },
         [this](const QString &) {
             m_loading = false;
+            m_balanceToSay = false;
             showMessageKey(QStringLiteral("users_err_db"), false);
         });
 }
@@ -292,9 +303,10 @@ void AccountStatementDialog::submitPaymentEntry()
                 clearPaymentEntry();
             }
             m_saving = false;
-            showMessageKey(result.key, result.ok);
             if (result.ok) {
-                reloadStatement();
+                showChangeStored(result.key);
+            } else {
+                showMessageKey(result.key, false);
             }
         },
         [this](const QString &) {
@@ -333,9 +345,10 @@ void AccountStatementDialog::deletePaymentFromStatement(const AccountLine &payme
             if (result.ok && m_edited && m_edited->id == paymentId) {
                 clearPaymentEntry();
             }
-            showMessageKey(result.key, result.ok);
             if (result.ok) {
-                reloadStatement();
+                showChangeStored(result.key);
+            } else {
+                showMessageKey(result.key, false);
             }
         },
         [this](const QString &) { showMessageKey(QStringLiteral("users_err_db"), false); });
@@ -347,8 +360,17 @@ void AccountStatementDialog::showMessageKey(const QString &key, bool ok)
     m_messageOk = ok;
     refresh();
     // The message stands under the payment's fields, away from the focus: said to a screen
-    // reader as it shows.
-    core::announce(this, core::tr(key));
+    // reader as it shows (a stored change's once the new balance is read).
+    if (!m_balanceToSay) {
+        core::announceKey(this, key);
+    }
+}
+
+void AccountStatementDialog::showChangeStored(const QString &key)
+{
+    m_balanceToSay = true;
+    showMessageKey(key, true);
+    reloadStatement();
 }
 
 void AccountStatementDialog::refresh()

@@ -108,6 +108,8 @@ private:
     QWidget *buildEntry();
     void placeEntry(bool narrow);
     void showMessageKey(const QString &key, bool ok);
+    // A change stored: its message, said with the new balance once the statement is read again.
+    void showChangeStored(const QString &key);
     void refresh();
 
     StatementParty m_party;
@@ -116,6 +118,8 @@ private:
     bool m_saving = false;
     std::optional<QString> m_messageKey;
     bool m_messageOk = false;
+    // The message of a stored change waits for the new balance to be said with it.
+    bool m_balanceToSay = false;
     std::optional<AccountLine> m_edited;
 
     QLabel *m_title = nullptr;

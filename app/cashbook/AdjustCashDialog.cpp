@@ -72,14 +72,17 @@ void AdjustCashDialog::showDifference()
         m_counted->setAccessibleDescription(QString());
         return;
     }
-    const QString shown =
-        core::tr("bal_ecart") + core::labelColon() + core::formatSignedMoneyDisplay(*difference);
+    const auto differenceText = [difference = *difference]() -> QString {
+        return core::tr("bal_ecart") + core::labelColon() +
+               core::formatSignedMoneyDisplay(difference);
+    };
+    const QString shown = differenceText();
     core::setDirectedText(m_difference, shown);
     // The field being typed in describes itself with the difference, and a screen reader hears it
     // change with each keystroke, as the eye sees the line under the fields change.
     m_counted->setAccessibleDescription(shown);
     if (m_counted->hasFocus()) {
-        core::announce(this, shown);
+        core::announce(this, differenceText);
     }
     core::setStyleProperty(m_difference, "tone",
                            core::moneySign(*difference) < 0 ? QStringLiteral("danger")

@@ -7,6 +7,8 @@
 #include "core/text/Format.h"
 #include "core/ui/FlowLayout.h"
 #include "core/ui/Icons.h"
+#include "core/ui/KeyRules.h"
+#include "core/ui/PeriodChips.h"
 #include "purchasing/ReorderCandidateList.h"
 #include "purchasing/SupplierOrdersState.h"
 
@@ -25,16 +27,6 @@ namespace palette = core::palette;
 
 constexpr int kSearchMaxWidth = 320;
 constexpr int kSupplierWidth = 300;
-
-QPushButton *chip(const QString &objectName)
-{
-    auto *button = new QPushButton;
-    button->setObjectName(objectName);
-    button->setCheckable(true);
-    button->setAutoDefault(false);
-    button->setProperty("look", QStringLiteral("chip"));
-    return button;
-}
 
 QString daysText(int days)
 {
@@ -89,7 +81,7 @@ QWidget *ReorderPanel::buildFilters()
     filters->setObjectName(QStringLiteral("reorderFilters"));
     auto *band = new core::FlowLayout(filters, 8);
     for (int rank = 1; rank <= 3; ++rank) {
-        QPushButton *button = chip(QStringLiteral("rankChip_%1").arg(rank));
+        QPushButton *button = core::choiceChip(QStringLiteral("rankChip_%1").arg(rank));
         core::bindText(button, QStringLiteral("rank_produit_%1").arg(rank).toLatin1().constData());
         button->setChecked(m_state.reorder.rankFilter.contains(rank));
         connect(button, &QPushButton::toggled, this, [this, rank](bool on) {
@@ -104,18 +96,26 @@ QWidget *ReorderPanel::buildFilters()
     analysis->setProperty("look", QStringLiteral("help"));
     core::bindText(analysis, "cmd_analyse");
     band->addWidget(analysis);
+    // One window of three, always one chosen: a group of radio buttons, as the periods are.
+    auto *windows = new QWidget;
+    windows->setObjectName(QStringLiteral("analysisWindows"));
+    core::markChoiceGroup(windows, "cmd_analyse");
+    auto *windowRow = new QHBoxLayout(windows);
+    windowRow->setContentsMargins(0, 0, 0, 0);
+    windowRow->setSpacing(8);
     for (std::size_t i = 0; i < kAnalysisWindows.size(); ++i) {
         const int days = kAnalysisWindows[i];
-        QPushButton *button = chip(QStringLiteral("windowChip_%1").arg(days));
+        QPushButton *button = core::choiceChip(QStringLiteral("windowChip_%1").arg(days), windows);
         // A tap reads again even on the chosen window: it is how typed quantities are dropped.
         connect(button, &QPushButton::clicked, this, [this, days] {
             showWindow();
             Q_EMIT windowChosen(days);
         });
         m_windowChips[i] = button;
-        band->addWidget(button);
+        windowRow->addWidget(button);
     }
-    m_allProducts = chip(QStringLiteral("allProductsChip"));
+    band->addWidget(windows);
+    m_allProducts = core::choiceChip(QStringLiteral("allProductsChip"));
     core::bindText(m_allProducts, "cmd_tous_produits");
     connect(m_allProducts, &QPushButton::toggled, this, [this](bool on) {
         m_state.reorder.allProducts = on;

@@ -205,7 +205,8 @@ void SupplierOrdersScreen::createOrderFromSelection()
         [this](const QString &error) {
             m_state.creating = false;
             m_reorder->updateOrderBar();
-            core::showMessageText(this, core::tr("erreur_db") + error, false);
+            core::showMessageText(
+                this, [error]() -> QString { return core::tr("erreur_db") + error; }, false);
         });
 }
 
@@ -248,7 +249,8 @@ void SupplierOrdersScreen::confirmAndDeleteOrder(const SupplierOrder &order)
             }
         },
         [this](const QString &error) {
-            core::showMessageText(this, core::tr("erreur_db") + error, false);
+            core::showMessageText(
+                this, [error]() -> QString { return core::tr("erreur_db") + error; }, false);
         });
 }
 

@@ -202,7 +202,11 @@ void SaleVoucherScreen::applyLoadedSaleData(SaleVoucherData loaded,
         giveSaleNumbers(numbered, loaded.numbers);
         if (!dropped.isEmpty()) {
             core::showMessageText(
-                this, core::tr("vente_ligne_retiree") + dropped.join(QStringLiteral(", ")), false);
+                this,
+                [dropped]() -> QString {
+                    return core::tr("vente_ligne_retiree") + dropped.join(QStringLiteral(", "));
+                },
+                false);
         }
     }
     m_state.loading = false;

@@ -160,28 +160,32 @@ void VoucherDetailScreen::confirmAndDeleteVoucher()
         return;
     }
     m_deleting = true;
-    const auto shown = [this](const QString &text, bool ok) {
+    const auto shown = [this](std::function<QString()> text, bool ok) {
         // The bar belongs to the main window: on success it stays through the return to the
         // history.
         core::hideMessage();
-        core::showMessageText(this, text, ok, kDeletionMessageMs);
+        core::showMessageText(this, std::move(text), ok, kDeletionMessageMs);
     };
     core::runOnDatabase<VoucherDeletion>(
         this, deletion(),
         [this, shown](const VoucherDeletion &answer) {
             m_deleting = false;
-            QString text = core::tr(answer.result.key);
-            if (!answer.productName.isEmpty()) {
-                text += QStringLiteral(" (") + answer.productName + QLatin1Char(')');
-            }
-            shown(text, answer.result.ok);
+            shown(
+                [key = answer.result.key, product = answer.productName] {
+                    QString text = core::tr(key);
+                    if (!product.isEmpty()) {
+                        text += QStringLiteral(" (") + product + QLatin1Char(')');
+                    }
+                    return text;
+                },
+                answer.result.ok);
             if (answer.result.ok) {
                 backToHistory();
             }
         },
         [this, shown](const QString &error) {
             m_deleting = false;
-            shown(core::tr("erreur_db") + error, false);
+            shown([error]() -> QString { return core::tr("erreur_db") + error; }, false);
         });
 }
 

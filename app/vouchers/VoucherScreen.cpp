@@ -249,11 +249,28 @@ void VoucherScreen::announceLine(int row)
     if (row < 0 || row >= lineCount()) {
         return;
     }
+    // Built again in the new language after a switch while the line is still there.
+    const QPointer<VoucherScreen> screen(this);
+    core::announce(this, [screen, row, said = QString()]() mutable {
+        if (screen && row < screen->lineCount()) {
+            said = screen->lineAnnouncement(row);
+        }
+        return said;
+    });
+}
+
+QString VoucherScreen::lineAnnouncement(int row) const
+{
     const VoucherLineView line = lineView(row);
-    core::announce(this, core::tr("annonce_ligne")
-                             .replace(QStringLiteral("{produit}"), line.name)
-                             .replace(QStringLiteral("{n}"), line.quantityText)
-                             .replace(QStringLiteral("{total}"), m_totals->totalLabel()->text()));
+    QString said = core::tr("annonce_ligne")
+                       .replace(QStringLiteral("{produit}"), line.name)
+                       .replace(QStringLiteral("{n}"), line.quantityText)
+                       .replace(QStringLiteral("{total}"), m_totals->totalLabel()->text());
+    // The warning the line shows in its colour ("Stock insuffisant..."), heard with it.
+    if (line.warning && !line.detail.isEmpty()) {
+        said += QStringLiteral(". ") + line.detail;
+    }
+    return said;
 }
 
 void VoucherScreen::keepScanForNextVoucher(const QString &code)

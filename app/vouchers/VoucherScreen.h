@@ -133,6 +133,9 @@ protected:
     // Says to a screen reader the line's product and quantity and the new total, which a cashier
     // who sees the screen reads there after a scan.
     void announceLine(int row);
+    // What announceLine says: the line's product and quantity, the total, and the line's warning
+    // when it shows one (a stock too low).
+    QString lineAnnouncement(int row) const;
     // The scan field takes the keyboard focus when the voucher is ready to scan (loaded, shown,
     // not saving), so that a scanner's code and Enter always land in it: called whenever the
     // voucher is shown afresh and after whatever took the focus away (a dialog, a removed line).

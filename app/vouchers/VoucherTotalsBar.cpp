@@ -4,6 +4,7 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
+#include "core/shell/MessageBar.h"
 #include "core/text/Format.h"
 #include "core/ui/BalanceColour.h"
 #include "core/ui/BusyIndicator.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,7 +39,7 @@ QLabel *captionLabel(QWidget *parent, const char *key)
 
 VoucherTotalsBar::VoucherTotalsBar(const char *paymentKey, const char *remainingKey,
                                    QWidget *parent)
-    : QFrame(parent)
+    : QFrame(parent), m_remainingKey(remainingKey)
 {
     setObjectName(QStringLiteral("totalsBar"));
     setProperty("look", QStringLiteral("totalsBar"));
@@ -71,6 +73,8 @@ VoucherTotalsBar::VoucherTotalsBar(const char *paymentKey, const char *remaining
     m_busy = new core::ButtonBusyIndicator(m_save, core::palette::kOnPrimary);
 
     connect(m_payment, &QLineEdit::textEdited, this, &VoucherTotalsBar::paymentEdited);
+    connect(m_payment, &QLineEdit::textEdited, this, [this] { m_paymentTyped = true; });
+    m_payment->installEventFilter(this);
     connect(m_save, &QPushButton::clicked, this, &VoucherTotalsBar::saveRequested);
     core::onRetranslate(this, [this] {
         showSaveText();
@@ -250,6 +254,7 @@ void VoucherTotalsBar::setPaymentText(const QString &text)
 
 void VoucherTotalsBar::setRemaining(double remaining)
 {
+    m_remainingValue = remaining;
     m_remaining->setText(QStringLiteral("<span style=\"color:%1\">%2</span>")
                              .arg(core::balanceColour(remaining).name(),
                                   core::formatMoneyDisplay(remaining).toHtmlEscaped()));
@@ -275,6 +280,22 @@ void VoucherTotalsBar::setSaving(bool saving)
             }
         });
     }
+}
+
+bool VoucherTotalsBar::eventFilter(QObject *watched, QEvent *event)
+{
+    // What remains owed shows beside the field, where a cashier who sees it reads it once the
+    // payment is typed: a screen reader hears it as the keyboard leaves the field for another
+    // control (not for a dialog or a menu, which speak first).
+    if (watched == m_payment && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason &&
+        std::exchange(m_paymentTyped, false) && m_paymentShown) {
+        core::announce(this, [key = m_remainingKey, remaining = m_remainingValue]() -> QString {
+            return core::labelled(key, core::formatMoneyDisplay(remaining));
+        });
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 } // namespace vouchers

@@ -60,6 +60,7 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void arrange(bool narrow);
@@ -83,6 +84,10 @@ private:
     QPushButton *m_save = nullptr;
     core::ButtonBusyIndicator *m_busy = nullptr;
     bool m_saveHadFocus = false;
+    const char *m_remainingKey = nullptr;
+    double m_remainingValue = 0;
+    // A payment typed since the field took the keyboard: the remainder is said when it leaves.
+    bool m_paymentTyped = false;
 };
 
 } // namespace vouchers

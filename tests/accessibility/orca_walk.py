@@ -7,12 +7,14 @@ never acted on); marks when each step starts. Once done it stops Orca, reads wha
 spoken ("SPEECH OUTPUT" lines of its debug log) and checks each step's speech: the login fields,
 the point of sale's line fields and "Enregistrer", the saved dialog and a scan made while it shows
 (its line lands in the new sale), the confirmation of closing a sale with lines, the client
-statement opening on its amount field, the confirmation of deleting a sale from its detail, and a
-live switch to Arabic (Arabic words, no French description left). It also walks a table of forms
-stop by stop, each stop spoken on its first visit; types a password into both password fields and
-selects it, no character of it spoken, carried on the bus or read back; the page reached after
-logging in spoken; a list's current row spoken as Tab reaches it; a drop-down's new choice spoken
-after Down, in French and in Arabic.
+statement opening on its amount field, the confirmation of deleting a sale from its detail, a
+client form's refused save (its message spoken), a live switch to Arabic (Arabic words, no French
+description left) and back (the new language spoken before any other key), and a question that
+keeps the keyboard on top when the program's window is activated behind it. It also walks a
+table of forms stop by stop, each stop spoken on its first visit; types a password into both
+password fields and selects it, no character of it spoken, carried on the bus or read back; the
+page reached after logging in spoken; a list's current row spoken as Tab reaches it; a
+drop-down's new choice spoken after Down, in French and in Arabic.
 Prints what Orca spoke, step by step; exits 1 at the first failed check.
 Usage: orca_walk.py ADMIN_NAME ADMIN_PASSWORD ORCA_PID ORCA_LOG
 """
@@ -552,6 +554,89 @@ def rows_and_choices_failures(said, starts):
         elif not said_in(label, after, until):
             failures.append("%s: the new choice %r is not said" % (label, after))
     return failures
+# ---- A form's refusal and a live switch, heard as they happen -------------------------------------
+
+def refused_save(application, focus):
+    """A new client saved without a name: the form's red message is spoken, the keyboard staying on
+    "Enregistrer"."""
+    tab_to(focus, "^Clients$", "push button", backwards=True)
+    key("Return")
+    wait_for(lambda: find(application, "list item", "Karim"), "the clients")
+    tab_to(focus, "^Ajouter un client$", "push button")
+    key("Return")
+    wait_for(lambda: find(application, "push button", "^Enregistrer$"), "the client form")
+    pump(1)
+    tab_to(focus, "^Enregistrer$", "push button")
+    pump(0.8)
+    step("a refused save")
+    key("Return")
+    pump(3)
+    key("Escape")
+    pump(1)
+
+
+def switch_heard_at_once(application, focus):
+    """Back to French from the Arabic screen: the switch is spoken before any other key."""
+    tab_to(focus, "^تحويل الواجهة إلى الفرنسية$", "push button", backwards=True)
+    pump(0.8)
+    step("a live switch heard at once")
+    key("Return")
+    wait_for(lambda: find(application, "push button", "^Passer l'interface en arabe$"), "French")
+    pump(3)
+
+
+def window_named(name):
+    """The window manager's window of that title (the program's own is "velmoran")."""
+    listed = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], capture_output=True,
+                            text=True).stdout
+    for window in re.findall(r"0x[0-9a-f]+", listed):
+        title = subprocess.run(["xdotool", "getwindowname", str(int(window, 16))],
+                               capture_output=True, text=True).stdout.strip()
+        if title == name:
+            return str(int(window, 16))
+    raise Failed("no window %r" % name)
+
+
+def question_stays_on_top(application, focus):
+    """The close confirmation (a dialog that closes at a click outside, owned by no window) with the
+    program's window activated behind it (Alt+Tab, its title bar): the question keeps the keyboard,
+    on top."""
+    tab_to(focus, "^Bon de vente$", "push button", backwards=True)
+    key("Return")
+    wait_for(lambda: find(application, "text", "Quantité"), "the open sale with its line")
+    tab_to(focus, "^Fermer ce bon", "push button", backwards=True)
+    key("Return")
+    wait_for(lambda: find(application, "push button", "^Fermer le bon$"), "the close confirmation")
+    pump(1)
+    step("the program's window activated behind a question")
+    subprocess.run(["xdotool", "windowactivate", window_named("velmoran")], check=False)
+    pump(2)
+    active = subprocess.run(["xdotool", "getactivewindow", "getwindowname"], capture_output=True,
+                            text=True).stdout.strip()
+    check(find(application, "push button", "^Fermer le bon$") is not None and active != "velmoran"
+          and role_of(focus.node) == "push button"
+          and re.search("^(Annuler|Fermer le bon)$", name_of(focus.node)),
+          "the question keeps the keyboard on top (active window %r, focus %s)"
+          % (active, focus.describe()))
+    key("Escape")
+    pump(1)
+
+
+# What each of those steps makes Orca speak, within the step.
+HEARD_AS_THEY_HAPPEN = [
+    ("a refused save", "the refusal's message", lambda t: "Le nom du client est obligatoire" in t),
+    ("a live switch heard at once", "the new language", lambda t: "Interface en français" in t),
+]
+
+
+def check_heard_as_they_happen(said, starts):
+    ends = {label: next((start for _, start in STEPS if start > starts[label]), float("inf"))
+            for label, _, _ in HEARD_AS_THEY_HAPPEN}
+    for label, what, heard_it in HEARD_AS_THEY_HAPPEN:
+        check(any(starts[label] <= moment < ends[label] and heard_it(text) for moment, text in said),
+              "Orca speaks %s at %s" % (what, label))
+
+# -------------------------------------------------------------------------------------------------
 
 
 def walk(admin_name, admin_password):
@@ -650,6 +735,7 @@ def walk(admin_name, admin_password):
     pump(1)
 
     walk_forms(application, focus, log)
+    refused_save(application, focus)
 
     step("a live switch to Arabic")
     tab_to(focus, "^Passer l'interface en arabe$", "push button", backwards=True)
@@ -661,6 +747,8 @@ def walk(admin_name, admin_password):
         key("Tab")
         pump(0.6)
     choices_in_arabic(application, focus, log)
+    switch_heard_at_once(application, focus)
+    question_stays_on_top(application, focus)
     step("end")
     return statement_focus
 
@@ -747,7 +835,8 @@ def main():
             check(found is not None, "Orca speaks %s" % what)
         check(statement_focus.startswith("Montant"),
               "the statement opens on its amount field (focus: %r)" % statement_focus)
-        arabic = [text for _, text in said[found:]]
+        back_to_french = starts.get("a live switch heard at once", float("inf"))
+        arabic = [text for moment, text in said[found:] if moment < back_to_french]
         left = [text for text in arabic if any(french in text for french in FRENCH_DESCRIPTIONS)]
         check(not left, "no French description is spoken after the switch %s" % left)
         missed = first_visit_failures(said)
@@ -757,6 +846,7 @@ def main():
         check(not leaks, "no password reaches the bus or Orca's speech %s" % leaks)
         unheard = rows_and_choices_failures(said, starts)
         check(not unheard, "lists say their current row, drop-downs their new choice %s" % unheard)
+        check_heard_as_they_happen(said, starts)
     except Failed as error:
         print("FAILED: " + str(error))
         return 1

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 
@@ -236,9 +237,11 @@ protected:
         return walk->over ? walk->stuck : QStringLiteral("(the walk took too long)");
     }
 
-    // Where the focus went by itself while it watched (not moved there by Tab): a hidden
+    // Where the focus went by itself while it watched (not moved there by a Tab key): a hidden
     // control, or "Réduire le menu" on the way into a page, where a screen reader speaks a stop the
-    // user never chose.
+    // user never chose. Qt marks as a Tab move also the focus it hands on by itself from a control
+    // turned off or hidden while it had the keyboard (a save button during its save): such a move
+    // counts as the user's only while a Tab key is being pressed.
     class StrayFocus final : public QObject
     {
     public:
@@ -248,12 +251,19 @@ protected:
     protected:
         bool eventFilter(QObject *watched, QEvent *event) override
         {
+            if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+                const int pressed = static_cast<QKeyEvent *>(event)->key();
+                m_tabPressed = event->type() == QEvent::KeyPress &&
+                               (pressed == Qt::Key_Tab || pressed == Qt::Key_Backtab);
+                return false;
+            }
             if (event->type() != QEvent::FocusIn || !watched->isWidgetType()) {
                 return false;
             }
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             auto *widget = static_cast<QWidget *>(watched);
-            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            if (m_tabPressed &&
+                (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
                 return false;
             }
             if (!widget->isVisible() || widget->objectName() == QLatin1String("collapseButton")) {
@@ -262,6 +272,9 @@ protected:
             }
             return false;
         }
+
+    private:
+        bool m_tabPressed = false;
     };
 
     double number(const QString &sql)

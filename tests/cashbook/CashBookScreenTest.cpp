@@ -381,6 +381,25 @@ TEST_P(CashBookScreenTest, TheChargeDialogsTitleFollowsTheChosenKind)
     }
 }
 
+// The kind, drawn first, comes first in the Tab order, then the fields, "Annuler" and the save
+// button; the dialog still opens in the details.
+TEST_P(CashBookScreenTest, TheChargeDialogsTabOrderStartsWithItsKind)
+{
+    AddChargeDialog dialog;
+    dialog.show();
+    testsupport::settle();
+    EXPECT_EQ(dialog.focusWidget(), dialog.findChild<QLineEdit *>(u"detailsEdit"_s));
+    QWidget *first = testsupport::firstStop(&dialog);
+    ASSERT_NE(first, nullptr);
+    QStringList walk;
+    for (QWidget *stop : testsupport::tabWalk(first, &dialog)) {
+        walk << stop->objectName();
+    }
+    // One stop for the kind, the chosen one (the arrows move between the three).
+    EXPECT_EQ(walk.join(u' ').toStdString(),
+              "chargeTypeCharge detailsEdit amountEdit cancelButton saveButton");
+}
+
 // The list is named for what it lists, in the language shown, not after the window.
 TEST_P(CashBookScreenTest, TheListIsNamedForWhatItLists)
 {

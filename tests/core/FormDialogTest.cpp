@@ -1,9 +1,11 @@
 #include "core/dialogs/FormDialog.h"
 #include "core/i18n/Language.h"
 #include "core/ui/FieldText.h"
+#include "core/ui/KeyRules.h"
 #include "core/ui/Theme.h"
 #include "support/TestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -130,6 +132,61 @@ TEST_P(FormDialogTest, AFinishedSaveAnswersItsKeyAndCloses)
     EXPECT_EQ(form.answer(), QStringLiteral("rang_ok_modifie"));
     ASSERT_EQ(saved.count(), 1);
     EXPECT_EQ(saved.at(0).at(0).toString(), QStringLiteral("rang_ok_modifie"));
+}
+
+// The red message of a refused save shows where the eye is, the keyboard staying on the save
+// button: a screen reader hears it from the form itself (the window that has the keyboard), in the
+// language shown.
+TEST_P(FormDialogTest, ARefusedSaveIsSaidInTheLanguageShown)
+{
+    core::installKeyRules();
+    PriceForm form(false);
+    form.show();
+    testsupport::settle();
+    const auto said = [&form] {
+        auto *status =
+            form.findChild<QWidget *>(QStringLiteral("spokenStatus"), Qt::FindDirectChildrenOnly);
+        if (!status || !status->isVisible()) {
+            return QString();
+        }
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(status);
+        return node->role() == QAccessible::Notification ? node->text(QAccessible::Name)
+                                                         : QStringLiteral("(not a notification)");
+    };
+    EXPECT_EQ(said(), QString()) << "nothing said before a refusal";
+    form.showErrorKey(QStringLiteral("rang_err_existe"));
+    EXPECT_EQ(said(), core::tr("rang_err_existe"));
+}
+
+// A form whose fields were made after its buttons, a choice drawn above the fields made last:
+// Tab goes from the top of the form down, the choice first, "Annuler" and the save button last.
+TEST_P(FormDialogTest, TabFollowsTheFormFromTheTopDown)
+{
+    class ChoiceForm final : public core::FormDialog
+    {
+    public:
+        ChoiceForm() : FormDialog(false)
+        {
+            auto *name = core::textField("nameEdit");
+            auto *choice = new QPushButton;
+            choice->setObjectName(QStringLiteral("choiceButton"));
+            fieldsLayout()->addWidget(core::labelledField("rang_nom", name));
+            fieldsLayout()->insertWidget(0, choice);
+        }
+    };
+    ChoiceForm form;
+    form.show();
+    testsupport::settle();
+    QStringList order;
+    QWidget *stop = form.findChild<QWidget *>(QStringLiteral("choiceButton"));
+    for (int i = 0; i < 4 && stop; ++i) {
+        order << stop->objectName();
+        do {
+            stop = stop->nextInFocusChain();
+        } while (stop && (!(stop->focusPolicy() & Qt::TabFocus) || !stop->isVisible()));
+    }
+    EXPECT_EQ(order.join(QLatin1Char(' ')).toStdString(),
+              "choiceButton nameEdit cancelButton saveButton");
 }
 
 std::string languageName(const testing::TestParamInfo<const char *> &param)

@@ -41,8 +41,9 @@ namespace {
 // amount of 1e13 or more, the database's (a damaged shop file, one that is no database, one that
 // misses a table) and the printer's own failures in plain words, what only a screen reader says (a
 // line's controls named after its product, a scanned line with the new total, the period bar's
-// name, a printed ticket), and the Arabic counts of days chosen by their number.
-constexpr std::size_t kInterfaceKeyCount = 376;
+// name, a printed ticket, the language a live switch turned to), and the Arabic counts of days
+// chosen by their number.
+constexpr std::size_t kInterfaceKeyCount = 377;
 
 std::vector<core::TranslationRow> allRows()
 {

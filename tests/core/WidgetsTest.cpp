@@ -1410,7 +1410,7 @@ TEST_F(WidgetsTest, MessagesAndAnnouncementsAreNotificationsThatShowWithTheirTex
     EXPECT_EQ(bar->text(QAccessible::Name),
               core::trIn(QStringLiteral("ar"), QStringLiteral("cli_ok_ajoute")));
 
-    core::announce(window.get(), QStringLiteral("Farine, quantité 2"));
+    core::announce(window.get(), [] { return QStringLiteral("Farine, quantité 2"); });
     auto *status = window.get()->findChild<QWidget *>(QStringLiteral("spokenStatus"));
     ASSERT_NE(status, nullptr);
     QAccessibleInterface *said = QAccessible::queryAccessibleInterface(status);
@@ -1421,11 +1421,49 @@ TEST_F(WidgetsTest, MessagesAndAnnouncementsAreNotificationsThatShowWithTheirTex
 
     ShowCounter shows;
     status->installEventFilter(&shows);
-    core::announce(window.get(), QStringLiteral("Farine, quantité 2"));
-    core::announce(window.get(), QStringLiteral("Farine, quantité 3"));
+    core::announce(window.get(), [] { return QStringLiteral("Farine, quantité 2"); });
+    core::announce(window.get(), [] { return QStringLiteral("Farine, quantité 3"); });
     EXPECT_EQ(shows.count, 2);
     EXPECT_EQ(said->text(QAccessible::Name), QStringLiteral("Farine, quantité 3"));
     EXPECT_EQ(window.get()->findChildren<QWidget *>(QStringLiteral("spokenStatus")).size(), 1);
+}
+
+// What a screen reader can still hear follows a live switch: an announcement made before it and a
+// message built from keys and values read in the new language; and the switch itself is said at
+// once, in the new language, by the window that has the keyboard.
+TEST_F(WidgetsTest, AnnouncementsAndMessagesFollowALiveSwitchWhichIsSaid)
+{
+    const auto said = [](QWidget *window) {
+        auto *status = window->findChild<QWidget *>(QStringLiteral("spokenStatus"),
+                                                    Qt::FindDirectChildrenOnly);
+        return status && status->isVisible()
+                   ? QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name)
+                   : QString();
+    };
+    TestWindow printed(900);
+    printed.show();
+    core::announceKey(printed.get(), QStringLiteral("impression_ok"));
+    core::showMessageText(
+        printed.get(),
+        []() -> QString { return core::tr("erreur_impression") + core::tr("cli_ok_ajoute"); },
+        false);
+    EXPECT_EQ(said(printed.get()),
+              core::trIn(QStringLiteral("fr"), QStringLiteral("impression_ok")));
+    TestWindow active(600);
+    active.show();
+    EXPECT_EQ(said(active.get()), QString());
+
+    testsupport::setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(said(printed.get()),
+              core::trIn(QStringLiteral("ar"), QStringLiteral("impression_ok")));
+    EXPECT_EQ(core::MessageBar::current()->text(),
+              core::trIn(QStringLiteral("ar"), QStringLiteral("erreur_impression")) +
+                  core::trIn(QStringLiteral("ar"), QStringLiteral("cli_ok_ajoute")));
+    EXPECT_EQ(said(active.get()),
+              core::trIn(QStringLiteral("ar"), QStringLiteral("langue_active")));
+    testsupport::setLanguage(QStringLiteral("fr"));
+    EXPECT_EQ(said(active.get()),
+              core::trIn(QStringLiteral("fr"), QStringLiteral("langue_active")));
 }
 
 // ---- delete confirmation -----------------------------------------------------------------------
@@ -1464,6 +1502,35 @@ TEST_F(WidgetsTest, TheDeleteConfirmationShowsTheNameEscapedInBold)
         EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("confirmTitle"))->text(),
                   core::tr("confirmation"));
     }
+}
+
+// A dialog that closes at a click outside belongs to no window, so that the window under it hears
+// that click: the window activated while it shows (its title bar, Alt+Tab) must not leave it behind
+// with the page taking the keys. The dialog takes the keyboard back; a click outside still closes
+// it.
+TEST_F(WidgetsTest, AQuestionStaysOnTopWhenItsWindowIsActivated)
+{
+    TestWindow window(900);
+    auto *page = window.add(new QPushButton(QStringLiteral("page")));
+    window.show();
+    core::ConfirmRequest request;
+    request.messageKey = QStringLiteral("prod_confirmer_suppr");
+    request.name = QStringLiteral("Tabac");
+    core::ConfirmDialog dialog(request, window.get());
+    dialog.show();
+    testsupport::settle();
+    ASSERT_EQ(QApplication::activeWindow(), &dialog);
+
+    window.get()->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    testsupport::settle();
+    EXPECT_EQ(QApplication::activeWindow(), &dialog);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(page->hasFocus());
+
+    QTest::mouseClick(page, Qt::LeftButton);
+    testsupport::settle();
+    EXPECT_FALSE(dialog.isVisible()) << "a click outside closes it";
 }
 
 TEST_F(WidgetsTest, OnlyTheRedButtonAnswersYes)

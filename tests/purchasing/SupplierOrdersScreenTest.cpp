@@ -105,6 +105,28 @@ TEST_P(SupplierOrdersScreenTest, ASuggestedProductIsTickedWithItsQuantityAndTheW
     EXPECT_TRUE(panel()->windowChip(60)->isChecked());
 }
 
+// One window of sales of three, always one chosen: a screen reader reads a group of radio buttons
+// named as the label before them, the chosen one checked, as the period chips; the importance
+// chips, which are turned on and off each on its own, are no such choice.
+TEST_P(SupplierOrdersScreenTest, TheWindowsOfSalesAreOneChoiceOfThree)
+{
+    openScreen();
+    QTest::mouseClick(panel()->windowChip(60), Qt::LeftButton);
+    testsupport::waitForDatabase();
+    for (const int days : {30, 60, 90}) {
+        SCOPED_TRACE(days);
+        QAccessibleInterface *chip =
+            QAccessible::queryAccessibleInterface(panel()->windowChip(days));
+        EXPECT_EQ(chip->role(), QAccessible::RadioButton);
+        EXPECT_EQ(chip->state().checked, days == 60);
+        ASSERT_NE(chip->parent(), nullptr);
+        EXPECT_EQ(chip->parent()->role(), QAccessible::Grouping);
+        EXPECT_EQ(chip->parent()->text(QAccessible::Name), core::tr("cmd_analyse"));
+    }
+    EXPECT_NE(QAccessible::queryAccessibleInterface(panel()->rankChip(1))->role(),
+              QAccessible::RadioButton);
+}
+
 TEST_P(SupplierOrdersScreenTest, TypingAQuantityTicksItsRowButNeverUnticksIt)
 {
     // At its minimum: shown, with nothing suggested.

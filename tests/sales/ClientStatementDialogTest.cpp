@@ -8,10 +8,12 @@
 #include "sales/ClientStatementDialog.h"
 #include "support/AccessCheck.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -169,6 +171,24 @@ TEST_P(ClientStatementDialogTest, RefusedAmountsLoseNothingAndAPaymentLowersTheB
     EXPECT_EQ(rows(), (QStringList{u"sale 70 -> -770.5"_s, u"payment 1000.5 -> -770.5"_s,
                                    u"payment 120 -> 230"_s, u"sale 300 -> 350"_s}));
     EXPECT_EQ(balanceShown(), creditLine(-770.5));
+}
+
+// The balance box changes far from the focus, which stays in the amount field: a screen reader
+// hears a stored payment's message with the new balance, and a refusal's message alone.
+TEST_P(ClientStatementDialogTest, APaymentIsSaidWithTheNewBalance)
+{
+    ClientStatementDialog *dialog = openDialog(m_karim);
+    const auto said = [dialog] {
+        auto *status = dialog->findChild<QWidget *>(QStringLiteral("spokenStatus"));
+        return status && status->isVisible()
+                   ? QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name)
+                   : QString();
+    };
+    typeAndSubmit(QStringLiteral("douze"));
+    EXPECT_EQ(said(), core::tr("vers_err_montant"));
+    typeAndSubmit(QStringLiteral("30"));
+    static const QRegularExpression marks(QStringLiteral("[\u200E\u200F\u2066-\u2069]"));
+    EXPECT_EQ(said(), core::tr("vers_ok_ajoute") + u' ' + QString(creditLine(200)).remove(marks));
 }
 
 TEST_P(ClientStatementDialogTest, EditingAPaymentKeepsItsPlaceAndCanBeCancelled)

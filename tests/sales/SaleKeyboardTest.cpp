@@ -2,6 +2,8 @@
 
 #include "core/i18n/Language.h"
 #include "core/i18n/LanguageSwitch.h"
+#include "core/i18n/LineText.h"
+#include "core/text/Format.h"
 #include "sales/ShortcutPicker.h"
 #include "support/AccessCheck.h"
 #include "vouchers/VoucherLinesPanel.h"
@@ -10,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
@@ -267,6 +270,43 @@ TEST_P(SaleKeyboardTest, AScanAndTheQuantityKeysAreSaidWithTheNewTotal)
         }
         EXPECT_EQ(QApplication::focusWidget(), screen().searchField());
     }
+}
+
+// Heard where a cashier who sees the screen reads it: a scan that takes a line beyond the stock is
+// said with the line's warning, one within the stock without; what remains owed is said once the
+// payment is typed and the keyboard leaves its field.
+TEST_P(SaleKeyboardTest, TheStockWarningAndTheRemainderAreSaidWhereTheyShow)
+{
+    addProduct(QStringLiteral("P001"), QStringLiteral("Farine"), 100, std::nullopt, std::nullopt,
+               1);
+    const qint64 karim = addRankedClient(QStringLiteral("Karim"), 1);
+    openScreen();
+    chooseClient(karim);
+    const auto said = [this] {
+        auto *status = screen().window()->findChild<QWidget *>(QStringLiteral("spokenStatus"));
+        return status && status->isVisible()
+                   ? QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name)
+                   : QString();
+    };
+    const QString warningText = core::tr("vente_stock_insuffisant");
+    const QString warning = warningText.left(warningText.indexOf(QStringLiteral("{n}")));
+    scan(QStringLiteral("P001"));
+    testsupport::settle();
+    EXPECT_FALSE(said().contains(warning)) << said().toStdString();
+    scan(QStringLiteral("P001"));
+    testsupport::settle();
+    EXPECT_TRUE(said().contains(warning)) << said().toStdString();
+
+    QLineEdit *payment = screen().totalsBar()->paymentField();
+    payment->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(payment, QStringLiteral("50"));
+    testsupport::settle();
+    EXPECT_TRUE(said().contains(warning)) << "nothing said while the payment is typed";
+    QTest::keyClick(payment, Qt::Key_Tab);
+    testsupport::settle();
+    EXPECT_EQ(said(),
+              core::labelled("vente_reste", core::formatMoneyDisplay(150))
+                  .remove(QRegularExpression(QStringLiteral("[\u200E\u200F\u2066-\u2069]"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SaleKeyboardTest, testsupport::bothLanguages(),

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QTimer>
 #include <QWindow>
 
 namespace core {
@@ -54,6 +55,10 @@ protected:
             }
             return false;
         }
+        if (event->type() == QEvent::WindowActivate) {
+            keepOnTop(watched);
+            return false;
+        }
         if (!isPress(event) || !watched->isWidgetType() || !m_dialog->isVisible()) {
             return false;
         }
@@ -68,6 +73,37 @@ protected:
     }
 
 private:
+    // Owned by no window, the dialog is not kept above the window it was opened from by the window
+    // manager: activating that window (its title bar, Alt+Tab) would raise it over the dialog and
+    // give the page the keyboard while the dialog waits behind. The dialog takes them back, as the
+    // modal dialog it is.
+    void keepOnTop(QObject *activated)
+    {
+        if (!activated->isWidgetType() || !m_dialog->isVisible()) {
+            return;
+        }
+        auto *window = static_cast<QWidget *>(activated);
+        if (!window->isWindow() || window == m_dialog || isOpenedFromDialog(window)) {
+            return;
+        }
+        QTimer::singleShot(0, m_dialog, [dialog = m_dialog] {
+            if (dialog->isVisible() && !dialog->isActiveWindow()) {
+                dialog->raise();
+                dialog->activateWindow();
+            }
+        });
+    }
+
+    bool isOpenedFromDialog(const QWidget *window) const
+    {
+        for (const QWidget *owner = window->parentWidget(); owner; owner = owner->parentWidget()) {
+            if (owner == m_dialog) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     QDialog *m_dialog;
 };
 

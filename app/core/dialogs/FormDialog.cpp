@@ -3,10 +3,12 @@
 #include "core/db/DatabaseThread.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
+#include "core/shell/MessageBar.h"
 #include "core/ui/BusyIndicator.h"
 #include "core/ui/DialogScrim.h"
 #include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
+#include "core/ui/KeyRules.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/Palette.h"
 
@@ -27,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace core {
 namespace {
@@ -221,13 +224,15 @@ FormDialog::FormDialog(bool edit, QWidget *parent) : QDialog(parent), m_edit(edi
     connect(m_cancel, &QPushButton::clicked, this, &FormDialog::reject);
     connect(m_save, &QPushButton::clicked, this, &FormDialog::saveRequested);
 
-    auto *buttons = new QHBoxLayout;
+    m_buttonRow = new QWidget(this);
+    m_buttonRow->setObjectName(QStringLiteral("formButtons"));
+    auto *buttons = new QHBoxLayout(m_buttonRow);
     buttons->setContentsMargins(24, 12, 24, 18);
     buttons->setSpacing(8);
     buttons->addStretch();
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
-    column->addLayout(buttons);
+    column->addWidget(m_buttonRow);
 }
 
 QFrame *FormDialog::buildHeader()
@@ -269,6 +274,23 @@ std::optional<QString> FormDialog::ask(FormDialog *dialog)
     return answer;
 }
 
+void FormDialog::showEvent(QShowEvent *event)
+{
+    if (!std::exchange(m_tabOrdered, true)) {
+        // The buttons were made before the fields: they join the Tab order again, after them (a
+        // widget given a parent joins the end of its window's Tab order), and the fields follow
+        // their reading order whatever the order they were made in.
+        auto *column = static_cast<QVBoxLayout *>(layout());
+        column->removeWidget(m_buttonRow);
+        m_buttonRow->setParent(nullptr);
+        m_buttonRow->setParent(this);
+        column->addWidget(m_buttonRow);
+        m_buttonRow->show();
+        orderTabStops(this);
+    }
+    QDialog::showEvent(event);
+}
+
 void FormDialog::setTitleKeys(const char *addKey, const char *editKey)
 {
     const char *key = m_edit ? editKey : addKey;
@@ -303,6 +325,9 @@ void FormDialog::showErrorKey(const QString &key)
     if (key.isEmpty()) {
         return;
     }
+    // The refusal shows where the eye is, not where the keyboard is (on the save button): a screen
+    // reader hears it as it shows.
+    announceKey(this, key);
     if (m_body->indexOf(m_error) >= 0) {
         // The banner heads the fields.
         m_scroll->verticalScrollBar()->setValue(0);

@@ -101,8 +101,8 @@ protected:
     // The fields share the room the dialog has instead of standing at the top of it: for a form of
     // fixed height whose last field is a list that scrolls by itself.
     void letFieldsFillHeight();
-    // The pale red banner above the fields with tr(key), scrolled into view; an empty key hides
-    // it.
+    // The pale red banner above the fields with tr(key), scrolled into view and said to a screen
+    // reader; an empty key hides it.
     void showErrorKey(const QString &key);
     // A short entry form says what is wrong in a red line after its last field instead, where the
     // eye is when Enter was pressed. Called once the fields are added.
@@ -124,12 +124,18 @@ protected:
     void saveOnDatabase(std::function<OperationResult(SqlRunner &)> save,
                         ErrorOnSave error = ErrorOnSave::Clear);
 
+    // Shown the first time, the form puts its controls in the Tab order of their reading order:
+    // the fields from the top (a choice drawn above them first), then "Annuler" and the save
+    // button, whatever the order in which they were made.
+    void showEvent(QShowEvent *event) override;
+
 private:
     QFrame *buildHeader();
     void showSaveText();
 
     bool m_edit = false;
     bool m_saving = false;
+    bool m_tabOrdered = false;
     QString m_errorKey;
     std::optional<QString> m_answer;
     QLabel *m_headerIcon = nullptr;
@@ -138,6 +144,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_fields = nullptr;
     QVBoxLayout *m_body = nullptr;
+    QWidget *m_buttonRow = nullptr;
     QPushButton *m_save = nullptr;
     QString m_saveIcon;
     QPushButton *m_cancel = nullptr;

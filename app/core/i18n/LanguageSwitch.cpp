@@ -3,6 +3,7 @@
 #include "core/base/AppPaths.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
+#include "core/shell/MessageBar.h"
 #include "core/ui/AccessNames.h"
 #include "core/ui/Theme.h"
 
@@ -116,6 +117,9 @@ void toggleLanguage()
     // Texts rebuilt by the screens just now get their labels' direction back.
     retranslateAll();
     spoken.announceChanges();
+    // Nothing moves under the focus, so a screen reader would stay silent until the next key: the
+    // new language is said at once, in its own words.
+    announceKey(QApplication::activeWindow(), QStringLiteral("langue_active"));
     const QStringList stale = staleTexts(previous);
     for (const QString &text : stale) {
         qWarning("Text left untranslated by the language switch: %s", qUtf8Printable(text));

@@ -8,6 +8,7 @@ extern const TranslationRow kTranslations[] = {
     // Commun
     {"autre_langue", "العربية", "Français"},
     {"autre_langue_nom", "Passer l'interface en arabe", "تحويل الواجهة إلى الفرنسية"},
+    {"langue_active", "Interface en français", "الواجهة بالعربية"},
     {"erreur_db", "Erreur de connexion à la base de données : ", "خطأ في الاتصال بقاعدة البيانات: "},
     {"reessayer", "Réessayer", "إعادة المحاولة"},
     {"construction", "Cette page est en cours de développement.", "هذه الصفحة قيد التطوير."},

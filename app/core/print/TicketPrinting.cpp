@@ -102,11 +102,11 @@ void printTicketReporting(QWidget *context, const QString &jobName, const Ticket
     const auto report = [context, &jobName](const char *key, const QString &detail) {
         qWarning("Print failure of \"%s\" (%s): %s", qUtf8Printable(jobName), key,
                  qUtf8Printable(detail));
-        reportPrintFailure(context, core::tr(key));
+        reportPrintFailureKey(context, QString::fromLatin1(key));
     };
     try {
         if (printTicket(jobName, builder)) {
-            announce(context, core::tr("impression_ok"));
+            announceKey(context, QStringLiteral("impression_ok"));
         }
     } catch (const PrintFailure &failure) {
         report(failure.key().toUtf8().constData(), failure.detail());
@@ -125,14 +125,29 @@ void printVoucher(QWidget *context, const TicketModel &model)
                          });
 }
 
-void reportPrintFailure(QWidget *context, const QString &text)
+namespace {
+
+void reportPrintFailureText(QWidget *context, std::function<QString()> text)
 {
-    const QString message = core::tr("erreur_impression") + text;
     if (printFailureReporter()) {
-        printFailureReporter()(context, message);
+        printFailureReporter()(context, text());
         return;
     }
-    showMessageText(context, message, false);
+    showMessageText(context, std::move(text), false);
+}
+
+} // namespace
+
+void reportPrintFailure(QWidget *context, const QString &text)
+{
+    reportPrintFailureText(context,
+                           [text]() -> QString { return core::tr("erreur_impression") + text; });
+}
+
+void reportPrintFailureKey(QWidget *context, const QString &key)
+{
+    reportPrintFailureText(
+        context, [key]() -> QString { return core::tr("erreur_impression") + core::tr(key); });
 }
 
 void setPrintFailureReporterForTesting(PrintFailureReporter reporter)

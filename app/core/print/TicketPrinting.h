@@ -69,6 +69,8 @@ void printVoucher(QWidget *context, const TicketModel &model);
 // happened in plain words: printTicketReporting gives the text of a PrintFailure's key, and logs
 // its technical detail).
 void reportPrintFailure(QWidget *context, const QString &text);
+// The same with the text of a key, which follows a language switch while the message shows.
+void reportPrintFailureKey(QWidget *context, const QString &key);
 using PrintFailureReporter = std::function<void(QWidget *context, const QString &message)>;
 // Replaces where reportPrintFailure sends its message; an empty reporter restores the message bar.
 void setPrintFailureReporterForTesting(PrintFailureReporter reporter);

@@ -9,6 +9,7 @@
 #include "core/ui/CardList.h"
 #include "core/ui/Icons.h"
 #include "core/ui/KeyRules.h"
+#include "core/ui/PeriodChips.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -168,10 +169,7 @@ QLineEdit *ListScreen::addSearchField(const char *placeholderKey)
 
 QPushButton *ListScreen::addChip(const QString &objectName)
 {
-    auto *chip = new QPushButton;
-    chip->setObjectName(objectName);
-    chip->setCheckable(true);
-    chip->setProperty("look", QStringLiteral("chip"));
+    QPushButton *chip = choiceChip(objectName);
     chip->setIconSize(QSize(18, 18));
     addHeaderWidget(chip, HeaderPlace::BesideSearch);
     return chip;
@@ -310,7 +308,9 @@ void ListScreen::confirmAndDelete(const char *confirmKey, const QString &name,
             }
         },
         [this](const QString &error) {
-            showMessageText(this, core::tr("erreur_db") + error, false, m_messageMs);
+            showMessageText(
+                this, [error]() -> QString { return core::tr("erreur_db") + error; }, false,
+                m_messageMs);
         });
 }
 

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -313,7 +314,9 @@ void LoginScreen::logIn(const StoredLogin &account)
         navigateTo(QStringLiteral("/home"));
         // The page reached is said: the login's fields, which had the keyboard, are gone.
         if (auto *page = qobject_cast<PageScaffold *>(navigator().currentPage())) {
-            announce(page, page->title());
+            announce(page, [page = QPointer<PageScaffold>(page)] {
+                return page ? page->title() : QString();
+            });
         }
     } catch (const std::exception &error) {
         fail(QStringLiteral("erreur_db"), QString::fromUtf8(error.what()));

@@ -7,6 +7,7 @@
 #include "core/ui/Icons.h"
 #include "core/ui/ReaderEvents.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -49,6 +50,17 @@ void show(QWidget *context, std::function<QString()> text, bool ok, int duration
         bar->hide();
         bar->deleteLater();
     });
+}
+
+// Where an announcement is made: the dialog it comes from, which has the keyboard, else the window
+// of its messages.
+QWidget *spokenStatusHost(QWidget *context)
+{
+    QWidget *window = context ? context->window() : nullptr;
+    if (qobject_cast<QDialog *>(window)) {
+        return window;
+    }
+    return hostFor(context);
 }
 
 } // namespace
@@ -129,15 +141,19 @@ void showMessage(QWidget *context, const char *key, bool ok, int durationMs)
     showMessage(context, QString::fromUtf8(key), ok, durationMs);
 }
 
-void showMessageText(QWidget *context, const QString &text, bool ok, int durationMs)
+void showMessageText(QWidget *context, std::function<QString()> text, bool ok, int durationMs)
 {
-    show(
-        context, [text] { return text; }, ok, durationMs);
+    show(context, std::move(text), ok, durationMs);
 }
 
-void announce(QWidget *context, const QString &text)
+void announce(QWidget *context, std::function<QString()> text)
 {
-    sayInWindow(hostFor(context), text);
+    sayInWindow(spokenStatusHost(context), std::move(text));
+}
+
+void announceKey(QWidget *context, const QString &key)
+{
+    announce(context, [key] { return core::tr(key); });
 }
 
 void hideMessage()

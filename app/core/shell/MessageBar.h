@@ -4,6 +4,8 @@
 
 #include <QFrame>
 
+#include <functional>
+
 class QLabel;
 
 namespace core {
@@ -38,15 +40,20 @@ private:
 // tools) the bar floats over context's window.
 void showMessage(QWidget *context, const QString &key, bool ok = true, int durationMs = 3000);
 void showMessage(QWidget *context, const char *key, bool ok = true, int durationMs = 3000);
-// The same for a text already built from keys and values (a key followed by a name or by the
-// database's own message).
-void showMessageText(QWidget *context, const QString &text, bool ok = true, int durationMs = 3000);
+// The same for a text built from keys and values (a key followed by a name or by the database's
+// own message): text() builds it, again after each language switch while the bar shows.
+void showMessageText(QWidget *context, std::function<QString()> text, bool ok = true,
+                     int durationMs = 3000);
 // Takes the bar away at once (a menu tap clears it).
 void hideMessage();
-// Says text to a screen reader, wherever the focus is, without showing anything: what a sighted
+// Says text() to a screen reader, wherever the focus is, without showing anything: what a sighted
 // user sees change elsewhere on the screen (a line added by a scan, a new total). The bar's own
-// messages are said as they show.
-void announce(QWidget *context, const QString &text);
+// messages are said as they show. text() is built again after a language switch, so that a reader
+// that reads the announcement again hears it in the language shown. In a dialog the announcement
+// belongs to the dialog, the window that has the keyboard.
+void announce(QWidget *context, std::function<QString()> text);
+// The same for the text of a key.
+void announceKey(QWidget *context, const QString &key);
 
 inline const QColor &kSuccessColour = palette::kSuccess;
 inline const QColor &kDangerColour = palette::kDanger;

@@ -36,11 +36,7 @@ PeriodChips::PeriodChips(Periode first, QWidget *parent) : QWidget(parent), m_pe
     setSizePolicy(policy);
     for (std::size_t i = 0; i < kPeriodes.size(); ++i) {
         const Periode p = kPeriodes[i];
-        auto *chip = new QPushButton(this);
-        chip->setObjectName(QStringLiteral("periodChip_") + periodeName(p));
-        chip->setCheckable(true);
-        chip->setAutoDefault(false);
-        chip->setProperty("look", QStringLiteral("chip"));
+        QPushButton *chip = choiceChip(QStringLiteral("periodChip_") + periodeName(p), this);
         chip->setIconSize(QSize(18, 18));
         if (p == Periode::autre) {
             chip->setIcon(materialIcon(QStringLiteral("date_range"), palette::kInkSoft, 18));
@@ -163,6 +159,16 @@ void PeriodChips::changeEvent(QEvent *event)
         updateGeometry();
         placeChips(width(), true);
     }
+}
+
+QPushButton *choiceChip(const QString &objectName, QWidget *parent)
+{
+    auto *chip = new QPushButton(parent);
+    chip->setObjectName(objectName);
+    chip->setCheckable(true);
+    chip->setAutoDefault(false);
+    chip->setProperty("look", QStringLiteral("chip"));
+    return chip;
 }
 
 } // namespace core

@@ -67,4 +67,9 @@ private:
     std::array<QPushButton *, kPeriodes.size()> m_chips{};
 };
 
+// One chip as the period bar draws them: a button that stays pressed while chosen and that Enter
+// in a dialog never presses by default. Made inside a container marked with markChoiceGroup it is
+// one radio button of that group; elsewhere a filter turned on and off.
+QPushButton *choiceChip(const QString &objectName, QWidget *parent = nullptr);
+
 } // namespace core

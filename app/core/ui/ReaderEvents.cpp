@@ -1,5 +1,6 @@
 #include "core/ui/ReaderEvents.h"
 
+#include "core/i18n/Retranslate.h"
 #include "core/ui/AccessNames.h"
 #include "core/ui/ListAccessible.h"
 
@@ -26,6 +27,53 @@ QAccessible::UpdateHandler g_next = nullptr;
 // gate told ahead of Qt's own.
 QPointer<QWidget> g_takingFocus;
 QPointer<QWidget> g_toldAhead;
+
+// Said, not shown: without the marks that only order a line's parts on the screen.
+QString spokenText(const QString &text)
+{
+    static const QRegularExpression directionMarks(QStringLiteral("[\u200E\u200F\u2066-\u2069]"));
+    return QString(text).remove(directionMarks);
+}
+
+// One spoken status per window, nothing to see: shown again with each text, as a screen reader says
+// a notification when it shows; gone a while after, so no old news stays in its tree. Its text
+// follows a language switch for as long as it stays.
+class SpokenStatus final : public QWidget
+{
+public:
+    explicit SpokenStatus(QWidget *host) : QWidget(host)
+    {
+        setObjectName(QStringLiteral("spokenStatus"));
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(0, 0, 0, 0);
+        markAsNotification(this);
+        m_expiry.setSingleShot(true);
+        connect(&m_expiry, &QTimer::timeout, this, &QWidget::hide);
+        onRetranslate(this, [this] {
+            if (m_text) {
+                setAccessibleName(spokenText(m_text()));
+            }
+        });
+    }
+
+    void say(std::function<QString()> text)
+    {
+        m_text = std::move(text);
+        const QString said = spokenText(m_text());
+        if (said.isEmpty()) {
+            return;
+        }
+        hide();
+        setAccessibleName(said);
+        show();
+        m_expiry.start(kSpokenStatusMs);
+    }
+
+private:
+    std::function<QString()> m_text;
+    QTimer m_expiry;
+};
 
 void gate(QAccessibleEvent *event);
 
@@ -270,33 +318,23 @@ void installReaderEvents()
     }
 }
 
-void sayInWindow(QWidget *window, const QString &text)
+void sayInWindow(QWidget *window, std::function<QString()> text)
 {
-    if (!window || text.isEmpty()) {
+    if (!window || !text) {
         return;
     }
-    // One spoken status per window, nothing to see: shown again with each text, as a screen reader
-    // says a notification when it shows; gone a while after, so no old news stays in its tree.
-    auto *status =
-        window->findChild<QWidget *>(QStringLiteral("spokenStatus"), Qt::FindDirectChildrenOnly);
+    // SpokenStatus alone takes that name.
+    auto *status = static_cast<SpokenStatus *>(
+        window->findChild<QWidget *>(QStringLiteral("spokenStatus"), Qt::FindDirectChildrenOnly));
     if (!status) {
-        status = new QWidget(window);
-        status->setObjectName(QStringLiteral("spokenStatus"));
-        status->setFocusPolicy(Qt::NoFocus);
-        status->setAttribute(Qt::WA_TransparentForMouseEvents);
-        status->setGeometry(0, 0, 0, 0);
-        markAsNotification(status);
-        auto *expiry = new QTimer(status);
-        expiry->setObjectName(QStringLiteral("spokenStatusExpiry"));
-        expiry->setSingleShot(true);
-        QObject::connect(expiry, &QTimer::timeout, status, &QWidget::hide);
+        status = new SpokenStatus(window);
     }
-    // Said, not shown: without the marks that only order a line's parts on the screen.
-    static const QRegularExpression directionMarks(QStringLiteral("[\u200E\u200F\u2066-\u2069]"));
-    status->hide();
-    status->setAccessibleName(QString(text).remove(directionMarks));
-    status->show();
-    status->findChild<QTimer *>(QStringLiteral("spokenStatusExpiry"))->start(kSpokenStatusMs);
+    status->say(std::move(text));
+}
+
+void sayInWindow(QWidget *window, const QString &text)
+{
+    sayInWindow(window, [text] { return text; });
 }
 
 } // namespace core

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QString;
 class QWidget;
 
@@ -22,8 +24,12 @@ namespace core {
 // updates (a test's recorder) puts it in front of that one, which then receives what it lets by.
 void installReaderEvents();
 
-// Says text to a screen reader, wherever the focus is, through window's spoken status: a
-// notification of no size, shown again with each text, gone a while after.
+// Says text() to a screen reader, wherever the focus is, through window's spoken status: a
+// notification of no size, shown again with each text, gone a while after. text() is built again
+// after a language switch while the status stays, so a reader reading it again hears the language
+// shown.
+void sayInWindow(QWidget *window, std::function<QString()> text);
+// The same for a text that no language switch changes (a name, a figure).
 void sayInWindow(QWidget *window, const QString &text);
 
 } // namespace core
