@@ -23,11 +23,11 @@ struct OperationResult;
 // The base of the add/edit dialogs (product, client rank, supplier, user...): given the record to
 // edit or none for a new one. It is modal and a click outside it does not close it. From top to
 // bottom: a header band with an icon and the title (blue with white ink for a new record, amber
-// with dark ink when editing), the fields, which scroll when the dialog is short, headed by the
-// error banner (hidden until showErrorKey), then "Annuler" and the save button in the band's
-// colour, which reads "Enregistrer les modifications" when editing and "Enregistrer" otherwise.
-// While saving, the save button turns a ring in place of its text and the dialog cannot be
-// cancelled.
+// with dark ink when editing), the fields, which scroll when the screen is too short for them,
+// headed by the error banner (hidden until showErrorKey), then "Annuler" and the save button in the
+// band's colour, which reads "Enregistrer les modifications" when editing and "Enregistrer"
+// otherwise. While saving, the save button turns a ring in place of its text and the dialog cannot
+// be cancelled.
 //
 // A screen opens a form with the form's static ask, built on FormDialog::ask:
 //
@@ -124,8 +124,15 @@ protected:
     void saveOnDatabase(std::function<OperationResult(SqlRunner &)> save,
                         ErrorOnSave error = ErrorOnSave::Clear);
 
+    // Opens at the height it needs, up to the height its screen has for it: the fields scroll
+    // only on a screen too short for them.
+    void showEvent(QShowEvent *event) override;
+
 private:
+    class FieldsArea;
+
     QFrame *buildHeader();
+    void fitToScreen();
     void showSaveText();
 
     bool m_edit = false;
@@ -135,7 +142,7 @@ private:
     QLabel *m_headerIcon = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_error = nullptr;
-    QScrollArea *m_scroll = nullptr;
+    FieldsArea *m_scroll = nullptr;
     QVBoxLayout *m_fields = nullptr;
     QVBoxLayout *m_body = nullptr;
     QPushButton *m_save = nullptr;
