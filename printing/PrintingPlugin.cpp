@@ -64,19 +64,32 @@ bool isDeviceName(const QString &name)
 }
 
 // The file name of a job, one that every file system takes, Windows' included: the job name with
-// its colons ("N° bon : BV000001") turned into "-", what else no file system takes (separators,
-// control characters, the characters Windows refuses) into "_", without the dots and blanks that
-// Windows drops from a name's end, never a leading dot or a device's name, and a name too long for
-// a file cut and told apart by a short hash of the whole job name.
+// each colon and the blanks around it ("N° bon : BV000001") turned into " - ", what else no file
+// system takes (separators, control characters, the characters Windows refuses) into "_", without
+// the dots and blanks that Windows drops from a name's end, never a leading dot or a device's name,
+// and a name too long for a file cut and told apart by a short hash of the whole job name.
 QString pdfFileName(const QString &jobName)
 {
     constexpr qsizetype kLongestName = 120; // bytes in UTF-8, ".pdf" and the hash aside
     QString name;
-    for (const QChar c : jobName) {
+    for (qsizetype i = 0; i < jobName.size(); ++i) {
+        const QChar c = jobName.at(i);
+        if (c == QLatin1Char(':')) {
+            // " - " whatever blanks the language puts around its colon ("N° bon : " in French,
+            // "رقم الوصل: " in Arabic), so that both names read alike.
+            while (name.endsWith(QLatin1Char(' '))) {
+                name.chop(1);
+            }
+            name += QStringLiteral(" - ");
+            while (i + 1 < jobName.size() && jobName.at(i + 1) == QLatin1Char(' ')) {
+                ++i;
+            }
+            continue;
+        }
         const bool refused = c.category() == QChar::Other_Control ||
                              c.category() == QChar::Other_Format ||
                              QStringLiteral("/\\<>\"|?*").contains(c);
-        name += c == QLatin1Char(':') ? QLatin1Char('-') : refused ? QLatin1Char('_') : c;
+        name += refused ? QLatin1Char('_') : c;
     }
     while (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' '))) {
         name.chop(1);

@@ -3,6 +3,7 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
+#include "core/ui/ElidedLabel.h"
 #include "core/ui/Icons.h"
 #include "core/ui/RecordCard.h"
 #include "core/ui/Theme.h"
@@ -39,20 +40,14 @@ public:
         setFocusPolicy(Qt::TabFocus);
         const QColor ink = chip.current ? palette::kOnPrimary : palette::kInk;
 
-        auto *icon = core::iconLabel(QStringLiteral("receipt_long"), ink, 18, this);
-        auto *label = new QLabel(this);
+        // "2. محمد Benali" in French: the number first, then the name in its own order. The chips
+        // share the band: a name cut short shows its beginning then "…", in its own direction.
+        auto *label = new core::ElidedLabel(this);
         label->setObjectName(QStringLiteral("tabLabel"));
         label->setProperty("look", QStringLiteral("tabLabel"));
-        // "2. محمد Benali" in French: the number first, then the name in its own order; a name cut
-        // short shows its beginning then "…", in its own direction.
-        const QString number = QString::number(position + 1) + QStringLiteral(". ");
-        const QString text = number + core::isolated(chip.name);
-        const QFontMetrics metrics = label->fontMetrics();
-        core::setDirectedText(label,
-                              number + core::elidedIsolated(chip.name, metrics,
-                                                            SaleTabBar::kNameWidth -
-                                                                metrics.horizontalAdvance(number)));
-        label->setToolTip(text);
+        label->setParts(QString::number(position + 1) + QStringLiteral(". "), chip.name);
+        label->setMaximumWidth(SaleTabBar::kNameWidth);
+        const QString text = label->wholeText();
         m_total = new QLabel(this);
         m_total->setObjectName(QStringLiteral("tabTotal"));
         m_total->setProperty("look", QStringLiteral("tabTotal"));
@@ -69,10 +64,9 @@ public:
         setToolTip(text);
 
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 4, 4, 4);
-        row->setSpacing(6);
-        row->addWidget(icon);
-        row->addWidget(label);
+        row->setContentsMargins(8, 4, 2, 4);
+        row->setSpacing(4);
+        row->addWidget(label, 1);
         row->addWidget(m_total);
         row->addWidget(close);
         setTotal(chip.total);
@@ -165,7 +159,10 @@ SaleTabBar::SaleTabBar(QWidget *parent) : QFrame(parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The chips share the band, their names cut shorter, before any of them goes out of view; the
+    // few that still cannot stand in it (many sales in a narrow window) scroll into view with the
+    // current sale or the keyboard's focus, never with a bar that would take the band's height.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab goes through the chips, never to the band around them.
     scroll->setFocusPolicy(Qt::NoFocus);
     m_row = new QWidget(scroll);
@@ -205,6 +202,10 @@ void SaleTabBar::setChips(const std::vector<Chip> &chips)
     for (std::size_t i = 0; i < chips.size(); ++i) {
         auto *chip = new TabChip(static_cast<int>(i), chips[i], this);
         m_chipsLayout->insertWidget(static_cast<int>(i), chip);
+        chip->installEventFilter(this);
+        for (QWidget *inside : chip->findChildren<QWidget *>()) {
+            inside->installEventFilter(this);
+        }
         m_chips.push_back(chip);
         if (chips[i].current) {
             m_current = chip;
@@ -214,11 +215,29 @@ void SaleTabBar::setChips(const std::vector<Chip> &chips)
     QTimer::singleShot(0, this, [this] { showCurrent(); });
 }
 
+bool SaleTabBar::eventFilter(QObject *watched, QEvent *event)
+{
+    // The chip the keyboard reaches (or its close button) comes into view, as the current one
+    // does; after the scroll area's own scroll to the focus, which miscounts in right to left.
+    if (event->type() == QEvent::FocusIn) {
+        for (QWidget *chip : m_chips) {
+            if (watched == chip || watched->parent() == chip) {
+                QTimer::singleShot(0, chip, [this, chip] { showChip(chip); });
+            }
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
 void SaleTabBar::showCurrent()
 {
-    if (!m_current) {
-        return;
+    if (m_current) {
+        showChip(m_current);
     }
+}
+
+void SaleTabBar::showChip(QWidget *shown)
+{
     // The part of the row in view, from the row's left edge, clamped so that the chip and its
     // margins are in it. In a right-to-left band the scroll bar counts from the row's right end,
     // which QScrollArea::ensureWidgetVisible does not take into account.
@@ -229,7 +248,7 @@ void SaleTabBar::showCurrent()
         return;
     }
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRect chip = m_current->geometry();
+    const QRect chip = shown->geometry();
     const int shownFrom = rtl ? hidden - bar->value() : bar->value();
     // A chip wider than the view shows its start.
     const int wanted =

@@ -44,6 +44,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     void selectRequested(int position);
@@ -52,6 +53,8 @@ Q_SIGNALS:
 
 private:
     void showCurrent();
+    // Scrolls the band so that chip stands whole in view (its start when it is wider than it).
+    void showChip(QWidget *chip);
 
     QScrollArea *m_scroll = nullptr;
     QWidget *m_row = nullptr;

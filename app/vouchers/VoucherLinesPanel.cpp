@@ -107,10 +107,12 @@ public:
             row->setContentsMargins(0, 4, 0, 4);
             row->setSpacing(0);
             row->addWidget(m_number);
+            row->addSpacing(kGap);
             row->addLayout(nameBlock, 1);
             row->addWidget(m_price);
             row->addSpacing(kGap);
             row->addWidget(m_quantity);
+            row->addSpacing(kGap);
             row->addWidget(m_amount);
             m_remove->setFixedWidth(kRemoveWidth);
             row->addWidget(m_remove);
@@ -159,7 +161,9 @@ public:
 
     void setNumber(int number)
     {
-        m_number->setText(QString::number(number));
+        // A number starts no direction of its own: it stands at the start of its cell, in the
+        // language's direction, as the name beside it does.
+        core::setDirectedText(m_number, QString::number(number));
         nameControls();
     }
 
@@ -192,7 +196,8 @@ public:
             nameControls();
         }
         core::setDirectedText(m_detail, view.detail);
-        m_amount->setText(core::formatMoneyDisplay(view.amount));
+        // At the end of its cell in the language's direction, apart from the quantity field.
+        core::setDirectedText(m_amount, core::formatMoneyDisplay(view.amount));
         core::setStyleProperty(m_detail, "warning", view.warning);
         if (m_stepper) {
             m_stepper->setWarning(view.warning);
@@ -237,12 +242,14 @@ VoucherLinesPanel::VoucherLinesPanel(const char *priceKey, QWidget *parent)
     header->setContentsMargins(0, 0, 0, 6);
     header->setSpacing(0);
     QLabel *numberHeader = headerLabel(m_header, nullptr, kNumberWidth);
-    numberHeader->setText(QStringLiteral("#"));
+    core::setDirectedText(numberHeader, QStringLiteral("#"));
     header->addWidget(numberHeader);
+    header->addSpacing(kGap);
     header->addWidget(headerLabel(m_header, "achat_produit", 0), 1);
     header->addWidget(headerLabel(m_header, m_priceKey, kPriceWidth));
     header->addSpacing(kGap);
     header->addWidget(headerLabel(m_header, "achat_quantite", kQuantityWidth));
+    header->addSpacing(kGap);
     header->addWidget(headerLabel(m_header, "col_montant", kAmountWidth, Qt::AlignTrailing));
     header->addSpacing(kRemoveWidth);
     m_header->setProperty("look", QStringLiteral("linesHeader"));

@@ -43,7 +43,8 @@ public:
     using LineCount = std::function<int()>;
     using LineView = std::function<VoucherLineView(int row)>;
 
-    static constexpr int kTableWidth = 560;
+    // The fixed columns, their gaps and the card's margins, with room for a name besides.
+    static constexpr int kTableWidth = 576;
 
     // priceKey names the price column (and the price field in the stacked layout).
     explicit VoucherLinesPanel(const char *priceKey, QWidget *parent = nullptr);

@@ -4,11 +4,15 @@
 #include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
+#include "core/ui/FlowLayout.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/Theme.h"
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 namespace vouchers {
 namespace {
@@ -46,25 +50,46 @@ VoucherSummaryLine::VoucherSummaryLine(const char *creditKey, QWidget *parent)
     m_totalCaption = part(QStringLiteral("voucherTotalCaption"), "help");
     m_creditCaption = part(QStringLiteral("voucherCreditCaption"), "help");
 
-    auto *first = new QWidget;
-    auto *firstRow = new QHBoxLayout(first);
+    m_first = new QWidget;
+    auto *firstRow = new QHBoxLayout(m_first);
     firstRow->setContentsMargins(0, 0, 0, 0);
     firstRow->setSpacing(0);
     firstRow->addWidget(m_count);
     firstRow->addWidget(pair(m_totalCaption, m_total));
-    auto *lines = new QBoxLayout(QBoxLayout::LeftToRight, this);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(0);
-    lines->addWidget(first, 0, Qt::AlignLeading);
-    lines->addWidget(pair(m_creditCaption, m_credit), 0, Qt::AlignLeading);
-    lines->addStretch();
+    m_creditPair = pair(m_creditCaption, m_credit);
+    // The credit beside the rest while the line has the room, else under it.
+    m_lines = new core::FlowLayout(this, 0);
+    m_lines->setLineGap(0);
+    m_lines->addWidget(m_first);
+    m_lines->addWidget(m_creditPair);
 
-    core::onNarrowChanged(this, [this, lines](bool narrow) {
+    core::onNarrowChanged(this, [this](bool narrow) {
         m_narrow = narrow;
-        lines->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-        showTotals();
+        stack(width() < oneLineWidth());
     });
     core::onRetranslate(this, [this] { showTotals(); });
+}
+
+int VoucherSummaryLine::oneLineWidth() const
+{
+    // A stacked credit is shown without the separator it has on one line.
+    const int separator =
+        m_stacked ? m_creditCaption->fontMetrics().horizontalAdvance(core::partSeparator()) : 0;
+    return m_first->sizeHint().width() + m_creditPair->sizeHint().width() + separator;
+}
+
+void VoucherSummaryLine::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    stack(width() < oneLineWidth());
+}
+
+void VoucherSummaryLine::stack(bool stacked)
+{
+    if (stacked != m_stacked) {
+        m_stacked = stacked;
+        showTotals();
+    }
 }
 
 void VoucherSummaryLine::setTotals(const VoucherTotals &totals)
@@ -80,8 +105,8 @@ void VoucherSummaryLine::showTotals()
             .replace(QStringLiteral("{n}"), core::isolateNumber(QString::number(m_totals.count))));
     m_totalCaption->setText(core::partSeparator() + core::tr("achat_total") + core::labelColon());
     m_total->setText(core::formatMoneyDisplay(m_totals.total));
-    // Under the rest on a narrow window, the credit starts its own line without the separator.
-    m_creditCaption->setText((m_narrow ? QString() : core::partSeparator()) +
+    // Under the rest, the credit starts its own line without the separator.
+    m_creditCaption->setText((m_stacked ? QString() : core::partSeparator()) +
                              core::tr(m_creditKey) + core::labelColon());
     m_credit->setText(core::formatMoneyDisplay(static_cast<double>(m_totals.creditCents) / 100.0));
     core::setStyleProperty(m_credit, "tone",

@@ -6,11 +6,15 @@
 
 class QLabel;
 
+namespace core {
+class FlowLayout;
+}
+
 namespace vouchers {
 
 // The line beside a voucher history's search: "{n} bon(s)  •  Total : …  •  À crédit : …", the
-// words in grey, the amounts in bold, the credit red when something is left to pay. On a narrow
-// window the credit goes under the rest.
+// words in grey, the amounts in bold, the credit red when something is left to pay. Where the
+// line is given less room than it takes on one line, the credit goes under the rest.
 class VoucherSummaryLine final : public QWidget
 {
     Q_OBJECT
@@ -26,12 +30,22 @@ public:
     QLabel *totalLabel() const { return m_total; }
     QLabel *creditLabel() const { return m_credit; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void showTotals();
+    // The width the whole line takes on one line.
+    int oneLineWidth() const;
+    void stack(bool stacked);
 
     VoucherTotals m_totals;
     const char *m_creditKey;
     bool m_narrow = false;
+    bool m_stacked = false;
+    core::FlowLayout *m_lines = nullptr;
+    QWidget *m_first = nullptr;
+    QWidget *m_creditPair = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_totalCaption = nullptr;
     QLabel *m_creditCaption = nullptr;

@@ -1,4 +1,5 @@
 #include "ShopWindowFixture.h"
+#include "core/ui/Breakpoints.h"
 #include "core/ui/CardList.h"
 #include "core/ui/Palette.h"
 #include "purchasing/SupplierStatementDialog.h"
@@ -10,9 +11,11 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QListView>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -76,6 +79,67 @@ TEST_P(RoutedPages, EveryPageFitsANarrowWindow)
         open(route);
         EXPECT_EQ(m_root->width(), kNarrow);
         EXPECT_LE(m_root->minimumSizeHint().width(), kNarrow);
+    }
+}
+
+// A window manager holds the window to the least size it is given: on every page, in every layout
+// the page passes through as the window narrows from wide, that least width is the narrow
+// layouts' 480 pixels and no page without the side menu beside it needs more; and a page that
+// opens never resizes the window.
+TEST_P(RoutedPages, EveryPageLetsTheWindowNarrowToTheLeastWidthAndNoneResizesIt)
+{
+    constexpr int kLeast = 480;
+    m_root = std::make_unique<core::AppRoot>();
+    m_root->resize(1000, 800);
+    m_root->show();
+    for (const Route &route : routes()) {
+        SCOPED_TRACE(route.name.toStdString());
+        m_root->resize(1000, 800);
+        open(route);
+        for (const int width : {1000, 800, 700, 620, 599, 540, kLeast}) {
+            SCOPED_TRACE(width);
+            m_root->resize(width, 800);
+            testsupport::settle();
+            EXPECT_LE(m_root->minimumSize().width(), kLeast) << "what a window manager holds to";
+            // From a wide window down the side menu stands beside the page.
+            if (!core::isWideWidth(width)) {
+                EXPECT_LE(m_root->layout()->minimumSize().width(), kLeast) << "the page's need";
+            }
+            EXPECT_EQ(m_root->width(), width);
+        }
+    }
+    for (const int width : {620, 540}) {
+        SCOPED_TRACE(width);
+        m_root->resize(width, 800);
+        testsupport::settle();
+        for (const Route &route : routes()) {
+            SCOPED_TRACE(route.name.toStdString());
+            open(route);
+            EXPECT_EQ(m_root->width(), width) << "the page opened resized the window";
+        }
+    }
+}
+
+// The point of sale's client list, open with a name of 255 characters among the others, stays
+// within the window at every width, the name cut short.
+TEST_P(RoutedPages, TheOpenClientListStaysWithinTheWindow)
+{
+    m_root = std::make_unique<core::AppRoot>();
+    m_root->show();
+    for (const int width : {1500, 1000, 700, 480}) {
+        SCOPED_TRACE(width);
+        m_root->resize(width, 800);
+        open({u"/bon_vente"_s, {}});
+        auto *box = core::navigator().currentPage()->findChild<QComboBox *>(u"clientBox"_s);
+        ASSERT_TRUE(box);
+        box->showPopup();
+        testsupport::settle();
+        const QRect window(m_root->mapToGlobal(QPoint()), m_root->size());
+        const QRect list = box->view()->window()->geometry();
+        EXPECT_TRUE(window.contains(list)) << list.left() << "+" << list.width() << " in "
+                                           << window.left() << "+" << window.width();
+        box->hidePopup();
+        testsupport::settle();
     }
 }
 

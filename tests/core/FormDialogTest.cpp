@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -74,6 +75,48 @@ TEST_P(FormDialogTest, ThePriceSuffixStandsAtTheEndOfTheFieldAndKeepsItsRoom)
     const QMargins margins = form.price->textMargins();
     EXPECT_GT(rightToLeft ? margins.left() : margins.right(), 0);
     EXPECT_EQ(rightToLeft ? margins.right() : margins.left(), 0);
+}
+
+// A form of count notes, each a field under its label with its help line.
+class NotesForm final : public core::FormDialog
+{
+public:
+    explicit NotesForm(int count) : FormDialog(false)
+    {
+        setTitleKeys("rang_ajouter", "rang_modifier_titre");
+        setFormWidth(400);
+        for (int i = 0; i < count; ++i) {
+            fieldsLayout()->addWidget(core::labelledField(
+                "prod_delais", core::textField("delaisEdit"), "prod_delais_aide"));
+        }
+    }
+};
+
+// A form opens at the height its fields need, up to the height its screen has for it, its frame
+// included: a short form shows whole, a long one fills the screen and scrolls.
+TEST_P(FormDialogTest, AFormTakesTheHeightItNeedsUpToTheScreens)
+{
+    // Five notes need more than the first few fields' room and less than the screen's.
+    for (const int count : {2, 5, 30}) {
+        SCOPED_TRACE(count);
+        NotesForm form(count);
+        form.show();
+        testsupport::settle();
+        const int available = form.screen()->availableGeometry().height();
+        auto *scroll = form.findChild<QScrollArea *>();
+        ASSERT_TRUE(scroll);
+        QWidget *fields = scroll->widget();
+        const int whole = form.frameGeometry().height() - scroll->height() +
+                          (fields->hasHeightForWidth() ? fields->heightForWidth(fields->width())
+                                                       : fields->sizeHint().height());
+        EXPECT_LE(form.frameGeometry().height(), available) << "the dialog stands on its screen";
+        if (whole <= available) {
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "the form shows whole";
+        } else {
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+            EXPECT_GE(form.frameGeometry().height(), available - 60) << "the form fills the screen";
+        }
+    }
 }
 
 TEST_P(FormDialogTest, AnErrorIsScrolledIntoViewAboveTheFields)

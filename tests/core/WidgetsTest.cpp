@@ -313,6 +313,46 @@ struct StepCase
     bool reported;
 };
 
+// A badge keeps a gap from the text beside it in both directions: its outline never touches a
+// product's code ("6133400100058 Important").
+TEST_F(WidgetsTest, ABadgeStandsApartFromTheTextBesideItInBothDirections)
+{
+    const QColor red(220, 0, 0);
+    core::RecordCard card;
+    card.title = {core::cardText(QStringLiteral("6133400100058")),
+                  core::cardChip(QStringLiteral("Important"), red)};
+    const QRect row(0, 0, 700, 72);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        const QFont font = QApplication::font();
+        const core::CardGeometry geometry =
+            core::layoutRecordCard(card, row, false, direction, font);
+        QImage image(row.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        core::paintRecordCard(painter, card, geometry, direction, font);
+        painter.end();
+        // The columns holding the text's dark ink and the badge's red.
+        int inkFirst = row.width(), inkLast = -1, redFirst = row.width(), redLast = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.red() > 150 && pixel.green() < 110 && pixel.blue() < 110) {
+                    redFirst = std::min(redFirst, x);
+                    redLast = std::max(redLast, x);
+                } else if (pixel.lightness() < 110) {
+                    inkFirst = std::min(inkFirst, x);
+                    inkLast = std::max(inkLast, x);
+                }
+            }
+        }
+        ASSERT_GE(inkLast, 0);
+        ASSERT_GE(redLast, 0);
+        const int gap = direction == Qt::LeftToRight ? redFirst - inkLast : inkFirst - redLast;
+        EXPECT_GE(gap, 6) << "the badge touches the text";
+    }
+}
+
 TEST_F(WidgetsTest, StepQuantityNeverGoesToZeroOrBelow)
 {
     const StepCase cases[] = {

@@ -143,6 +143,33 @@ TEST_F(PdfFolderTest, WithAnOutputFolderThePrintingPluginWritesEachJobAsAPdf)
     EXPECT_EQ(text.title, QStringLiteral("Bon de vente N° bon : VE000001"));
 }
 
+// A voucher's file reads alike in both languages, whatever blanks each puts around its colon.
+TEST_F(PdfFolderTest, AJobsColonReadsAsADashBetweenBlanksInBothLanguages)
+{
+    const struct
+    {
+        QString job;
+        QString file;
+    } cases[] = {
+        {QStringLiteral("Bon de vente N° bon : BV000002"),
+         QStringLiteral("Bon de vente N° bon - BV000002.pdf")},
+        {QStringLiteral("وصل بيع رقم الوصل: BV000002"),
+         QStringLiteral("وصل بيع رقم الوصل - BV000002.pdf")},
+        {QStringLiteral("Bon:BA000001"), QStringLiteral("Bon - BA000001.pdf")},
+    };
+    for (const auto &[job, file] : cases) {
+        SCOPED_TRACE(job.toStdString());
+        EXPECT_EQ(service->print(job, {QSizeF(227, 300), QMarginsF()},
+                                 [](QPagedPaintDevice &device, const printing::PageFormat &) {
+                                     QPainter painter(&device);
+                                     painter.drawText(QPointF(20, 40), QStringLiteral("BV"));
+                                 }),
+                  printing::PrintOutcome::Printed);
+        EXPECT_TRUE(QFile::exists(QDir(folder.path()).filePath(file)))
+            << QDir(folder.path()).entryList(QDir::Files).join(u',').toStdString();
+    }
+}
+
 TEST_F(PdfFolderTest, ThePdfFolderTakesLongAndUnusualJobNames)
 {
     // A label's job name is "name code": a code of 255 characters made a name that no file takes.

@@ -3,6 +3,7 @@
 #include "core/i18n/Language.h"
 #include "sales/SaleTab.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QScrollArea>
@@ -162,8 +163,8 @@ TEST_P(SaleTabsScreenTest, AChipReadsItsNumberThenTheClientsNameInItsOwnOrder)
 }
 
 // Three open sales for clients with long names, the last one current: at 700 and 480 pixels the
-// current sale's chip and "+" stay in view, and a name cut short shows its beginning then "…",
-// in its own direction.
+// current sale's chip and "+" stay in view, and a name cut short (the chips share the band) shows
+// its beginning then "…", in its own direction.
 TEST_P(SaleTabsScreenTest, ThreeLongNamedSalesKeepTheCurrentOneAndThePlusInView)
 {
     const QString names[] = {
@@ -227,9 +228,77 @@ TEST_P(SaleTabsScreenTest, ThreeLongNamedSalesKeepTheCurrentOneAndThePlusInView)
     for (int i = 0; i < 3; ++i) {
         const QString label = core::withoutDirectionMark(chipLabels()[i]);
         EXPECT_TRUE(label.startsWith(QString::number(i + 1) + QStringLiteral(". \u2068") +
-                                     names[i].left(8)))
+                                     names[i].left(3)))
             << label.toStdString();
         EXPECT_TRUE(label.endsWith(QStringLiteral("…\u2069"))) << label.toStdString();
+    }
+}
+
+// Three open sales with long names and totals in the millions share the band: no scroll bar takes
+// its height, each chip stands whole in it (its name cut shorter) beside the side menu, and at
+// every width the keyboard reaches every chip, which then stands in view.
+TEST_P(SaleTabsScreenTest, ThreeOpenSalesShareTheBandWithoutAScrollBar)
+{
+    const QString names[] = {
+        QStringLiteral("Boulangerie-Pâtisserie Ben Ahmed et Fils (Bab Ezzouar)"),
+        QStringLiteral("مؤسسة النور للتجارة العامة والتوزيع بالجملة – فرع باب الزوار"),
+        QStringLiteral("Société Nationale de Commercialisation et de Distribution des Produits")};
+    std::vector<qint64> clients;
+    for (const QString &name : names) {
+        clients.push_back(shop().addClient({.nom = name}));
+    }
+    addProduct(QStringLiteral("CRF42"), QStringLiteral("Réfrigérateur Condor CRF-T42"), 1290000);
+    openScreen();
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        if (i > 0) {
+            QTest::mouseClick(screen().tabBar()->addButton(), Qt::LeftButton);
+            testsupport::waitForDatabase();
+        }
+        chooseClient(clients[i]);
+        scan(QStringLiteral("CRF42"));
+        testsupport::waitForDatabase();
+    }
+    screen().activateWindow();
+    testsupport::settle();
+    sales::SaleTabBar *bar = screen().tabBar();
+    ASSERT_EQ(bar->chipCount(), 3);
+    auto *scroll = bar->findChild<QScrollArea *>(QStringLiteral("saleTabScroll"));
+    const auto inView = [scroll](QWidget *chip) {
+        return scroll->viewport()->rect().contains(
+            QRect(chip->mapTo(scroll->viewport(), QPoint()), chip->size()));
+    };
+    for (const int width : {1000, 700, 480}) {
+        SCOPED_TRACE(width);
+        screen().resize(width, 700);
+        testsupport::settle();
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            if (width >= 1000) {
+                EXPECT_TRUE(inView(bar->chip(i)))
+                    << "the chips share the band before any scrolls: "
+                    << bar->chip(i)->mapTo(scroll->viewport(), QPoint()).x() << "+"
+                    << bar->chip(i)->width() << "x" << bar->chip(i)->height() << " in "
+                    << scroll->viewport()->width() << "x" << scroll->viewport()->height();
+            }
+            EXPECT_TRUE(core::withoutDirectionMark(chipLabels()[i]).endsWith(u"…\u2069"))
+                << chipLabels()[i].toStdString();
+        }
+        // From the first chip, Tab reaches each of the others, and Shift+Tab comes back.
+        bar->chip(0)->setFocus(Qt::TabFocusReason);
+        for (const bool forwards : {true, false}) {
+            for (int step = 0; step < 2; ++step) {
+                const int wanted = forwards ? step + 1 : 1 - step;
+                for (int key = 0; key < 4 && QApplication::focusWidget() != bar->chip(wanted);
+                     ++key) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                                    forwards ? Qt::NoModifier : Qt::ShiftModifier);
+                }
+                testsupport::settle();
+                ASSERT_EQ(QApplication::focusWidget(), bar->chip(wanted));
+                EXPECT_TRUE(inView(bar->chip(wanted)));
+            }
+        }
     }
 }
 

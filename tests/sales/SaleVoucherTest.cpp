@@ -8,8 +8,10 @@
 #include "sales/ShortcutPicker.h"
 #include "support/TicketFigures.h"
 #include "support/Wording.h"
+#include "vouchers/VoucherLinesPanel.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTextDocument>
@@ -230,6 +232,60 @@ TEST_P(SaleVoucherTest, F6AndF7StepTheLastLineNeverToZero)
     EXPECT_EQ(tab().lines[1].quantityText, QStringLiteral("2"));
 }
 
+// A line's number and its name, the quantity field and the amount, and the "#" heading and the
+// product's, keep a gap between them in both directions: a number or an amount stands at the
+// start or end of its cell in the interface's direction, never against its neighbour.
+TEST_P(SaleVoucherTest, ALinesCellsKeepTheirGapsInBothDirections)
+{
+    addProduct(QStringLiteral("CRF42"), QStringLiteral("Réfrigérateur Condor CRF-T42"), 1290000);
+    openScreen();
+    screen().resize(1000, 700);
+    scan(QStringLiteral("CRF42"));
+    testsupport::waitForDatabase();
+    testsupport::settle();
+    vouchers::VoucherLinesPanel *lines = screen().linesPanel();
+    // The columns of the panel where something is drawn inside widget, in the panel's pixels.
+    const QImage drawn = lines->grab().toImage();
+    const auto inkIn = [&](const QWidget *widget) {
+        const QRect cell(widget->mapTo(lines, QPoint()), widget->size());
+        int first = cell.right() + 1;
+        int last = cell.left() - 1;
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                if (drawn.pixelColor(x, y).lightness() < 190) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        }
+        EXPECT_LE(first, last) << widget->objectName().toStdString() << " draws nothing";
+        return QRect(first, cell.top(), last - first + 1, cell.height());
+    };
+    const auto gap = [](const QRect &a, const QRect &b) {
+        return std::max(a.left() - b.right(), b.left() - a.right()) - 1;
+    };
+    const auto label = [](QWidget *parent, const char *look, int at = 0) {
+        QList<QLabel *> all;
+        for (QLabel *child : parent->findChildren<QLabel *>()) {
+            if (child->property("look").toString() == QLatin1String(look)) {
+                all << child;
+            }
+        }
+        return all.value(at);
+    };
+    QWidget *row = lines->rowWidget(0);
+    QWidget *quantity = lines->quantityField(0);
+    const QRect field(quantity->mapTo(lines, QPoint()), quantity->size());
+    // The gap between the cells and the room the number or amount leaves in its own cell, on
+    // the side away from its neighbour.
+    constexpr int kLeastGap = 16;
+    EXPECT_GE(gap(inkIn(label(row, "lineNumber")), inkIn(label(row, "lineName"))), kLeastGap);
+    EXPECT_GE(gap(inkIn(label(row, "lineAmount")), field), kLeastGap);
+    QWidget *header = lines->findChild<QWidget *>(QStringLiteral("linesHeader"));
+    EXPECT_GE(gap(inkIn(label(header, "columnHeader", 0)), inkIn(label(header, "columnHeader", 1))),
+              kLeastGap);
+}
+
 TEST_P(SaleVoucherTest, AQuantityAboveTheStockWarnsWithoutBlocking)
 {
     const qint64 sucre = addProduct(QStringLiteral("S"), QStringLiteral("Sucre"), 100, std::nullopt,
@@ -243,7 +299,8 @@ TEST_P(SaleVoucherTest, AQuantityAboveTheStockWarnsWithoutBlocking)
     EXPECT_TRUE(detail->property("warning").toBool());
     EXPECT_TRUE(lines->quantityField(0)->property("warning").toBool());
     EXPECT_NE(detail->text().indexOf(core::isolateNumber(QStringLiteral("2"))), -1);
-    EXPECT_EQ(lines->rowWidget(0)->findChild<QLabel *>(QStringLiteral("lineAmount"))->text(),
+    EXPECT_EQ(core::withoutDirectionMark(
+                  lines->rowWidget(0)->findChild<QLabel *>(QStringLiteral("lineAmount"))->text()),
               core::formatMoneyDisplay(250));
 
     save();

@@ -22,11 +22,14 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -34,12 +37,18 @@
 namespace core {
 namespace {
 
-// The fields open tall enough to show most of a long form; the rest scrolls.
+// Until the dialog knows its screen, the fields open this tall at most.
 constexpr int kOpeningFieldsHeight = 460;
+// The fields keep at least this much room on the shortest screen.
+constexpr int kLeastFieldsHeight = 120;
+// A title bar not yet known (the window not shown yet) is counted this tall.
+constexpr int kFrameAllowance = 40;
 
-// Opens at the height of its fields, up to kOpeningFieldsHeight, so that a short form shows whole
-// (its error banner included) and a long one scrolls.
-class FieldsArea final : public QScrollArea
+} // namespace
+
+// Opens at the height of its fields, up to the room the screen leaves them, so that a form shows
+// whole (its error banner included) when the screen is tall enough, and a longer one scrolls.
+class FormDialog::FieldsArea final : public QScrollArea
 {
 public:
     FieldsArea()
@@ -49,11 +58,16 @@ public:
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
 
+    int fieldsHeight() const { return widget() ? widget()->sizeHint().height() : 0; }
+    void setRoom(int room)
+    {
+        m_room = room;
+        updateGeometry();
+    }
+
     QSize minimumSizeHint() const override
     {
-        const int fields = widget() ? widget()->sizeHint().height() : 0;
-        return QSize(QScrollArea::minimumSizeHint().width(),
-                     std::min(fields, kOpeningFieldsHeight));
+        return QSize(QScrollArea::minimumSizeHint().width(), std::min(fieldsHeight(), m_room));
     }
     QSize sizeHint() const override { return minimumSizeHint(); }
 
@@ -66,7 +80,12 @@ protected:
         }
         return QScrollArea::eventFilter(watched, event);
     }
+
+private:
+    int m_room = kOpeningFieldsHeight;
 };
+
+namespace {
 
 constexpr int kHeaderIconSize = 26;
 
@@ -288,6 +307,10 @@ void FormDialog::showEvent(QShowEvent *event)
         m_buttonRow->show();
         orderTabStops(this);
     }
+    if (!event->spontaneous()) {
+        fitToScreen();
+    }
+    // The dialog is centred over its window at the height it takes.
     QDialog::showEvent(event);
 }
 
@@ -303,6 +326,23 @@ void FormDialog::setAddIcon(const QString &icon)
     if (!m_edit) {
         m_headerIcon->setPixmap(materialPixmap(icon, bandInk(false), kHeaderIconSize));
     }
+}
+
+void FormDialog::fitToScreen()
+{
+    const QScreen *shown = screen();
+    if (!shown || minimumHeight() == maximumHeight()) {
+        return; // a form of fixed height keeps it
+    }
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const int frame =
+        margins.top() + margins.bottom() > 0 ? margins.top() + margins.bottom() : kFrameAllowance;
+    // The band, the buttons and the margins take the same room whatever the fields' height.
+    const int around = layout()->sizeHint().height() - m_scroll->sizeHint().height();
+    const int room = shown->availableGeometry().height() - frame - around;
+    m_scroll->setRoom(std::max(kLeastFieldsHeight, room));
+    layout()->activate();
+    resize(width(), std::max(minimumHeight(), layout()->sizeHint().height()));
 }
 
 void FormDialog::setFormWidth(int width)

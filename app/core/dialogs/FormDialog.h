@@ -23,11 +23,11 @@ struct OperationResult;
 // The base of the add/edit dialogs (product, client rank, supplier, user...): given the record to
 // edit or none for a new one. It is modal and a click outside it does not close it. From top to
 // bottom: a header band with an icon and the title (blue with white ink for a new record, amber
-// with dark ink when editing), the fields, which scroll when the dialog is short, headed by the
-// error banner (hidden until showErrorKey), then "Annuler" and the save button in the band's
-// colour, which reads "Enregistrer les modifications" when editing and "Enregistrer" otherwise.
-// While saving, the save button turns a ring in place of its text and the dialog cannot be
-// cancelled.
+// with dark ink when editing), the fields, which scroll when the screen is too short for them,
+// headed by the error banner (hidden until showErrorKey), then "Annuler" and the save button in the
+// band's colour, which reads "Enregistrer les modifications" when editing and "Enregistrer"
+// otherwise. While saving, the save button turns a ring in place of its text and the dialog cannot
+// be cancelled.
 //
 // A screen opens a form with the form's static ask, built on FormDialog::ask:
 //
@@ -126,11 +126,15 @@ protected:
 
     // Shown the first time, the form puts its controls in the Tab order of their reading order:
     // the fields from the top (a choice drawn above them first), then "Annuler" and the save
-    // button, whatever the order in which they were made.
+    // button, whatever the order in which they were made. It opens at the height it needs, up to
+    // the height its screen has for it: the fields scroll only on a screen too short for them.
     void showEvent(QShowEvent *event) override;
 
 private:
+    class FieldsArea;
+
     QFrame *buildHeader();
+    void fitToScreen();
     void showSaveText();
 
     bool m_edit = false;
@@ -141,7 +145,7 @@ private:
     QLabel *m_headerIcon = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_error = nullptr;
-    QScrollArea *m_scroll = nullptr;
+    FieldsArea *m_scroll = nullptr;
     QVBoxLayout *m_fields = nullptr;
     QVBoxLayout *m_body = nullptr;
     QWidget *m_buttonRow = nullptr;

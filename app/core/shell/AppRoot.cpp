@@ -2,6 +2,7 @@
 
 #include "core/i18n/LanguageSwitch.h"
 #include "core/shell/Router.h"
+#include "core/ui/Breakpoints.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/Theme.h"
 
@@ -22,6 +23,9 @@ AppRoot::AppRoot(QWidget *parent) : QWidget(parent)
     applyAppTheme();
     applyLanguage();
 
+    // One least size for every page, rather than the page's own: a window manager lets the window
+    // go down to it on any page, and a page that opens never resizes the window.
+    setMinimumSize(kLeastWindowWidth, kLeastWindowHeight);
     m_pages = new QStackedLayout(this);
     m_pages->setContentsMargins(0, 0, 0, 0);
     m_messageHost = this;

@@ -7,8 +7,10 @@
 #include "core/shell/LoadPages.h"
 #include "core/shell/MessageBar.h"
 #include "core/ui/CardList.h"
+#include "core/ui/FlowLayout.h"
 #include "core/ui/Icons.h"
 #include "core/ui/KeyRules.h"
+#include "core/ui/NarrowLayout.h"
 #include "core/ui/PeriodChips.h"
 
 #include <QAction>
@@ -128,19 +130,14 @@ void ListScreen::addHeaderWidget(QWidget *widget, HeaderPlace place)
     auto *header = qobject_cast<QVBoxLayout *>(m_header->layout());
     if (place == HeaderPlace::BesideSearch) {
         Q_ASSERT(m_filters); // it stands beside the search field
-        m_filters->insertWidget(m_filters->count() - 1, widget, 0, Qt::AlignVCenter);
+        m_filters->addWidget(widget);
         orderTabStops(m_header->parentWidget());
-        // On a narrow window the pieces beside the search field go under it.
-        connect(this, &PageScaffold::narrowChanged, widget, [this, widget](bool narrow) {
-            m_filters->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-            m_filters->setAlignment(widget, narrow ? Qt::AlignLeading : Qt::AlignVCenter);
-        });
         return;
     }
     if (place == HeaderPlace::BelowSearch || !m_filters) {
         header->addWidget(widget);
     } else {
-        header->insertWidget(header->indexOf(m_filters), widget);
+        header->insertWidget(header->indexOf(m_searchBand), widget);
     }
     // A control joins the Tab order at its end: Tab from the search field and the chips goes on
     // to the list, as they read.
@@ -156,13 +153,17 @@ QLineEdit *ListScreen::addSearchField(const char *placeholderKey)
     m_search->addAction(materialIcon(QStringLiteral("search")), QLineEdit::LeadingPosition);
     bindPlaceholder(m_search, placeholderKey);
     connect(m_search, &QLineEdit::textChanged, this, [this] { filterChanged(); });
-    if (!m_filters) {
-        m_filters = new QBoxLayout(QBoxLayout::LeftToRight);
-        m_filters->setSpacing(12);
-        m_filters->addStretch(0);
-        qobject_cast<QVBoxLayout *>(m_header->layout())->addLayout(m_filters);
-    }
-    m_filters->insertWidget(0, m_search, 1);
+    // The pieces beside the search field (chips, totals) stand beside it as long as they fit, and
+    // go under it when they do not: the band is never wider than the smallest of the pieces
+    // needs. On a narrow window the search field takes the whole line, the pieces under it.
+    m_searchBand = new QWidget;
+    m_searchBand->setObjectName(QStringLiteral("searchBand"));
+    m_filters = new FlowLayout(m_searchBand, 12);
+    m_filters->addWidget(m_search);
+    qobject_cast<QVBoxLayout *>(m_header->layout())->addWidget(m_searchBand);
+    onNarrowChanged(m_search, [search = m_search](bool narrow) {
+        search->setMaximumWidth(narrow ? QWIDGETSIZE_MAX : kSearchMaxWidth);
+    });
     orderTabStops(m_header->parentWidget());
     return m_search;
 }

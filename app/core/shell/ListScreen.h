@@ -24,6 +24,7 @@ class QPushButton;
 namespace core {
 
 class CardList;
+class FlowLayout;
 class LoadPages;
 
 // What every list screen shows besides its rows; a screen's own state (its rows, its filters)
@@ -347,7 +348,8 @@ private:
     QWidget *m_header = nullptr;
     QLabel *m_heading = nullptr;
     QLineEdit *m_search = nullptr;
-    QBoxLayout *m_filters = nullptr;
+    QWidget *m_searchBand = nullptr;
+    FlowLayout *m_filters = nullptr;
     LoadPages *m_pages = nullptr;
     CardList *m_list = nullptr;
 };

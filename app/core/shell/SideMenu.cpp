@@ -9,6 +9,7 @@
 #include "core/shell/PageScaffold.h"
 #include "core/shell/RouteTable.h"
 #include "core/shell/Router.h"
+#include "core/ui/ElidedLabel.h"
 #include "core/ui/Icons.h"
 #include "core/ui/KeyRules.h"
 #include "core/ui/RecordCard.h"
@@ -27,51 +28,6 @@
 #include <exception>
 
 namespace core {
-
-// A label that cuts its text with an ellipsis instead of asking for more room; its direction
-// comes from the language, so a Latin user name stays at the start side in Arabic.
-class ElidedLabel final : public QWidget
-{
-public:
-    ElidedLabel(const QString &text, const QColor &colour, QWidget *parent)
-        : QWidget(parent), m_colour(colour)
-    {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setText(text);
-    }
-    QSize sizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()};
-    }
-    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
-    QString text() const { return m_text; }
-    void setText(const QString &text)
-    {
-        m_text = text;
-        setToolTip(text);
-        setAccessibleName(text);
-        updateGeometry();
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setLayoutDirection(layoutDirection());
-        painter.setPen(m_colour);
-        const QString shown = elidedIsolated(m_text, fontMetrics(), width());
-        painter.drawText(rect(),
-                         int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft)) |
-                             Qt::AlignVCenter,
-                         shown);
-    }
-
-private:
-    QString m_text;
-    QColor m_colour;
-};
-
 namespace {
 
 const QString kProductName = QStringLiteral("VELMORAN");
@@ -337,7 +293,14 @@ QWidget *SideMenu::buildExpandedHeader()
     auto *userRow = new QHBoxLayout;
     userRow->setSpacing(6);
     userRow->addWidget(iconLabel(QStringLiteral("account_circle"), kMenuTextColour, 20, header));
-    m_userName = new ElidedLabel(session().userName, kMenuTextColour, header);
+    // A long name is cut rather than widening the menu; its direction comes from the language, so
+    // a Latin name stays at the start side in Arabic.
+    m_userName = new ElidedLabel(header);
+    m_userName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QPalette ink = m_userName->palette();
+    ink.setColor(QPalette::WindowText, kMenuTextColour);
+    m_userName->setPalette(ink);
+    m_userName->setParts(QString(), session().userName);
     m_userName->setObjectName(QStringLiteral("menuUserName"));
     userRow->addWidget(m_userName, 1);
     m_roleChip = new QLabel(header);
@@ -370,7 +333,7 @@ QWidget *SideMenu::buildCompactHeader()
 
 void SideMenu::showSessionUser()
 {
-    m_userName->setText(session().userName);
+    m_userName->setParts(QString(), session().userName);
     m_roleChip->setText(roleText());
     m_compactIcon->setToolTip(session().userName + QStringLiteral(" - ") + roleText());
 }

@@ -6,6 +6,11 @@
 // dialog follows the window it was opened from (NarrowLayout.h).
 namespace core {
 
+// The narrowest window, the one the narrow layouts are made for: every page fits it, so the window
+// can be narrowed to it on any page and no page widens it when it opens.
+inline constexpr int kLeastWindowWidth = 480;
+// The shortest window: a page taller than that scrolls.
+inline constexpr int kLeastWindowHeight = 400;
 // Below it the window is narrow: compact record rows, stacked form rows, roomier input fields,
 // the chips of a list under its search field.
 inline constexpr int kNarrowWidth = 600;

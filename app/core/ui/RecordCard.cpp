@@ -311,7 +311,8 @@ struct Run
 {
     qsizetype unit = 0;
     QString text;
-    int width = 0;
+    int width = 0; // its gap included
+    int gap = 0;   // the room kept before it, where nothing is drawn
 };
 
 // The line laid out on at most maxLines drawn lines of width: whole on one when it fits; else on
@@ -335,7 +336,7 @@ Flow flowLine(const CardLine &line, const QList<Unit> &units, const QFont &font,
     const auto placeWhole = [&](qsizetype u, bool leads) {
         const Unit &unit = units[u];
         flow.lines.last().append({u, leads ? withLead(unit, unit.text) : unit.text,
-                                  (leads ? unit.leadWidth : 0) + unit.width});
+                                  (leads ? unit.leadWidth : 0) + unit.width, leads ? unit.gap : 0});
     };
     const auto placeCut = [&](qsizetype u, bool leads, int room) {
         const Unit &unit = units[u];
@@ -343,7 +344,8 @@ Flow flowLine(const CardLine &line, const QList<Unit> &units, const QFont &font,
         const QFontMetrics metrics = metricsOf(unit);
         const QString text = cutPart(unit, metrics, room - lead);
         flow.lines.last().append({u, leads ? withLead(unit, text) : text,
-                                  lead + std::min(room - lead, metrics.horizontalAdvance(text))});
+                                  lead + std::min(room - lead, metrics.horizontalAdvance(text)),
+                                  leads ? unit.gap : 0});
         flow.whole = false;
     };
 
@@ -513,7 +515,8 @@ PlacedLine placeLine(const CardLine &line, const QRect &area, const QFont &font,
         {
             qsizetype piece;
             QString text;
-            int width;
+            int width; // its gap aside
+            int gap;
         };
         QList<Joined> joined;
         for (const Run &run : runs) {
@@ -522,7 +525,7 @@ PlacedLine placeLine(const CardLine &line, const QRect &area, const QFont &font,
                 joined.last().text += run.text;
                 joined.last().width += run.width;
             } else {
-                joined.append({piece, run.text, run.width});
+                joined.append({piece, run.text, run.width - run.gap, run.gap});
             }
         }
         int x = area.left();
@@ -533,6 +536,8 @@ PlacedLine placeLine(const CardLine &line, const QRect &area, const QFont &font,
                     ? std::max(part.width, drawnWidth(part.text, pieceFont(card, font), direction))
                     : part.width;
             const int pieceTall = pieceHeight(card, font);
+            // A chip or an icon stands apart from the text beside it: its gap is kept blank.
+            x += part.gap;
             const QRect rect(x, top + (height - pieceTall) / 2, width, pieceTall);
             placed.pieces.append({&card, QStyle::visualRect(direction, area, rect), part.text});
             x += width;
