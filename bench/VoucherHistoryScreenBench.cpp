@@ -110,6 +110,45 @@ void purchaseHistoryStalls(benchmark::State &state)
 }
 BENCHMARK(purchaseHistoryStalls)->Apply(benchsupport::stallRuns);
 
+// The window thread's longest stall while a history open on "Tout" follows the window narrowed
+// across the narrow limit and widened again, or the language switched and back, which reads its
+// vouchers again (see measureChangeStalls).
+template <typename Screen>
+void historyChangeStalls(benchmark::State &state, const benchsupport::ChangeBackAndForth &change)
+{
+    benchsupport::measureChangeStalls<Screen>(
+        state, [] { return std::make_unique<Screen>(); },
+        [](const Screen &screen) {
+            return !screen.isLoading() && core::pendingDatabaseJobs() == 0;
+        },
+        [](Screen &screen) { screen.periodChips()->chip(core::Periode::tout)->click(); }, change);
+}
+
+void salesHistoryResizeStalls(benchmark::State &state)
+{
+    historyChangeStalls<sales::SalesHistoryScreen>(state, benchsupport::acrossTheNarrowLimit());
+}
+BENCHMARK(salesHistoryResizeStalls)->Apply(benchsupport::stallRuns);
+
+void salesHistoryLanguageStalls(benchmark::State &state)
+{
+    historyChangeStalls<sales::SalesHistoryScreen>(state, benchsupport::languageSwitch());
+}
+BENCHMARK(salesHistoryLanguageStalls)->Apply(benchsupport::stallRuns);
+
+void purchaseHistoryResizeStalls(benchmark::State &state)
+{
+    historyChangeStalls<purchasing::PurchaseHistoryScreen>(state,
+                                                           benchsupport::acrossTheNarrowLimit());
+}
+BENCHMARK(purchaseHistoryResizeStalls)->Apply(benchsupport::stallRuns);
+
+void purchaseHistoryLanguageStalls(benchmark::State &state)
+{
+    historyChangeStalls<purchasing::PurchaseHistoryScreen>(state, benchsupport::languageSwitch());
+}
+BENCHMARK(purchaseHistoryLanguageStalls)->Apply(benchsupport::stallRuns);
+
 } // namespace
 
 int main(int argc, char **argv)
