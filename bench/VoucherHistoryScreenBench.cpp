@@ -75,8 +75,8 @@ void salesSearchKeystroke(benchmark::State &state)
 }
 BENCHMARK(salesSearchKeystroke)->Apply(benchsupport::eachKeystroke);
 
-// French to Arabic and back: each switch renames the walk-in sales and makes every search key
-// again.
+// French to Arabic and back: each switch renames the walk-in sales on the window's thread and hands
+// the making of every search key again to the reading connection.
 void salesLanguageSwitch(benchmark::State &state)
 {
     sales::SalesHistoryScreen screen;
