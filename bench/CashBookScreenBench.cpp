@@ -93,6 +93,34 @@ void stalls(benchmark::State &state)
 }
 BENCHMARK(stalls)->Apply(benchsupport::stallRuns);
 
+// The window thread's longest stall while the screen open on "Tout" follows the window narrowed
+// across the narrow limit and widened again, or the language switched and back (see
+// measureChangeStalls).
+void changeStalls(benchmark::State &state, const benchsupport::ChangeBackAndForth &change)
+{
+    benchsupport::measureChangeStalls<cashbook::CashBookScreen>(
+        state, [] { return std::make_unique<cashbook::CashBookScreen>(); },
+        [](const cashbook::CashBookScreen &screen) {
+            return !screen.isLoading() && core::pendingDatabaseJobs() == 0;
+        },
+        [](cashbook::CashBookScreen &screen) {
+            screen.periodChips()->chip(core::Periode::tout)->click();
+        },
+        change);
+}
+
+void resizeStalls(benchmark::State &state)
+{
+    changeStalls(state, benchsupport::acrossTheNarrowLimit());
+}
+BENCHMARK(resizeStalls)->Apply(benchsupport::stallRuns);
+
+void languageStalls(benchmark::State &state)
+{
+    changeStalls(state, benchsupport::languageSwitch());
+}
+BENCHMARK(languageStalls)->Apply(benchsupport::stallRuns);
+
 } // namespace
 
 int main(int argc, char **argv)

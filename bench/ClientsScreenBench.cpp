@@ -5,6 +5,7 @@
 
 #include "ScreenBench.h"
 #include "ShopBench.h"
+#include "Stalls.h"
 #include "StatementBench.h"
 #include "core/db/Database.h"
 #include "sales/ClientStatementDialog.h"
@@ -93,6 +94,40 @@ void searchKeystroke(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(searchKeystroke)->Arg(0)->Arg(1)->ArgName("withCredit")->Unit(benchmark::kMillisecond);
+
+bool clientsLoaded(const sales::ClientsScreen &screen)
+{
+    return !screen.isLoading() && core::pendingDatabaseJobs() == 0;
+}
+
+// The window thread's longest stall at opening the clients screen, at its rows' arrival and at
+// leaving it (see measureStalls).
+void stalls(benchmark::State &state)
+{
+    benchsupport::measureStalls<sales::ClientsScreen>(
+        state, [] { return std::make_unique<sales::ClientsScreen>(); }, clientsLoaded);
+}
+BENCHMARK(stalls)->Apply(benchsupport::stallRuns);
+
+// The same while the open screen follows the window narrowed across the narrow limit and widened
+// again, or the language switched and back (see measureChangeStalls).
+void changeStalls(benchmark::State &state, const benchsupport::ChangeBackAndForth &change)
+{
+    benchsupport::measureChangeStalls<sales::ClientsScreen>(
+        state, [] { return std::make_unique<sales::ClientsScreen>(); }, clientsLoaded, {}, change);
+}
+
+void resizeStalls(benchmark::State &state)
+{
+    changeStalls(state, benchsupport::acrossTheNarrowLimit());
+}
+BENCHMARK(resizeStalls)->Apply(benchsupport::stallRuns);
+
+void languageStalls(benchmark::State &state)
+{
+    changeStalls(state, benchsupport::languageSwitch());
+}
+BENCHMARK(languageStalls)->Apply(benchsupport::stallRuns);
 
 } // namespace
 

@@ -108,6 +108,31 @@ void stalls(benchmark::State &state)
 }
 BENCHMARK(stalls)->Apply(benchsupport::stallRuns);
 
+// The window thread's longest stall while the open screen with its 100,000 rows follows the window
+// narrowed across the narrow limit and widened again, or the language switched and back (see
+// measureChangeStalls).
+void changeStalls(benchmark::State &state, const benchsupport::ChangeBackAndForth &change)
+{
+    benchsupport::measureChangeStalls<catalogue::ProductsScreen>(
+        state, [] { return std::make_unique<catalogue::ProductsScreen>(); },
+        [](const catalogue::ProductsScreen &screen) {
+            return !screen.isLoading() && core::pendingDatabaseJobs() == 0;
+        },
+        {}, change);
+}
+
+void resizeStalls(benchmark::State &state)
+{
+    changeStalls(state, benchsupport::acrossTheNarrowLimit());
+}
+BENCHMARK(resizeStalls)->Apply(benchsupport::stallRuns);
+
+void languageStalls(benchmark::State &state)
+{
+    changeStalls(state, benchsupport::languageSwitch());
+}
+BENCHMARK(languageStalls)->Apply(benchsupport::stallRuns);
+
 } // namespace
 
 int main(int argc, char **argv)

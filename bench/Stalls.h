@@ -4,9 +4,12 @@
 // screen made and shown, a pass of the event loop that delivers rows and draws them, a screen
 // closed), a key pressed waits. The screen benchmarks time every such step and keep the longest.
 #include "core/base/FreeAway.h"
+#include "core/i18n/LanguageSwitch.h"
+#include "core/ui/Breakpoints.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLayout>
 #include <QStackedLayout>
 #include <QThread>
 #include <QThreadPool>
@@ -130,6 +133,95 @@ void measureStalls(benchmark::State &state, const std::function<std::unique_ptr<
     state.counters["arrival_ms"] = arrival;
     state.counters["leaving_ms"] = leaving;
     state.SetLabel("longest stall of the window's thread, goal <= 16 ms");
+}
+
+// A change a user makes to an open screen, made one way then back, each way timed on its own (its
+// counter's name first).
+struct ChangeBackAndForth
+{
+    const char *thereCounter;
+    std::function<void()> there;
+    const char *backCounter;
+    std::function<void()> back;
+};
+
+// The window narrowed across the narrow limit, then widened again. The window takes any width, as
+// a user's window does under a desktop whose pages let it go down to their narrow layouts.
+inline ChangeBackAndForth acrossTheNarrowLimit()
+{
+    return {"narrowing_ms",
+            [] {
+                QWidget &window = screenHost();
+                window.layout()->setSizeConstraint(QLayout::SetNoConstraint);
+                window.setMinimumSize(0, 0);
+                window.resize(core::kNarrowWidth - 40, 720);
+            },
+            "widening_ms", [] { screenHost().resize(1280, 720); }};
+}
+
+// The interface switched to the other language, then back.
+inline ChangeBackAndForth languageSwitch()
+{
+    return {"switch_ms", [] { core::toggleLanguage(); }, "switch_back_ms",
+            [] { core::toggleLanguage(); }};
+}
+
+// The window thread's longest stall while a screen, open with its rows (and what the user asks of
+// it: ask), follows a change made one way then back (see acrossTheNarrowLimit, languageSwitch):
+// each way, the change made, then every pass of the event loop until settled() holds, each timed.
+// The iteration's time is the longer of the two ways; each shows as a counter (the longest over
+// the iterations) beside the goal of 16 ms, one frame.
+template <typename Screen>
+void measureChangeStalls(benchmark::State &state,
+                         const std::function<std::unique_ptr<Screen>()> &make,
+                         const std::function<bool(const Screen &)> &settled,
+                         const std::function<void(Screen &)> &ask, const ChangeBackAndForth &change)
+{
+    std::unique_ptr<Screen> screen = make();
+    auto *pages = static_cast<QStackedLayout *>(screenHost().layout());
+    pages->addWidget(screen.get());
+    pages->setCurrentWidget(screen.get());
+    const auto untimed = [&] {
+        StallClock clock;
+        clock.deliverUntil([&] { return settled(*screen); });
+    };
+    untimed();
+    if (ask) {
+        ask(*screen);
+        untimed();
+    }
+    const auto way = [&](StallClock &clock, const std::function<void()> &apply) {
+        clock.time([&] {
+            apply();
+            QCoreApplication::processEvents();
+        });
+        clock.deliverUntil([&] { return settled(*screen); });
+    };
+    // Once before the time: what the program makes once per run (the other language's font).
+    {
+        StallClock there;
+        StallClock back;
+        way(there, change.there);
+        way(back, change.back);
+    }
+    double thereMs = 0;
+    double backMs = 0;
+    for (auto _ : state) {
+        StallClock there;
+        StallClock back;
+        way(there, change.there);
+        way(back, change.back);
+        state.SetIterationTime(std::max(there.longestMs(), back.longestMs()) / 1e3);
+        thereMs = std::max(thereMs, there.longestMs());
+        backMs = std::max(backMs, back.longestMs());
+    }
+    state.counters[change.thereCounter] = thereMs;
+    state.counters[change.backCounter] = backMs;
+    state.SetLabel("longest stall of the window's thread, goal <= 16 ms");
+    screen.reset();
+    QCoreApplication::processEvents();
+    core::freeingPool().waitForDone();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 // How a stall benchmark runs: a few screens opened and closed, its time set by measureStalls.

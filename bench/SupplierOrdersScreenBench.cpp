@@ -141,6 +141,32 @@ void stalls(benchmark::State &state)
 }
 BENCHMARK(stalls)->Apply(benchsupport::stallRuns);
 
+// The window thread's longest stall while the open screen with its 100,000 candidates follows the
+// window narrowed across the narrow limit and widened again, or the language switched and back
+// (see measureChangeStalls).
+void changeStalls(benchmark::State &state, const benchsupport::ChangeBackAndForth &change)
+{
+    fixTheClockAtTheEndOfTheSales();
+    benchsupport::measureChangeStalls<purchasing::SupplierOrdersScreen>(
+        state, [] { return std::make_unique<purchasing::SupplierOrdersScreen>(); },
+        [](const purchasing::SupplierOrdersScreen &screen) {
+            return !screen.state().loading && core::pendingDatabaseJobs() == 0;
+        },
+        {}, change);
+}
+
+void resizeStalls(benchmark::State &state)
+{
+    changeStalls(state, benchsupport::acrossTheNarrowLimit());
+}
+BENCHMARK(resizeStalls)->Apply(benchsupport::stallRuns);
+
+void languageStalls(benchmark::State &state)
+{
+    changeStalls(state, benchsupport::languageSwitch());
+}
+BENCHMARK(languageStalls)->Apply(benchsupport::stallRuns);
+
 // Where the opening's time goes, each part alone on one connection: 0 the candidates' statement
 // stepped bare (its plan is printed first), 1 the candidates read and sorted
 // (listReorderCandidates), 2 their suggestions and search keys worked out (applyReorderData), 3 the

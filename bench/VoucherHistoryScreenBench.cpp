@@ -75,8 +75,8 @@ void salesSearchKeystroke(benchmark::State &state)
 }
 BENCHMARK(salesSearchKeystroke)->Apply(benchsupport::eachKeystroke);
 
-// French to Arabic and back: each switch renames the walk-in sales and makes every search key
-// again.
+// French to Arabic and back: each switch renames the walk-in sales on the window's thread and hands
+// the making of every search key again to the reading connection.
 void salesLanguageSwitch(benchmark::State &state)
 {
     sales::SalesHistoryScreen screen;
@@ -109,6 +109,45 @@ void purchaseHistoryStalls(benchmark::State &state)
     historyStalls<purchasing::PurchaseHistoryScreen>(state);
 }
 BENCHMARK(purchaseHistoryStalls)->Apply(benchsupport::stallRuns);
+
+// The window thread's longest stall while a history open on "Tout" follows the window narrowed
+// across the narrow limit and widened again, or the language switched and back, which reads its
+// vouchers again (see measureChangeStalls).
+template <typename Screen>
+void historyChangeStalls(benchmark::State &state, const benchsupport::ChangeBackAndForth &change)
+{
+    benchsupport::measureChangeStalls<Screen>(
+        state, [] { return std::make_unique<Screen>(); },
+        [](const Screen &screen) {
+            return !screen.isLoading() && core::pendingDatabaseJobs() == 0;
+        },
+        [](Screen &screen) { screen.periodChips()->chip(core::Periode::tout)->click(); }, change);
+}
+
+void salesHistoryResizeStalls(benchmark::State &state)
+{
+    historyChangeStalls<sales::SalesHistoryScreen>(state, benchsupport::acrossTheNarrowLimit());
+}
+BENCHMARK(salesHistoryResizeStalls)->Apply(benchsupport::stallRuns);
+
+void salesHistoryLanguageStalls(benchmark::State &state)
+{
+    historyChangeStalls<sales::SalesHistoryScreen>(state, benchsupport::languageSwitch());
+}
+BENCHMARK(salesHistoryLanguageStalls)->Apply(benchsupport::stallRuns);
+
+void purchaseHistoryResizeStalls(benchmark::State &state)
+{
+    historyChangeStalls<purchasing::PurchaseHistoryScreen>(state,
+                                                           benchsupport::acrossTheNarrowLimit());
+}
+BENCHMARK(purchaseHistoryResizeStalls)->Apply(benchsupport::stallRuns);
+
+void purchaseHistoryLanguageStalls(benchmark::State &state)
+{
+    historyChangeStalls<purchasing::PurchaseHistoryScreen>(state, benchsupport::languageSwitch());
+}
+BENCHMARK(purchaseHistoryLanguageStalls)->Apply(benchsupport::stallRuns);
 
 } // namespace
 

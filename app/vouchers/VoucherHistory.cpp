@@ -35,7 +35,6 @@ void VoucherRows::setWalkInLabel(const QString &label)
             row.party = label;
         }
     }
-    m_search = makeSearchIndex();
 }
 
 core::SearchIndex VoucherRows::makeSearchIndex() const

@@ -54,10 +54,13 @@ public:
     qint64 id(int index) const { return at(index).id; }
     QStringView num(int index) const;
 
-    // Names the walk-in rows label; the search keys are then made again.
+    // Names the walk-in rows label; their search keys are to be made again (makeSearchIndex).
     void setWalkInLabel(const QString &label);
     // The search keys, made with the rows (taken once).
     core::SearchIndex takeSearchIndex() { return std::move(m_search); }
+    // The search keys of the rows as they are named now: a whole history's take a while, so they
+    // are made off the window's thread, from a copy of the rows (a copy shares their texts).
+    core::SearchIndex makeSearchIndex() const;
 
     // The summary of the rows at positions (distinct, each below size()).
     VoucherTotals totals(const std::vector<int> &positions) const;
@@ -78,8 +81,6 @@ public:
                             const QString &walkIn = {});
 
 private:
-    core::SearchIndex makeSearchIndex() const;
-
     struct Stored
     {
         qint64 id = 0;

@@ -50,14 +50,22 @@ VoucherHistoryScreen::VoucherHistoryScreen(const VoucherHistoryKind &kind, Vouch
         [this](VoucherRows rows) { takeRows(std::move(rows)); });
 
     core::onRetranslate(this, [this] {
-        // The walk-in sales are named and searched in the new language.
         if (m_rowsWalkIn != walkInLabel()) {
-            m_rowsWalkIn = walkInLabel();
-            m_rows.setWalkInLabel(m_rowsWalkIn);
-            setSearchIndex(m_rows.takeSearchIndex());
+            nameWalkInsAnew();
             filterChanged();
         }
     });
+}
+
+void VoucherHistoryScreen::nameWalkInsAnew()
+{
+    // The walk-in sales are named in the language of the interface at once, and searched in it
+    // once their keys, made again on the reading connection, arrive.
+    m_rowsWalkIn = walkInLabel();
+    m_rows.setWalkInLabel(m_rowsWalkIn);
+    remakeSearchKeys<VoucherRows>(
+        std::make_shared<const VoucherRows>(m_rows),
+        [](const VoucherRows &rows, const QString &) { return rows.makeSearchIndex(); });
 }
 
 QString VoucherHistoryScreen::walkInLabel() const
@@ -76,12 +84,11 @@ void VoucherHistoryScreen::takeRows(VoucherRows rows)
     // window, and so would freeing the rows they replace.
     core::freeAway(std::exchange(m_rows, std::move(rows)));
     m_rowsWalkIn = m_requestedWalkIn;
+    setSearchIndex(m_rows.takeSearchIndex());
     // The language changed while they were read.
     if (m_rowsWalkIn != walkInLabel()) {
-        m_rowsWalkIn = walkInLabel();
-        m_rows.setWalkInLabel(m_rowsWalkIn);
+        nameWalkInsAnew();
     }
-    setSearchIndex(m_rows.takeSearchIndex());
     filterChanged();
 }
 

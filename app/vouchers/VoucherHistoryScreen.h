@@ -76,6 +76,8 @@ protected:
 
 private:
     void takeRows(VoucherRows rows);
+    // The walk-in rows named in the interface language, their search keys made again.
+    void nameWalkInsAnew();
     QString walkInLabel() const;
 
     VoucherHistoryKind m_kind;

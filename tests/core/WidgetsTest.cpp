@@ -21,6 +21,7 @@
 #include "core/ui/RowActionsMenu.h"
 #include "core/ui/SuggestionList.h"
 #include "core/ui/Theme.h"
+#include "core/ui/UniformRowsView.h"
 #include "core/ui/WrappedLabel.h"
 #include "support/DrawnText.h"
 #include "support/TestSupport.h"
@@ -964,6 +965,67 @@ TEST_F(CardListTest, BuildsOnlyTheRowsItShowsOfAHundredThousand)
     EXPECT_LT(m_built, 100);
     const QModelIndex last = list->view()->model()->index(99999, 0);
     EXPECT_TRUE(list->view()->viewport()->rect().intersects(list->view()->visualRect(last)));
+}
+
+// A long list is laid out without measuring more than the rows in sight; the rows spread over it
+// are measured in the following passes of the event loop, and a row taller than the others grows
+// them all, whether it is one of those or one only scrolled to later: no row is drawn short of
+// the room it needs.
+TEST_F(CardListTest, ALongListMeasuresTheRowsInSightFirstAndGrowsForATallerRowAnywhere)
+{
+    constexpr int kCount = 100000;
+    constexpr int kTallest = kCount - 1; // among the rows spread over the list
+    constexpr int kScrolledTo = 50001;   // not among them
+    int tall = kTallest;
+    TestWindow window(900, 700);
+    auto *list = window.add(new core::CardList);
+    list->setItemBuilder([this, &tall](int i) {
+        ++m_built;
+        core::RecordCard c = card(0);
+        c.title = {core::cardText(QStringLiteral("Client %1").arg(i))};
+        if (i == tall) {
+            c.leading = {core::cardAvatar(QStringLiteral("C"), core::palette::kPrimary, 120)};
+        }
+        return c;
+    });
+    list->setItemCount(kCount);
+    window.show();
+    auto *view = static_cast<core::UniformRowsView *>(list->view());
+    const auto rowHeight = [view](int row) {
+        return view->visualRect(view->model()->index(row, 0)).height();
+    };
+    const auto measureAll = [view] {
+        for (int pass = 0; pass < 10000 && !view->rowsMeasured(); ++pass) {
+            QCoreApplication::processEvents();
+        }
+    };
+    measureAll();
+    ASSERT_TRUE(view->rowsMeasured());
+    const int tallHeight = rowHeight(kTallest);
+    EXPECT_GE(tallHeight, 120);
+
+    // A new count: the rows in sight at once, the others later.
+    m_built = 0;
+    view->doItemsLayout();
+    EXPECT_GT(m_built, 0);
+    EXPECT_LT(m_built, 30);
+    EXPECT_FALSE(view->rowsMeasured());
+    EXPECT_LT(rowHeight(0), tallHeight);
+    measureAll();
+    EXPECT_EQ(rowHeight(0), tallHeight);
+
+    // A tall row that only scrolling brings into sight.
+    tall = kScrolledTo;
+    view->doItemsLayout();
+    measureAll();
+    ASSERT_LT(rowHeight(0), tallHeight);
+    view->scrollTo(view->model()->index(kScrolledTo, 0), QAbstractItemView::PositionAtTop);
+    view->viewport()->repaint();
+    EXPECT_EQ(rowHeight(kScrolledTo), tallHeight);
+    testsupport::settle();
+    const QRect shown = view->visualRect(view->model()->index(kScrolledTo, 0));
+    EXPECT_EQ(shown.height(), tallHeight);
+    EXPECT_EQ(shown.top(), 0) << "the row scrolled to stays at the top as the rows grow";
 }
 
 // The keys move the current row through a list longer than the window, and the list scrolls to

@@ -234,7 +234,9 @@ TEST_P(SalesHistoryTest, ALanguageSwitchNamesAndSearchesWalkInSalesInTheNewLangu
     testsupport::setLanguage(wasArabic ? u"fr"_s : u"ar"_s);
     const WalkIn &now = wasArabic ? kFrench : kArabic;
     EXPECT_EQ(history()->rows()[2].party, w(now.label));
+    // Typed before the keys in the new language arrive, the search applies when they do.
     search(w(now.query));
+    settleWindow();
     ASSERT_EQ(history()->shownRows().size(), 1U);
     EXPECT_EQ(history()->rows()[history()->shownRows()[0]].num, u"BV000001"_s);
 }

@@ -82,6 +82,18 @@ ListScreen::~ListScreen()
 
 void ListScreen::setSearchIndex(SearchIndex index)
 {
+    // Keys being made for the rows these replace are not wanted any more.
+    if (m_keysPending) {
+        cancelSearchKeys();
+        m_keysPending = false;
+        m_removedWhileKeysPending.clear();
+        freeAway(std::exchange(m_everyRow, {}));
+    }
+    replaceSearchIndex(std::move(index));
+}
+
+void ListScreen::replaceSearchIndex(SearchIndex index)
+{
     freeAway(std::exchange(m_searchIndex, std::move(index)));
 }
 
@@ -232,7 +244,7 @@ void ListScreen::awaitSearchKeys(int count)
     m_removedWhileKeysPending.clear();
     m_everyRow.resize(static_cast<std::size_t>(count));
     std::iota(m_everyRow.begin(), m_everyRow.end(), 0);
-    setSearchIndex({});
+    replaceSearchIndex({});
 }
 
 void ListScreen::takeSearchKeys(SearchIndex index)
@@ -243,7 +255,7 @@ void ListScreen::takeSearchKeys(SearchIndex index)
     m_removedWhileKeysPending.clear();
     m_keysPending = false;
     freeAway(std::exchange(m_everyRow, {}));
-    setSearchIndex(std::move(index));
+    replaceSearchIndex(std::move(index));
     // A search typed while the keys were made applies now.
     if (!SearchQuery(searchText()).isEmpty()) {
         filterChanged();

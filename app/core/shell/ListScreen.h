@@ -195,8 +195,19 @@ protected:
         filterChanged();
     }
     // Search keys the screen made itself (with its rows, or again after a language switch when
-    // they hold words of the interface language), one per loaded row in order.
+    // they hold words of the interface language), one per loaded row in order; keys still being
+    // made for earlier rows are dropped.
     void setSearchIndex(SearchIndex index);
+    // The search keys of the loaded rows made again on the reading connection (their words changed
+    // with the language), from rows, a copy of them: every row matches until the keys arrive, as
+    // after a load.
+    template <typename Rows>
+    void remakeSearchKeys(std::shared_ptr<const Rows> rows, RowsSearchKeys<Rows> keys)
+    {
+        cancelSearchKeys();
+        awaitSearchKeys(static_cast<int>(std::size(*rows)));
+        makeSearchKeys(std::move(rows), std::move(keys), interfaceLanguage());
+    }
 
     // The heading over the list: a primary icon and the title (in the one heading style).
     void setHeading(const QString &icon, const char *titleKey, const QString &objectName);
@@ -327,6 +338,7 @@ private:
     }
     // Until the keys of the rows shown arrive, every row matches: count rows.
     void awaitSearchKeys(int count);
+    void replaceSearchIndex(SearchIndex index);
     void takeSearchKeys(SearchIndex index);
     // The keys being made for rows that a reload replaces are not wanted any more.
     void cancelSearchKeys();

@@ -154,9 +154,10 @@ std::optional<IsolatedWords> isolatedWords(const QString &text)
 
 Role partRole(const CardPiece &piece, const QString &text)
 {
+    // Made once: each row measured or drawn asks this of every part of its lines.
     static const QRegularExpression userText(QStringLiteral("\\x{2068}[^\\x{2069}]*\\x{2069}?"));
-    const bool digits =
-        QString(text).remove(userText).contains(QRegularExpression(QStringLiteral("\\d")));
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    const bool digits = QString(text).remove(userText).contains(digit);
     switch (piece.kind) {
     case CardPiece::Kind::Text:
         return digits ? Role::Figure : text.contains(QChar(0x2068)) ? Role::Name : Role::Label;

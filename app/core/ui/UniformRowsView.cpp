@@ -1,6 +1,7 @@
 #include "core/ui/UniformRowsView.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QHoverEvent>
 #include <QPaintEvent>
@@ -12,31 +13,131 @@
 
 namespace core {
 
+namespace {
+
+// How long measuring the rows spread over the list may take in one pass of the event loop: a
+// couple of milliseconds, so that a pass that also draws the rows stays well within a frame.
+constexpr qint64 kMeasuringNs = 2'000'000;
+// How many rows spread over a long list are measured, so that the cost stays the same over a whole
+// ledger.
+constexpr int kSpread = 256;
+
+} // namespace
+
 UniformRowsView::UniformRowsView(QWidget *parent) : QListView(parent)
 {
     setUniformItemSizes(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_slices.setSingleShot(true);
+    m_slices.setInterval(0);
+    connect(&m_slices, &QTimer::timeout, this, [this] {
+        QElapsedTimer clock;
+        clock.start();
+        measureSpread(clock);
+        regrow();
+        if (!rowsMeasured()) {
+            m_slices.start();
+        }
+    });
 }
 
 void UniformRowsView::doItemsLayout()
 {
+    // The row at the top stays at the top when the rows change height.
+    const int offset = verticalOffset();
+    const int top = offset / m_rowHeight;
+    const int within = offset % m_rowHeight;
     m_rowHeight = 1;
     m_laidOutWidth = viewport()->width();
-    if (const int count = rowCount(); count > 0) {
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
+    m_slices.stop();
+    const int count = rowCount();
+    m_measured.assign(static_cast<std::size_t>(count), false);
+    m_toMeasure.clear();
+    m_nextToMeasure = 0;
+    if (count > 0) {
         // A row's height follows what it holds at the width (a long line takes two): the tallest
-        // of the rows measured, every row of a short list, rows spread over a long one and the
-        // last row, so that the cost stays the same over a whole ledger.
-        constexpr int kMeasured = 256;
-        const int step = std::max(1, count / kMeasured);
+        // of the rows measured. The rows in sight now; then, from the next pass of the event loop
+        // on, a slice at a time, every row of a short list or rows spread over a long one, the
+        // last row first (a step that lays the rows out often has more to do: it draws them, and
+        // the width may change again within it, as when the scroll bar shows).
+        measureRowsInSight(std::min(top, count - 1));
+        const int step = std::max(1, count / kSpread);
         for (int row = count - 1; row >= 0; row -= step) {
-            m_rowHeight = std::max(
-                m_rowHeight, itemDelegate()->sizeHint(option, model()->index(row, 0)).height());
+            if (!m_measured[static_cast<std::size_t>(row)]) {
+                m_toMeasure.push_back(row);
+            }
+        }
+        if (!rowsMeasured()) {
+            m_slices.start();
         }
     }
+    m_placedHeight = m_rowHeight;
     QAbstractItemView::doItemsLayout(); // the scroll bars, then a repaint
+    if (count > 0) {
+        verticalScrollBar()->setValue(top * m_rowHeight + std::min(within, m_rowHeight - 1));
+    }
+}
+
+bool UniformRowsView::measure(const QStyleOptionViewItem &option, int row)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_measured.size() ||
+        m_measured[static_cast<std::size_t>(row)]) {
+        return false;
+    }
+    m_measured[static_cast<std::size_t>(row)] = true;
+    const int height = itemDelegate()->sizeHint(option, model()->index(row, 0)).height();
+    if (height <= m_rowHeight) {
+        return false;
+    }
+    m_rowHeight = height;
+    return true;
+}
+
+void UniformRowsView::measureRowsInSight(int top)
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int count = rowCount();
+    const int height = viewport()->height();
+    // Rows down from the top one while they do not fill the viewport (one more for a row cut at
+    // the top), then, at the end of the list, rows up from it.
+    int measured = 0;
+    for (int row = top; row < count && measured * m_rowHeight <= height; ++row, ++measured) {
+        measure(option, row);
+    }
+    for (int row = top - 1; row >= 0 && measured * m_rowHeight <= height; --row, ++measured) {
+        measure(option, row);
+    }
+}
+
+void UniformRowsView::measureSpread(const QElapsedTimer &clock)
+{
+    // A count changed while its layout waits: that layout measures anew.
+    if (m_measured.size() != static_cast<std::size_t>(rowCount())) {
+        m_toMeasure.clear();
+        m_nextToMeasure = 0;
+        return;
+    }
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    while (!rowsMeasured() && clock.nsecsElapsed() < kMeasuringNs) {
+        measure(option, m_toMeasure[m_nextToMeasure++]);
+    }
+}
+
+void UniformRowsView::regrow()
+{
+    if (m_rowHeight == m_placedHeight) {
+        return;
+    }
+    const int offset = verticalOffset();
+    const int top = offset / m_placedHeight;
+    const int within = offset % m_placedHeight;
+    m_placedHeight = m_rowHeight;
+    updateGeometries();
+    verticalScrollBar()->setValue(top * m_rowHeight + std::min(within, m_rowHeight - 1));
+    viewport()->update();
 }
 
 void UniformRowsView::resizeEvent(QResizeEvent *event)
@@ -226,6 +327,20 @@ void UniformRowsView::paintEvent(QPaintEvent *event)
     const QModelIndex current = currentIndex();
     const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
     const QRect area = event->rect();
+    // A row scrolled into sight is measured before it is drawn: one taller than the others makes
+    // them all grow at once, so that no row is drawn short of its room (the scroll bar and the
+    // row at the top follow in the next pass of the event loop).
+    bool grew = false;
+    for (bool again = true; again; grew = grew || again) {
+        again = false;
+        const int last = std::min(rowCount() - 1, rowAtY(area.bottom()));
+        for (int row = std::max(0, rowAtY(area.top())); row <= last; ++row) {
+            again = measure(option, row) || again;
+        }
+    }
+    if (grew) {
+        QTimer::singleShot(0, this, [this] { regrow(); });
+    }
     const int first = std::max(0, rowAtY(area.top()));
     const int last = std::min(rowCount() - 1, rowAtY(area.bottom()));
     for (int row = first; row <= last; ++row) {
