@@ -42,7 +42,7 @@ namespace {
 // misses a table) and the printer's own failures in plain words, what only a screen reader says (a
 // line's controls named after its product, a scanned line with the new total, the period bar's
 // name, a printed ticket), and the Arabic counts of days chosen by their number.
-constexpr std::size_t kInterfaceKeyCount = 376;
+constexpr std::size_t kInterfaceKeyCount = 377;
 
 std::vector<core::TranslationRow> allRows()
 {
