@@ -95,12 +95,12 @@ CashBookScreen::CashBookScreen(QWidget *parent)
     connect(adjust, &QPushButton::clicked, this, [this] { openAdjustCashDialog(); });
     addLeadingBarAction(adjust);
 
-    addHeaderWidget(buildBalanceCard());
+    addHeaderFigures(buildBalanceCard());
     m_period = new core::PeriodChips;
     connect(m_period, &core::PeriodChips::periodChanged, this, &CashBookScreen::reload);
     addHeaderWidget(m_period);
     addSearchField("bal_recherche");
-    addHeaderWidget(buildTotalsLine(), HeaderPlace::BelowSearch);
+    addHeaderFigures(buildTotalsLine(), HeaderPlace::BelowSearch);
 
     setRows(QStringLiteral("movementList"), "bal_aucun",
             [this](int index) { return movementCard(index); });

@@ -122,16 +122,19 @@ std::optional<QString> validateProductForm(const ProductForm &form)
     const auto prixVente = core::parseAmount(form.prixVente);
     if (!prixAchat || !prixVente || *prixAchat < 0 || *prixVente < 0 ||
         !optionalPriceValid(form.prixVente2) || !optionalPriceValid(form.prixVente3)) {
+        // A price too large or no number at all is named as such; any other refusal (below zero,
+        // a required one empty) with the prices' own message.
         for (const QString *price :
              {&form.prixAchat, &form.prixVente, &form.prixVente2, &form.prixVente3}) {
-            if (core::isTooLargeAmount(*price)) {
-                return core::amountRefusalKey(*price, "prod_err_prix");
+            const QString key = core::amountRefusalKey(*price, "prod_err_prix");
+            if (key != QLatin1String("prod_err_prix")) {
+                return key;
             }
         }
         return QStringLiteral("prod_err_prix");
     }
     if (!form.stockMin.trimmed().isEmpty()) {
-        const auto minimum = core::readInteger(form.stockMin);
+        const auto minimum = core::readInteger(core::withLatinDigits(form.stockMin));
         if (!minimum || *minimum < 0) {
             return QStringLiteral("prod_err_stock_min");
         }
@@ -146,7 +149,7 @@ core::SqlParams productFormToMap(const ProductForm &form, const QString &image)
 {
     const QString stockMin = form.stockMin.trimmed();
     const QString delais = core::cleanLineText(form.delais);
-    const auto minimum = core::readInteger(stockMin);
+    const auto minimum = core::readInteger(core::withLatinDigits(stockMin));
     return core::SqlParams{
         {QStringLiteral("code"), core::cleanLineText(form.code)},
         {QStringLiteral("nom"), core::cleanLineText(form.nom)},

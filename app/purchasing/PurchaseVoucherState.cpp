@@ -45,7 +45,6 @@ std::optional<qint64> listedSupplier(const std::vector<SupplierSummary> &supplie
 
 void fillFromPurchase(PurchaseVoucherState &state, const PurchaseDetail &purchase)
 {
-    state.storedDate = purchase.date;
     state.date = core::readStoredDate(purchase.date).value_or(state.date);
     state.supplierId = purchase.supplierId;
     state.paymentAuto = false;
@@ -125,7 +124,7 @@ std::optional<QString> validatePurchaseVoucher(const PurchaseVoucherState &state
 PurchaseDraft purchaseDraftOf(const PurchaseVoucherState &state)
 {
     PurchaseDraft draft;
-    draft.date = core::storedDateText(state.date, state.storedDate);
+    draft.date = core::formatDateTime(state.date);
     draft.id = state.editedPurchaseId;
     draft.supplierId = state.supplierId.value_or(0);
     for (const PurchaseLineDraft &line : state.lines) {

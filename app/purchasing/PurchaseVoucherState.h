@@ -48,7 +48,6 @@ struct PurchaseVoucherState : vouchers::VoucherPageState
     QString orderNumber; // the order being received, "" otherwise
     QString numberText;
     QDateTime date;
-    QString storedDate; // an edit's date as stored, "" otherwise
     std::optional<qint64> supplierId;
     std::vector<SupplierSummary> suppliers;
     std::shared_ptr<const PurchaseCatalogue> catalogue = PurchaseCatalogue::of({});

@@ -85,7 +85,7 @@ ClientsScreen::ClientsScreen(QWidget *parent) : core::ListScreen(QStringLiteral(
     totalRow->addWidget(totalLabel);
     totalRow->addWidget(m_total);
     totalRow->addStretch();
-    addHeaderWidget(totalLine);
+    addHeaderFigures(totalLine);
 
     addSearchField("cli_recherche");
     m_creditChip = addChip(QStringLiteral("creditChip"));

@@ -40,7 +40,6 @@ struct SaleTab final : core::SaleDraft
     bool paymentAuto = true;
     QDateTime date;
     bool dateAuto = true;
-    QString storedDate;  // an edited sale's date as stored, "" otherwise
     qint64 clientId = 0; // 0: the walk-in customer
     std::vector<SaleLineDraft> lines;
 };

@@ -35,7 +35,7 @@ void SaleVoucherScreen::saveCurrentSale()
     }
     const bool freshNumber = tab->numberAuto;
     const QString number = tab->numberText;
-    const QString date = core::storedDateText(tab->date, tab->storedDate);
+    const QString date = core::formatDateTime(tab->date);
     const std::optional<qint64> editId = m_state.editSaleId;
     const qint64 clientId = tab->clientId;
     std::vector<SaleLineValues> lines;

@@ -219,7 +219,6 @@ void SaleVoucherScreen::fillFromStoredSale(const SaleDetail &sale)
     SaleTab &tab = currentTab();
     tab.numberText = sale.num;
     tab.numberAuto = false;
-    tab.storedDate = sale.date;
     tab.date = core::readStoredDate(sale.date).value_or(tab.date);
     tab.dateAuto = false;
     const bool listed = std::any_of(m_state.clients.begin(), m_state.clients.end(),

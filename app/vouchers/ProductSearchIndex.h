@@ -40,8 +40,9 @@ public:
     void append(const QString &code, const QString &name);
     std::size_t size() const { return static_cast<std::size_t>(m_keys.size()); }
 
-    // The positions in the list of the options for a typed text (trimmed; empty: none). Window's
-    // thread only (the index keeps its last answer to narrow the next).
+    // The positions in the list of the options for a typed text (cleaned as core::SearchQuery
+    // cleans it; empty: none). Window's thread only (the index keeps its last answer to narrow the
+    // next).
     std::vector<int> search(const QString &text, int limit = kMaxOptions) const;
 
 private:

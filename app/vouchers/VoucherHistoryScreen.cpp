@@ -32,7 +32,7 @@ VoucherHistoryScreen::VoucherHistoryScreen(const VoucherHistoryKind &kind, Vouch
     addHeaderWidget(m_period);
     addSearchField(kind.searchKey);
     m_summary = new VoucherSummaryLine(kind.creditKey);
-    addHeaderWidget(m_summary, HeaderPlace::BesideSearch);
+    addHeaderFigures(m_summary, HeaderPlace::BesideSearch);
     setRows(kind.objectName + QStringLiteral("List"), kind.emptyKey,
             [this](int index) { return voucherCard(index); });
 

@@ -31,7 +31,9 @@ std::optional<QString> checkLineTexts(const VoucherLineTexts &line, const char *
     }
     const std::optional<double> quantity = core::parseAmount(line.quantityText);
     if (!quantity || !(*quantity > 0)) {
-        return QStringLiteral("achat_err_quantite");
+        // A quantity is no amount: only a text that is no number at all gets its own message.
+        return core::isNotANumber(line.quantityText) ? QStringLiteral("saisie_err_nombre")
+                                                     : QStringLiteral("achat_err_quantite");
     }
     return std::nullopt;
 }

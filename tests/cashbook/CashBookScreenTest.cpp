@@ -179,6 +179,48 @@ TEST_P(CashBookScreenTest, ANewTillOpensWithACountThenTakesACharge_AnApportAndAR
     EXPECT_EQ(screen->list()->itemCount(), 4);
 }
 
+// A till whose ledger cannot be read says why, with no figure above the reason: neither the
+// balance nor the totals read 0,00 for money that could not be counted. Read again, they show.
+TEST_P(CashBookScreenTest, AFailedReadShowsNoFigureAboveItsReason)
+{
+    const struct
+    {
+        const char *behaviour;
+        const char *hide;
+        const char *restore;
+    } cases[] = {
+        {"the ledger's table is missing", "ALTER TABLE balances RENAME TO balances_cachees",
+         "ALTER TABLE balances_cachees RENAME TO balances"},
+        {"the users' table is missing", "ALTER TABLE users RENAME TO users_caches",
+         "ALTER TABLE users_caches RENAME TO users"},
+    };
+    testsupport::expectQtWarning(u"no such table"_s);
+    addRow(u"2025-03-07 09:00:00"_s, u"vente"_s, u"BV000001"_s, 100);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        db().executeSql(QString::fromLatin1(c.hide));
+        CashBookScreen *screen = openScreen();
+        ASSERT_TRUE(screen->loadError());
+        EXPECT_TRUE(screen->findChild<QLabel *>(u"loadErrorText"_s)->isVisible());
+        for (const QLabel *label : screen->findChildren<QLabel *>()) {
+            if (label->isVisible()) {
+                EXPECT_FALSE(label->text().contains(u"0,00"_s))
+                    << label->objectName().toStdString() << ": " << label->text().toStdString();
+            }
+        }
+        EXPECT_FALSE(screen->findChild<QLabel *>(u"balanceAmount"_s)->isVisible());
+        EXPECT_FALSE(screen->findChild<QLabel *>(u"inflowTotal"_s)->isVisible());
+
+        db().executeSql(QString::fromLatin1(c.restore));
+        QTest::mouseClick(screen->findChild<QPushButton *>(u"retryButton"_s), Qt::LeftButton);
+        testsupport::waitForDatabase();
+        EXPECT_FALSE(screen->loadError());
+        EXPECT_TRUE(screen->findChild<QLabel *>(u"balanceAmount"_s)->isVisible());
+        EXPECT_EQ(labelText("balanceAmount"), money("100,00"));
+        EXPECT_EQ(totals(), money("100,00") + u" / "_s + money("0,00"));
+    }
+}
+
 TEST_P(CashBookScreenTest, ACountRightToTheCentOfAnAwkwardLedgerWritesNothing)
 {
     const QString now = u"2025-03-07 09:00:00"_s;
@@ -441,7 +483,7 @@ TEST_P(CashBookScreenTest, TheChargeDialogKeepsWhatWasTypedWithTheReasonOfARefus
     amount->setText(u"1e999"_s);
     QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
     testsupport::waitForDatabase();
-    EXPECT_EQ(dialog.errorKey(), u"vers_err_montant"_s);
+    EXPECT_EQ(dialog.errorKey(), u"saisie_err_nombre"_s);
     EXPECT_EQ(ledgerRows(), 0);
 
     amount->setText(u"20"_s);

@@ -108,16 +108,28 @@ TEST_F(CashBookStoreTest, ChargesAreCheckedInOrderAndSignedByType)
          {}},
         {"a zero amount", u"0"_s, u"Loyer"_s, ChargeType::Charge, "vers_err_montant", {}},
         {"a negative amount", u"-5"_s, u"Loyer"_s, ChargeType::Charge, "vers_err_montant", {}},
-        {"a word", u"cent"_s, u"Loyer"_s, ChargeType::Charge, "vers_err_montant", {}},
+        {"a word", u"cent"_s, u"Loyer"_s, ChargeType::Charge, "saisie_err_nombre", {}},
         {"an empty amount", u""_s, u"Loyer"_s, ChargeType::Charge, "vers_err_montant", {}},
-        {"infinity", u"Infinity"_s, u"Loyer"_s, ChargeType::Apport, "vers_err_montant", {}},
-        {"not a number", u"NaN"_s, u"Loyer"_s, ChargeType::Apport, "vers_err_montant", {}},
+        {"infinity", u"Infinity"_s, u"Loyer"_s, ChargeType::Apport, "saisie_err_nombre", {}},
+        {"not a number", u"NaN"_s, u"Loyer"_s, ChargeType::Apport, "saisie_err_nombre", {}},
         {"an overflowing number",
          u"1e999"_s,
          u"Loyer"_s,
          ChargeType::Retrait,
-         "vers_err_montant",
+         "saisie_err_nombre",
          {}},
+        {"a leading plus sign",
+         u"+7"_s,
+         u"Loyer"_s,
+         ChargeType::Charge,
+         "bal_ok_charge",
+         {u"charge|Loyer|-7"_s}},
+        {"an Arabic keyboard's digits",
+         u"\u0661\u0662,\u0665"_s,
+         u"Loyer"_s,
+         ChargeType::Apport,
+         "bal_ok_charge",
+         {u"charge|Apport : Loyer|12.5"_s}},
         {"less than half a cent is nothing",
          u"0,004"_s,
          u"Loyer"_s,
@@ -184,10 +196,10 @@ TEST_F(CashBookStoreTest, ACountWritesTheDifferenceToTheCent)
         {"a negative count", {}, u"-1"_s, u""_s, "bal_err_compte", {}},
         {"a count below zero by less than a cent", {}, u"-0,004"_s, u""_s, "bal_err_compte", {}},
         {"minus zero is zero", {}, u"-0"_s, u""_s, "bal_ok_juste", {}},
-        {"a word", {}, u"beaucoup"_s, u""_s, "bal_err_compte", {}},
-        {"infinity", {}, u"Infinity"_s, u""_s, "bal_err_compte", {}},
-        {"not a number", {}, u"NaN"_s, u""_s, "bal_err_compte", {}},
-        {"an overflowing number", {}, u"1e999"_s, u""_s, "bal_err_compte", {}},
+        {"a word", {}, u"beaucoup"_s, u""_s, "saisie_err_nombre", {}},
+        {"infinity", {}, u"Infinity"_s, u""_s, "saisie_err_nombre", {}},
+        {"not a number", {}, u"NaN"_s, u""_s, "saisie_err_nombre", {}},
+        {"an overflowing number", {}, u"1e999"_s, u""_s, "saisie_err_nombre", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
@@ -198,7 +210,7 @@ TEST_F(CashBookStoreTest, ACountWritesTheDifferenceToTheCent)
         const QStringList before = ledger();
         const core::OperationResult result = cashbook::adjustCash(admin(), c.counted, c.note);
         EXPECT_EQ(result.key, QLatin1String(c.key));
-        EXPECT_EQ(result.ok, QLatin1String(c.key) != QLatin1String("bal_err_compte"));
+        EXPECT_EQ(result.ok, QLatin1String(c.key).startsWith(QLatin1String("bal_ok")));
         EXPECT_EQ(ledger(), before + c.added);
     }
 }

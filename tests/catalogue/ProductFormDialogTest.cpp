@@ -129,10 +129,14 @@ TEST_P(ProductFormDialogTest, ValidationMessagesKeepTheTypedValues)
         const char *key;
     };
     const Case cases[] = {
-        {"codeEdit", "   ", "prod_err_obligatoires"}, {"nomEdit", "", "prod_err_obligatoires"},
-        {"uniteEdit", " ", "prod_err_obligatoires"},  {"prixAchatEdit", "dix", "prod_err_prix"},
-        {"prixVente1Edit", "-1", "prod_err_prix"},    {"prixVente2Edit", "-0,5", "prod_err_prix"},
-        {"prixVente3Edit", "1,2,3", "prod_err_prix"}, {"stockMinEdit", "2.5", "prod_err_stock_min"},
+        {"codeEdit", "   ", "prod_err_obligatoires"},
+        {"nomEdit", "", "prod_err_obligatoires"},
+        {"uniteEdit", " ", "prod_err_obligatoires"},
+        {"prixAchatEdit", "dix", "saisie_err_nombre"},
+        {"prixVente1Edit", "-1", "prod_err_prix"},
+        {"prixVente2Edit", "-0,5", "prod_err_prix"},
+        {"prixVente3Edit", "1,2,3", "saisie_err_nombre"},
+        {"stockMinEdit", "2.5", "prod_err_stock_min"},
         {"stockMinEdit", "-1", "prod_err_stock_min"},
     };
     for (const Case &c : cases) {

@@ -287,7 +287,7 @@ TEST_F(PicturesTest, AFailedSaveRemovesTheNewFileAndKeepsTheOld)
     invalid.prixVente = QStringLiteral("Infinity");
     const core::OperationResult refused = catalogue::saveProductWithPicture(
         db(), std::nullopt, {}, invalid, PictureChoice{{}, pngBytes(Qt::green), std::nullopt});
-    EXPECT_EQ(refused.key, QStringLiteral("prod_err_prix"));
+    EXPECT_EQ(refused.key, QStringLiteral("saisie_err_nombre"));
     expectNoOrphanFile();
 }
 

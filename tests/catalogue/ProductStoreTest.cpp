@@ -54,12 +54,12 @@ TEST(ProductFormValidation, AnswersTheFirstErrorInOrder)
          "prod_err_categorie"},
         {"an empty purchase price", [](ProductForm &f) { f.prixAchat.clear(); }, "prod_err_prix"},
         {"a purchase price that is no number", [&](ProductForm &f) { f.prixAchat = text("12a"); },
-         "prod_err_prix"},
+         "saisie_err_nombre"},
         {"a negative sale price", [&](ProductForm &f) { f.prixVente = text("-1"); },
          "prod_err_prix"},
-        {"NaN as a price", [&](ProductForm &f) { f.prixVente = text("NaN"); }, "prod_err_prix"},
+        {"NaN as a price", [&](ProductForm &f) { f.prixVente = text("NaN"); }, "saisie_err_nombre"},
         {"Infinity as a price", [&](ProductForm &f) { f.prixAchat = text("Infinity"); },
-         "prod_err_prix"},
+         "saisie_err_nombre"},
         {"zero prices are accepted",
          [&](ProductForm &f) {
              f.prixAchat = text("0");
@@ -73,15 +73,22 @@ TEST(ProductFormValidation, AnswersTheFirstErrorInOrder)
         {"a negative second price", [&](ProductForm &f) { f.prixVente2 = text("-5"); },
          "prod_err_prix"},
         {"a third price that is no number", [&](ProductForm &f) { f.prixVente3 = text("abc"); },
-         "prod_err_prix"},
+         "saisie_err_nombre"},
         {"Infinity as a third price", [&](ProductForm &f) { f.prixVente3 = text("-Infinity"); },
-         "prod_err_prix"},
+         "saisie_err_nombre"},
+        {"prices and a minimum stock in an Arabic keyboard's digits",
+         [&](ProductForm &f) {
+             f.prixVente = text("+\u0661\u0662\u0660");
+             f.prixVente2 = text("\u06F1\u06F1\u06F0,\u06F5");
+             f.stockMin = text("\u0665");
+         },
+         std::nullopt},
         {"the prices come before the minimum stock",
          [&](ProductForm &f) {
              f.prixVente2 = text("NaN");
              f.stockMin = text("-1");
          },
-         "prod_err_prix"},
+         "saisie_err_nombre"},
         {"a fractional minimum stock", [&](ProductForm &f) { f.stockMin = text("2.5"); },
          "prod_err_stock_min"},
         {"a negative minimum stock", [&](ProductForm &f) { f.stockMin = text("-1"); },
@@ -312,7 +319,7 @@ TEST_F(ProductStoreTest, ValidatesAgainWhateverTheCallerDid)
 {
     ProductForm f = form(QStringLiteral("P"));
     f.prixVente = QStringLiteral("NaN");
-    EXPECT_EQ(catalogue::addProduct(db(), f, {}).key, QStringLiteral("prod_err_prix"));
+    EXPECT_EQ(catalogue::addProduct(db(), f, {}).key, QStringLiteral("saisie_err_nombre"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM produits")), QStringLiteral("0"));
 }
 

@@ -273,7 +273,19 @@ const ParseCase kParseCases[] = {
     {"a decimal integer longer than 64 bits", QStringLiteral("123456789012345678901234567890"),
      std::nullopt},
     {"digits that overflow", QString(400, QLatin1Char('9')), std::nullopt},
-    {"a plus sign", QStringLiteral("+7"), std::nullopt},
+    {"a plus sign", QStringLiteral("+7"), 7.0},
+    {"a plus sign apart from the digits", QStringLiteral("+ 2,5"), 2.5},
+    {"Arabic-Indic digits", QStringLiteral("\u0661\u0662"), 12.0},
+    {"an Arabic-Indic seven", QStringLiteral("\u0667"), 7.0},
+    {"an extended Arabic-Indic seven", QStringLiteral("\u06F7"), 7.0},
+    {"Arabic-Indic digits grouped with a decimal comma",
+     QStringLiteral("\u0661\u00A0\u0662\u0663\u0664,\u0665"), 1234.5},
+    {"Latin and Arabic-Indic digits mixed", QStringLiteral("1\u06F0\u0660"), 100.0},
+    {"a sign before Arabic-Indic digits", QStringLiteral("-\u0663"), -3.0},
+    {"two signs of different kinds", QStringLiteral("+-1"), std::nullopt},
+    {"a plus sign after a minus", QStringLiteral("-+1"), std::nullopt},
+    {"a lone plus sign", QStringLiteral("+"), std::nullopt},
+    {"an exponent in Arabic-Indic digits", QStringLiteral("\u0661e\u0662"), std::nullopt},
     {"hexadecimal", QStringLiteral("0x10"), std::nullopt},
     {"hexadecimal in capitals", QStringLiteral("0XfF"), std::nullopt},
     {"an exponent", QStringLiteral("1e2"), std::nullopt},
@@ -288,7 +300,6 @@ const ParseCase kParseCases[] = {
     {"a lone sign", QStringLiteral("-"), std::nullopt},
     {"two signs", QStringLiteral("--1"), std::nullopt},
     {"a sign after the digits", QStringLiteral("1-"), std::nullopt},
-    {"Arabic-Indic digits", QStringLiteral("\u0661\u0662"), std::nullopt},
     {"the word for infinity", QStringLiteral("Infinity"), std::nullopt},
     {"the C spelling of infinity", QStringLiteral("inf"), std::nullopt},
     {"not a number", QStringLiteral("NaN"), std::nullopt},
@@ -308,29 +319,34 @@ std::string parseCaseName(const testing::TestParamInfo<ParseCase> &info)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseAmount, testing::ValuesIn(kParseCases), parseCaseName);
 
-TEST(TooLargeAmount, OnlyAnAmountWrittenAsOneIsTooLarge)
+TEST(AmountRefusal, ATooLargeAmountAndATextThatIsNoNumberEachSaySo)
 {
     const struct
     {
         const char *text;
         bool tooLarge;
+        const char *key; // what a refusal of the amount says
     } cases[] = {
-        {"10 000 000 000 000", true},
-        {"-10000000000000", true},
-        {"99999999999999999999999999999999999999999999", true},
-        {"9 999 999 999 999,99", false},
-        {"1e13", false},
-        {"0x9184E72A000", false},
-        {"abc", false},
-        {"", false},
+        {"10 000 000 000 000", true, "montant_err_trop_grand"},
+        {"-10000000000000", true, "montant_err_trop_grand"},
+        {"99999999999999999999999999999999999999999999", true, "montant_err_trop_grand"},
+        {"9 999 999 999 999,99", false, "vers_err_montant"},
+        {"-5", false, "vers_err_montant"},
+        {"0", false, "vers_err_montant"},
+        {"", false, "vers_err_montant"},
+        {" \t", false, "vers_err_montant"},
+        {"abc", false, "saisie_err_nombre"},
+        {"1e13", false, "saisie_err_nombre"},
+        {"0x9184E72A000", false, "saisie_err_nombre"},
+        {"1,2,3", false, "saisie_err_nombre"},
+        {"-", false, "saisie_err_nombre"},
+        {"12 DA", false, "saisie_err_nombre"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         const QString text = QString::fromLatin1(c.text);
         EXPECT_EQ(core::isTooLargeAmount(text), c.tooLarge);
-        EXPECT_EQ(core::amountRefusalKey(text, "vers_err_montant"),
-                  c.tooLarge ? QStringLiteral("montant_err_trop_grand")
-                             : QStringLiteral("vers_err_montant"));
+        EXPECT_EQ(core::amountRefusalKey(text, "vers_err_montant"), QString::fromLatin1(c.key));
     }
 }
 

@@ -28,6 +28,7 @@ struct NamesState : core::ListState
 };
 
 // The smallest list screen: its read counts the reads, answers as many names as asked, or fails.
+// Its header counts the names read.
 class NamesScreen final : public core::ListScreen
 {
 public:
@@ -36,6 +37,9 @@ public:
     {
         setState(m_state);
         setHeading(QStringLiteral("people"), "menu_clients", QStringLiteral("namesHeading"));
+        m_count = new QLabel(QStringLiteral("0"));
+        m_count->setObjectName(QStringLiteral("namesCount"));
+        addHeaderFigures(m_count);
         setRows(QStringLiteral("namesList"), "cli_aucun", [this](int i) {
             core::RecordCard card;
             card.title = {core::cardText(m_state.names.at(static_cast<std::size_t>(i)))};
@@ -57,11 +61,13 @@ public:
             [this](std::vector<QString> names) {
                 ++m_taken;
                 m_state.names = std::move(names);
+                m_count->setText(QString::number(m_state.names.size()));
             });
         reload();
     }
 
     const NamesState &state() const { return m_state; }
+    QLabel *count() const { return m_count; }
     int page() const { return findChild<QStackedWidget *>()->currentIndex(); }
     std::atomic<int> m_reads = 0;
     int m_taken = 0;
@@ -71,6 +77,7 @@ protected:
 
 private:
     NamesState m_state;
+    QLabel *m_count = nullptr;
 };
 
 struct Named
@@ -204,6 +211,38 @@ TEST_F(ListScreenTest, AFailedReadShowsItsReasonAndRetryReadsAgain)
     EXPECT_EQ(screen->page(), 2);
     EXPECT_FALSE(screen->loadError());
     EXPECT_EQ(screen->state().names, std::vector<QString>{QStringLiteral("read 2 row 0")});
+}
+
+// A figure of the rows (a balance, a total) shows only what was read: never a 0 that stands for
+// rows that could not be read, nor before the first read; a reload keeps the figures of the rows
+// still shown until its own arrive.
+TEST_F(ListScreenTest, TheFiguresOfTheRowsShowOnlyWhileTheirRowsWereRead)
+{
+    m_rows->store(-1);
+    NamesScreen *screen = open();
+    EXPECT_FALSE(screen->count()->isVisible()) << "nothing is read yet";
+    testsupport::waitForDatabase();
+    ASSERT_EQ(screen->page(), 1);
+    EXPECT_FALSE(screen->count()->isVisible()) << "the failed read shows no figure";
+
+    m_rows->store(2);
+    screen->reload();
+    EXPECT_FALSE(screen->count()->isVisible());
+    testsupport::waitForDatabase();
+    EXPECT_TRUE(screen->count()->isVisible());
+    EXPECT_EQ(screen->count()->text(), u"2"_s);
+
+    m_rows->store(3);
+    screen->reload();
+    EXPECT_TRUE(screen->count()->isVisible()) << "the rows shown keep their figures meanwhile";
+    testsupport::waitForDatabase();
+    EXPECT_EQ(screen->count()->text(), u"3"_s);
+
+    m_rows->store(-1);
+    screen->reload();
+    testsupport::waitForDatabase();
+    ASSERT_EQ(screen->page(), 1);
+    EXPECT_FALSE(screen->count()->isVisible()) << "figures of rows no longer shown go with them";
 }
 
 TEST_F(ListScreenTest, ANewerReloadReplacesAnOlderOne)

@@ -191,6 +191,28 @@ TEST_F(WidgetsTest, MatchesQueryAsOneSubstringOfTheJoinedFields)
     }
 }
 
+// A code pasted from a message or sent by a scanner with a character that shows nothing before or
+// after it finds its row as the code alone does, in every form of the search.
+TEST_F(WidgetsTest, ACharacterThatShowsNothingAroundTheQueryIsNoPartOfIt)
+{
+    const QStringList row = {text("6130000015838"), text("Huile Elio 5 L")};
+    core::SearchIndex index;
+    index.append({text("6130000015830"), text("Sucre")});
+    index.append(row);
+    for (const char16_t invisible : testsupport::kInvisibleCharacters) {
+        for (const bool before : {true, false}) {
+            const QString query = testsupport::aroundText(text("6130000015838"), invisible, before);
+            SCOPED_TRACE(QString::number(invisible, 16).toStdString() +
+                         (before ? " before" : " after"));
+            EXPECT_TRUE(core::matchesQuery(row, query));
+            EXPECT_TRUE(core::SearchQuery(query).matches(core::searchKey(row)));
+            EXPECT_EQ(index.matching(core::SearchQuery(query)), std::vector<int>{1});
+        }
+    }
+    // Between the joined letters of an Arabic word the zero-width non-joiner stays a letter of it.
+    EXPECT_FALSE(core::matchesQuery({text("محمد")}, text("مح\u200Cمد")));
+}
+
 // Lower case written into a block (the search keys' and the reorder names'): what QString::toLower
 // makes of every letter of the first pages of Unicode (Latin-1's capitals, × and ß, Latin
 // Extended, Greek, Cyrillic, Arabic), alone after what the block holds and inside a word.

@@ -43,7 +43,7 @@ TEST(ValidatePurchase, TheFirstErrorInTheFormsOrder)
          {{QStringLiteral("abc"), QStringLiteral("1")}},
          "BA1",
          "",
-         "achat_err_prix"},
+         "saisie_err_nombre"},
         {"a negative price",
          3,
          {{QStringLiteral("-1"), QStringLiteral("1")}},
@@ -80,7 +80,7 @@ TEST(ValidatePurchase, TheFirstErrorInTheFormsOrder)
          "BA1",
          "3,5",
          nullptr},
-        {"an unreadable payment", 3, good, "BA1", "abc", "vente_err_versement"},
+        {"an unreadable payment", 3, good, "BA1", "abc", "saisie_err_nombre"},
         {"a negative payment", 3, good, "BA1", "-10", "vente_err_versement"},
         {"a payment below 0 that shows as 0,00", 3, good, "BA1", "-0,004", "vente_err_versement"},
         {"an empty payment is 0", 3, good, "BA1", "  ", nullptr},
@@ -166,7 +166,30 @@ TEST_P(PurchaseVoucherTest, AScannedPurchasePartlyPaidAndTheBestPriceOfferedNext
         << "the stock bought shows";
 }
 
-TEST_P(PurchaseVoucherTest, AnUnchangedEditKeepsTheStoredDateInEachFormOlderFilesHold)
+// A code with a character that shows nothing before or after it (a scanner's prefix, a code pasted
+// from a message) adds its product as the code alone does.
+TEST_P(PurchaseVoucherTest, ACodeWithACharacterThatShowsNothingAroundItAddsItsProduct)
+{
+    addProduct(QStringLiteral("6130000015838"), QStringLiteral("Huile"), 650);
+    addProduct(QStringLiteral("6130000015830"), QStringLiteral("Sucre"), 120);
+    openScreen();
+    int added = 0;
+    for (const char16_t invisible : testsupport::kInvisibleCharacters) {
+        for (const bool before : {true, false}) {
+            SCOPED_TRACE(QString::number(invisible, 16).toStdString() +
+                         (before ? " before" : " after"));
+            pasteAndEnter(
+                testsupport::aroundText(QStringLiteral("6130000015838"), invisible, before));
+            ASSERT_EQ(state().lines.size(), 1u);
+            EXPECT_EQ(state().lines[0].product.nom, QStringLiteral("Huile"));
+            EXPECT_EQ(state().lines[0].quantityText, QString::number(++added));
+            EXPECT_TRUE(screen().searchField()->text().isEmpty());
+        }
+    }
+}
+
+TEST_P(PurchaseVoucherTest,
+       AnUnchangedEditWritesTheStoredDateOfEachFormOlderFilesHoldInTheStoredForm)
 {
     const qint64 sucre = addProduct(QStringLiteral("S"), QStringLiteral("Sucre"));
     const qint64 amine = shop().addSupplier({.nom = QStringLiteral("Amine")});
@@ -182,7 +205,7 @@ TEST_P(PurchaseVoucherTest, AnUnchangedEditKeepsTheStoredDateInEachFormOlderFile
         save(vouchers::kAnswerDetail);
         EXPECT_EQ(core::navigator().currentRouteName(), QStringLiteral("/historique_achat_detail"));
         EXPECT_EQ(scalar(QStringLiteral("SELECT `date` FROM achats")),
-                  QString::fromLatin1(c.stored));
+                  QString::fromLatin1(c.saved));
         EXPECT_TRUE(purchasing::deletePurchase(db(), purchase).result.ok);
     }
 }

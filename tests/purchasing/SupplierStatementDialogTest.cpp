@@ -108,9 +108,18 @@ TEST_P(SupplierStatementDialogTest, ASupplierWithoutRowsIsSettledAndSaysSo)
 TEST_P(SupplierStatementDialogTest, APaymentTakesCashOutAndLowersWhatTheShopOwes)
 {
     SupplierStatementDialog *dialog = openDialog(summary(m_grossiste, u"Grossiste"_s, 500));
-    for (const char *refused : {"0", "-5", "NaN", "Infinity", "1e999"}) {
-        typeAndSubmit(QString::fromUtf8(refused), u"note"_s);
-        EXPECT_EQ(dialog->messageKey(), u"vers_err_montant"_s) << refused;
+    const struct
+    {
+        const char *typed;
+        QString key;
+    } refusals[] = {{"0", u"vers_err_montant"_s},
+                    {"-5", u"vers_err_montant"_s},
+                    {"NaN", u"saisie_err_nombre"_s},
+                    {"Infinity", u"saisie_err_nombre"_s},
+                    {"1e999", u"saisie_err_nombre"_s}};
+    for (const auto &[typed, key] : refusals) {
+        typeAndSubmit(QString::fromUtf8(typed), u"note"_s);
+        EXPECT_EQ(dialog->messageKey(), key) << typed;
     }
     EXPECT_TRUE(testsupport::ledgerEntries(db()).empty());
 

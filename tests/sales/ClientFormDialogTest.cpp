@@ -62,7 +62,7 @@ TEST_P(ClientFormDialogTest, RefusesWhatTheStoreRefusesAndSavesTheRest)
     const Case cases[] = {
         {"a name is needed", "  ", "", "", "cli_err_nom", nullptr},
         {"five characters are no telephone", "Ali", "12345", "", "cli_err_telephone", nullptr},
-        {"letters are no credit", "Ali", "", "beaucoup", "cli_err_solde", nullptr},
+        {"letters are no credit", "Ali", "", "beaucoup", "saisie_err_nombre", nullptr},
         {"plus, blanks, hyphen and slash", "Amine", "+213 555-12/34", "", nullptr, "0"},
         {"grouped with a decimal comma", "Farid", "", "1 500,50", nullptr, "1500.5"},
         {"a negative initial credit", "Nadia", "0550123456", "-20", nullptr, "-20"},

@@ -150,9 +150,17 @@ TEST_P(ClientStatementDialogTest, AClientWithoutRowsShowsItsInitialBalanceAndThe
 TEST_P(ClientStatementDialogTest, RefusedAmountsLoseNothingAndAPaymentLowersTheBalance)
 {
     ClientStatementDialog *dialog = openDialog(m_karim);
-    for (const char *refused : {"0", "-5", "", "douze"}) {
+    const struct
+    {
+        const char *typed;
+        const char *key;
+    } refusals[] = {{"douze", "saisie_err_nombre"},
+                    {"0", "vers_err_montant"},
+                    {"-5", "vers_err_montant"},
+                    {"", "vers_err_montant"}};
+    for (const auto &[refused, key] : refusals) {
         typeAndSubmit(QString::fromUtf8(refused), QStringLiteral("note"));
-        EXPECT_EQ(dialog->messageKey(), QStringLiteral("vers_err_montant")) << refused;
+        EXPECT_EQ(dialog->messageKey(), QLatin1String(key)) << refused;
         EXPECT_FALSE(dialog->messageOk());
         EXPECT_EQ(amount()->text(), QString::fromUtf8(refused)) << "the entry is kept";
         EXPECT_EQ(note()->text(), QStringLiteral("note"));

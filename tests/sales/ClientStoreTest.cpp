@@ -74,18 +74,18 @@ TEST(ClientFormValidation, AnswersTheFirstErrorInOrder)
         {"a negative balance is allowed",
          [](ClientFormData &f) { f.initialBalanceText = text("-1 250,75"); }, std::nullopt},
         {"a balance that is no number",
-         [](ClientFormData &f) { f.initialBalanceText = text("12a"); }, "cli_err_solde"},
+         [](ClientFormData &f) { f.initialBalanceText = text("12a"); }, "saisie_err_nombre"},
         {"NaN as a balance", [](ClientFormData &f) { f.initialBalanceText = text("NaN"); },
-         "cli_err_solde"},
+         "saisie_err_nombre"},
         {"Infinity as a balance",
-         [](ClientFormData &f) { f.initialBalanceText = text("Infinity"); }, "cli_err_solde"},
+         [](ClientFormData &f) { f.initialBalanceText = text("Infinity"); }, "saisie_err_nombre"},
         {"an overflowing balance", [](ClientFormData &f) { f.initialBalanceText = text("1e999"); },
-         "cli_err_solde"},
+         "saisie_err_nombre"},
         {"a balance where cents are no longer exact is too large",
          [](ClientFormData &f) { f.initialBalanceText = text("999 999 999 999 999"); },
          "montant_err_trop_grand"},
         {"a balance in hexadecimal", [](ClientFormData &f) { f.initialBalanceText = text("0x10"); },
-         "cli_err_solde"},
+         "saisie_err_nombre"},
     };
     for (const FormCase &c : cases) {
         SCOPED_TRACE(c.behaviour);
@@ -260,8 +260,8 @@ TEST_F(ClientStoreTest, ARefusedFormWritesNothing)
         SCOPED_TRACE(balance);
         ClientFormData form = validForm();
         form.initialBalanceText = text(balance);
-        EXPECT_EQ(sales::saveClient(db(), 0, form).key, QStringLiteral("cli_err_solde"));
-        EXPECT_EQ(sales::saveClient(db(), client, form).key, QStringLiteral("cli_err_solde"));
+        EXPECT_EQ(sales::saveClient(db(), 0, form).key, QStringLiteral("saisie_err_nombre"));
+        EXPECT_EQ(sales::saveClient(db(), client, form).key, QStringLiteral("saisie_err_nombre"));
     }
     EXPECT_EQ(writtenCounts(), before);
     EXPECT_DOUBLE_EQ(sales::getClient(db(), client)->soldeInitial, 10);

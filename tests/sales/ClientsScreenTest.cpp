@@ -149,6 +149,8 @@ TEST_P(ClientsScreenTest, AnEmptyShopShowsTheEmptyTextAndAFailedLoadItsReason)
     ASSERT_EQ(currentPage(), 1);
     const QString shown = screen->findChild<QLabel *>(QStringLiteral("loadErrorText"))->text();
     EXPECT_TRUE(shown.startsWith(core::tr("erreur_db"))) << shown.toStdString();
+    EXPECT_FALSE(screen->findChild<QLabel *>(QStringLiteral("totalCreditText"))->isVisible())
+        << "the credit of clients that could not be read is no 0";
 }
 
 TEST_P(ClientsScreenTest, DeletingGivesEachGuardItsMessageAndRemovesOnlyAFreeClient)

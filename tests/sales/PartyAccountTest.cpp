@@ -150,17 +150,17 @@ TEST_F(PartyAccountTest, ARefusedAmountWritesNothing)
             {"-5", u"vers_err_montant"_s},
             {"", u"vers_err_montant"_s},
             {"  ", u"vers_err_montant"_s},
-            {"abc", u"vers_err_montant"_s},
-            {"12a", u"vers_err_montant"_s},
-            {"NaN", u"vers_err_montant"_s},
-            {"Infinity", u"vers_err_montant"_s},
-            {"inf", u"vers_err_montant"_s},
-            {"-Infinity", u"vers_err_montant"_s},
-            {"1e999", u"vers_err_montant"_s},
+            {"abc", u"saisie_err_nombre"_s},
+            {"12a", u"saisie_err_nombre"_s},
+            {"NaN", u"saisie_err_nombre"_s},
+            {"Infinity", u"saisie_err_nombre"_s},
+            {"inf", u"saisie_err_nombre"_s},
+            {"-Infinity", u"saisie_err_nombre"_s},
+            {"1e999", u"saisie_err_nombre"_s},
             {"0,004", u"vers_err_montant"_s},
-            {"0x10", u"vers_err_montant"_s},
-            {"1e2", u"vers_err_montant"_s},
-            {"1 000,5,2", u"vers_err_montant"_s},
+            {"0x10", u"saisie_err_nombre"_s},
+            {"1e2", u"saisie_err_nombre"_s},
+            {"1 000,5,2", u"saisie_err_nombre"_s},
             {"10 000 000 000 000", u"montant_err_trop_grand"_s},
             {"99999999999999999999999", u"montant_err_trop_grand"_s},
         };
@@ -179,6 +179,17 @@ TEST_F(PartyAccountTest, ARefusedAmountWritesNothing)
     EXPECT_EQ(accounts::validatePaymentAmount(u"1 500,50"_s), std::nullopt);
     EXPECT_EQ(accounts::validatePaymentAmount(u"1 000,50"_s), std::nullopt);
     EXPECT_EQ(accounts::validatePaymentAmount(u"0,005"_s), std::nullopt);
+    // A leading sign and the digits of an Arabic keyboard read as the amount they write.
+    const qint64 ali = addParty(kParties[0], u"Ali"_s);
+    for (const QString &seven : {u"+7"_s, u"\u0667"_s, u"\u06F7"_s, u"+ \u0667,00"_s}) {
+        SCOPED_TRACE(seven.toStdString());
+        EXPECT_EQ(accounts::validatePaymentAmount(seven), std::nullopt);
+        EXPECT_TRUE(kParties[0].addPayment(db(), ali, seven, QString()).ok);
+        EXPECT_EQ(db().queryScalar(u"SELECT montant FROM "_s +
+                                   QLatin1String(kParties[0].paymentTable) +
+                                   u" ORDER BY id DESC LIMIT 1"_s),
+                  u"7"_s);
+    }
 }
 
 // A file whose pages of one table were overwritten, its header intact, as a failing disk leaves

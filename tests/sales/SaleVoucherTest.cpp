@@ -1,11 +1,13 @@
 #include "SaleScreenFixture.h"
 
+#include "core/i18n/Language.h"
 #include "core/print/Ticket.h"
 #include "core/print/TicketPrinting.h"
 #include "core/shell/Router.h"
 #include "sales/SaleTab.h"
 #include "sales/SaleTicket.h"
 #include "sales/ShortcutPicker.h"
+#include "support/PdfText.h"
 #include "support/TicketFigures.h"
 #include "support/Wording.h"
 #include "vouchers/VoucherLinesPanel.h"
@@ -19,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <future>
 
@@ -156,6 +160,28 @@ TEST_P(SaleVoucherTest, AScannedCodeAndEnterAddsItsProductBeforeTheListIsRedrawn
     QTest::keyClick(screen().searchField(), Qt::Key_Return);
     ASSERT_EQ(tab().lines.size(), 2u);
     EXPECT_EQ(tab().lines[1].product.nom, QStringLiteral("Huile 2 L"));
+}
+
+// A code with a character that shows nothing before or after it (a scanner's prefix, a code pasted
+// from a message) adds its product as the code alone does.
+TEST_P(SaleVoucherTest, ACodeWithACharacterThatShowsNothingAroundItAddsItsProduct)
+{
+    addProduct(QStringLiteral("6130000015838"), QStringLiteral("Huile"), 650);
+    addProduct(QStringLiteral("6130000015830"), QStringLiteral("Sucre"), 120);
+    openScreen();
+    int added = 0;
+    for (const char16_t invisible : testsupport::kInvisibleCharacters) {
+        for (const bool before : {true, false}) {
+            SCOPED_TRACE(QString::number(invisible, 16).toStdString() +
+                         (before ? " before" : " after"));
+            pasteAndEnter(
+                testsupport::aroundText(QStringLiteral("6130000015838"), invisible, before));
+            ASSERT_EQ(tab().lines.size(), 1u);
+            EXPECT_EQ(tab().lines[0].product.nom, QStringLiteral("Huile"));
+            EXPECT_EQ(tab().lines[0].quantityText, QString::number(++added));
+            EXPECT_TRUE(screen().searchField()->text().isEmpty());
+        }
+    }
 }
 
 TEST_P(SaleVoucherTest, LinesArePricedAtTheClientsLevelAndPricedAgainWhenTheClientChanges)
@@ -349,7 +375,7 @@ TEST_P(SaleVoucherTest, EditingASaleCountsItsOwnQuantityAsAvailable)
               QStringLiteral("2025-02-01 08:30:00"));
 }
 
-TEST_P(SaleVoucherTest, AnUnchangedEditKeepsTheStoredDateInEachFormOlderFilesHold)
+TEST_P(SaleVoucherTest, AnUnchangedEditWritesTheStoredDateOfEachFormOlderFilesHoldInTheStoredForm)
 {
     const qint64 pain = addProduct(QStringLiteral("P"), QStringLiteral("Pain"));
     for (const testsupport::StoredDateForm &c : testsupport::kStoredDateForms) {
@@ -363,7 +389,7 @@ TEST_P(SaleVoucherTest, AnUnchangedEditKeepsTheStoredDateInEachFormOlderFilesHol
         EXPECT_EQ(core::navigator().currentRouteName(), QStringLiteral("/historique_vente_detail"));
         delete core::navigator().currentPage();
         EXPECT_EQ(scalar(QStringLiteral("SELECT `date` FROM ventes")),
-                  QString::fromLatin1(c.stored));
+                  QString::fromLatin1(c.saved));
         EXPECT_TRUE(sales::deleteSale(db(), sale).ok);
     }
 }
@@ -411,22 +437,27 @@ TEST_P(SaleVoucherTest, BadPricesQuantitiesAndPaymentsAreRefusedAndNothingIsStor
     };
     const Case cases[] = {
         {"", "vente_err_prix", "achat_err_quantite", nullptr, 0},
-        {"abc", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
+        {"abc", "saisie_err_nombre", "saisie_err_nombre", "saisie_err_nombre", 0},
         {"-1", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
         {"-0,004", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
         {"-0", nullptr, "achat_err_quantite", nullptr, 0},
         {"0", nullptr, "achat_err_quantite", nullptr, 0},
-        {"NaN", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
-        {"Infinity", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
-        {"1e999", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
-        {"0x10", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
-        {"1e2", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
-        {"1 000,5,2", "vente_err_prix", "achat_err_quantite", "vente_err_versement", 0},
+        {"NaN", "saisie_err_nombre", "saisie_err_nombre", "saisie_err_nombre", 0},
+        {"Infinity", "saisie_err_nombre", "saisie_err_nombre", "saisie_err_nombre", 0},
+        {"1e999", "saisie_err_nombre", "saisie_err_nombre", "saisie_err_nombre", 0},
+        {"0x10", "saisie_err_nombre", "saisie_err_nombre", "saisie_err_nombre", 0},
+        {"1e2", "saisie_err_nombre", "saisie_err_nombre", "saisie_err_nombre", 0},
+        {"1 000,5,2", "saisie_err_nombre", "saisie_err_nombre", "saisie_err_nombre", 0},
         {"10 000 000 000 000", "montant_err_trop_grand", "achat_err_quantite",
          "montant_err_trop_grand", 0},
         {"2,5", nullptr, nullptr, nullptr, 2.5},
         {" 7 ", nullptr, nullptr, nullptr, 7},
         {"1 000,50", nullptr, nullptr, nullptr, 1000.5},
+        {"+7", nullptr, nullptr, nullptr, 7},
+        {"\u0667", nullptr, nullptr, nullptr, 7},                  // an Arabic keyboard's 7
+        {"\u06F7", nullptr, nullptr, nullptr, 7},                  // its extended form
+        {"+\u0661\u0662,\u0665", nullptr, nullptr, nullptr, 12.5}, // signed, with a comma
+        {"1\u0660\u06F0", nullptr, nullptr, nullptr, 100},         // Latin and both Arabic forms
     };
     openScreen();
     int stored = 0;
@@ -810,7 +841,7 @@ TEST_P(SaleVoucherTest, NarrowLinesStackWithTheQuantityStepper)
     ASSERT_TRUE(plus);
     retype(lines->priceField(0), QStringLiteral("abc"));
     save();
-    EXPECT_EQ(banner(), core::tr("vente_err_prix"));
+    EXPECT_EQ(banner(), core::tr("saisie_err_nombre"));
     QTest::mouseClick(plus, Qt::LeftButton);
     EXPECT_TRUE(banner().isEmpty()) << "a step of the stepper clears the message";
     EXPECT_EQ(tab().lines[0].quantityText, QStringLiteral("2"));
@@ -897,6 +928,79 @@ TEST_P(SaleVoucherTest, EveryFigureOfARealShopsTicketPrintsWhole)
     testsupport::keepTicketPicture(pdf, QStringLiteral("real-sale-ticket-") +
                                             QString::fromLatin1(GetParam()));
     EXPECT_EQ(testsupport::figuresNotWhole(pdf, testsupport::ticketFigures(model)), QStringList());
+}
+
+// The totals of a client's ticket stand in a box 128 points wide, however much the information
+// rows beside them hold, and only a figure wider than its column widens the box.
+TEST_P(SaleVoucherTest, TheTicketsTotalsBoxIs128PointsWideAndWiderOnlyForAWiderFigure)
+{
+    struct Case
+    {
+        const char *behaviour;
+        double price;
+        bool wider;
+    };
+    const Case cases[] = {
+        {"an ordinary client's ticket", 650, false},
+        {"a total of three billion dinars", 1e9, true},
+    };
+    constexpr double kMm = 72.0 / 25.4;
+    // The box is measured from where poppler reads the total's label, which it places right only
+    // for Latin words; the widths are laid out alike in both directions.
+    if (core::isArabic()) {
+        GTEST_SKIP() << "measured on the French ticket";
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        sales::SaleDetail sale;
+        sale.num = QStringLiteral("BV000042");
+        sale.date = QStringLiteral("2025-03-07 09:05:00");
+        sale.clientId = 7;
+        sale.clientName = QStringLiteral("Ali Meziane");
+        sale.versement = 1000;
+        sale.previousBalance = 2500;
+        sales::SaleDetailLine sold;
+        sold.product.nom = QStringLiteral("Huile Elio 5 L");
+        sold.pv = c.price;
+        sold.quantite = 3;
+        sale.lines.push_back(sold);
+        const core::TicketModel model = sales::saleTicketModel(sale);
+        const testsupport::PdfText text =
+            testsupport::readPdfText(core::buildVoucherTicket(model, std::nullopt).pdf());
+        // The total's label (one word): the word next to the total's figure on its line, on the
+        // ticket's starting side. The line's amount above reads the same as the total.
+        std::optional<testsupport::PdfPhrase> figure;
+        const QString total = core::formatTicketMoney(3 * c.price).replace(QChar(0xA0), u' ');
+        for (const testsupport::PdfPhrase &phrase : text.phrases) {
+            if (phrase.text == total && (!figure || phrase.box.top() > figure->box.top())) {
+                figure = phrase;
+            }
+        }
+        ASSERT_TRUE(figure);
+        std::optional<QRectF> label;
+        for (const testsupport::PdfPhrase &word : text.words) {
+            const bool beside = model.rtl ? word.box.left() > figure->box.right()
+                                          : word.box.right() < figure->box.left();
+            const bool nearer = !label || (model.rtl ? word.box.left() < label->left()
+                                                     : word.box.right() > label->right());
+            if (std::abs(word.box.center().y() - figure->box.center().y()) < 3 && beside &&
+                nearer) {
+                label = word.box;
+            }
+        }
+        ASSERT_TRUE(label);
+        const double labelStart = model.rtl ? label->right() : label->left();
+        // The label stands inside the box's border (0,6) and its cell's padding (2), on the
+        // ticket's starting side; the box reaches the other side of the roll's printable width.
+        const double left = 3 * kMm;
+        const double right = text.pageSizes.at(0).width() - 3 * kMm;
+        const double width = model.rtl ? labelStart + 2.6 - left : right - (labelStart - 2.6);
+        if (c.wider) {
+            EXPECT_GT(width, 140);
+        } else {
+            EXPECT_NEAR(width, 128, 1);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SaleVoucherTest, testsupport::bothLanguages(),

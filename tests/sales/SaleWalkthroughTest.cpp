@@ -103,9 +103,8 @@ TEST_P(SaleWalkthrough, AWalkInSaleThenACreditSaleToARankedClient)
     if (!arabic) {
         for (const char *label :
              {"Ancien crédit 200,00", "Versement 400,00", "Nouveau crédit 800,00",
-              // The totals give the way of payment the room they do not need: it stays on one
-              // line.
-              "Paiement : Espèces + crédit", "Articles :"}) {
+              // The totals keep their 128 points: the way of payment wraps in the room left.
+              "Paiement", "Espèces +", "Articles :"}) {
             EXPECT_TRUE(credit.contains(QString::fromUtf8(label))) << label << "\n"
                                                                    << credit.toStdString();
         }

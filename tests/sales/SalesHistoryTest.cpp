@@ -248,12 +248,15 @@ TEST_P(SalesHistoryTest, AFailedReadShowsItsReasonAndRetryReadsAgain)
     open(u"/historique_vente"_s);
     ASSERT_TRUE(history()->loadError());
     EXPECT_TRUE(labelText("loadErrorText").startsWith(core::tr("erreur_db")));
+    EXPECT_FALSE(history()->findChild<vouchers::VoucherSummaryLine *>()->isVisible())
+        << "the totals of sales that could not be read are no 0";
 
     db().executeSql(u"ALTER TABLE ventes_cachees RENAME TO ventes"_s);
     QTest::mouseClick(history()->findChild<QPushButton *>(u"retryButton"_s), Qt::LeftButton);
     settleWindow();
     EXPECT_FALSE(history()->loadError());
     EXPECT_EQ(history()->shownRows().size(), 3U);
+    EXPECT_TRUE(history()->findChild<vouchers::VoucherSummaryLine *>()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SalesHistoryTest, testsupport::bothLanguages(),

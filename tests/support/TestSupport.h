@@ -43,6 +43,17 @@ public:
 // Runs what widgets queue for after the current event (row actions, closing bars, deletions).
 void settle();
 
+// The characters that show nothing which a scanner's prefix or a code pasted from a message may
+// carry around a code: the zero-width space, the direction marks (Latin and Arabic), the byte order
+// mark, the word joiner and the soft hyphen.
+inline constexpr char16_t kInvisibleCharacters[] = {u'\u200B', u'\u200E', u'\u200F', u'\u061C',
+                                                    u'\uFEFF', u'\u2060', u'\u00AD'};
+// text with the character before it (before) or after it.
+inline QString aroundText(const QString &text, char16_t invisible, bool before)
+{
+    return before ? QString(QChar(invisible) + text) : QString(text + QChar(invisible));
+}
+
 // Runs act on the modal dialog of type Dialog that the next step opens (and waits on), as the user
 // would: a form's ask, a dialog's exec.
 template <typename Dialog> void whenDialogOpens(std::function<void(Dialog *)> act)

@@ -98,6 +98,15 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
     }
 
+    // Pastes text into the search field, then Enter: a code copied from a message.
+    void pasteAndEnter(const QString &text)
+    {
+        vouchers::ProductSearchField *field = m_shown->searchField();
+        field->setFocus();
+        field->insert(text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
     // Replaces a field's text as the user does (each key an edit).
     static void retype(QLineEdit *field, const QString &text)
     {
@@ -106,8 +115,17 @@ protected:
         QTest::keyClick(field, Qt::Key_0);
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
-        if (!text.isEmpty()) {
-            QTest::keyClicks(field, text);
+        // QTest's key names stop at Latin-1: an Arabic keyboard's digits are sent as the text
+        // of their keys.
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(field, c.toLatin1());
+            } else {
+                QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, field, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+            }
         }
     }
 
@@ -511,17 +529,21 @@ private:
     PdfPrintService m_printer{QString(), 300};
 };
 
-// The forms a voucher's date was stored in by older files, and how an edit form shows each.
+// The forms a voucher's date was stored in by older files, how an edit form shows each, and what
+// saving the voucher unchanged writes: the same moment in the stored form.
 struct StoredDateForm
 {
     const char *stored;
     const char *shown;
+    const char *saved;
 };
 inline constexpr StoredDateForm kStoredDateForms[] = {
-    {"2025-03-01 08:30:00", "01/03/2025 08:30"},
-    {"2025-03-01", "01/03/2025 00:00"},
-    {"2025-03-01T08:30:15", "01/03/2025 08:30"},
-    {"2025-03-01 08:30", "01/03/2025 08:30"},
+    {"2025-03-01 08:30:00", "01/03/2025 08:30", "2025-03-01 08:30:00"},
+    {"2025-03-01", "01/03/2025 00:00", "2025-03-01 00:00:00"},
+    {"2025-03-01T08:30:15", "01/03/2025 08:30", "2025-03-01 08:30:15"},
+    {"20250301", "01/03/2025 00:00", "2025-03-01 00:00:00"},
+    {"20250301T083015", "01/03/2025 08:30", "2025-03-01 08:30:15"},
+    {"2025-03-01 08:30", "01/03/2025 08:30", "2025-03-01 08:30:00"},
 };
 
 } // namespace testsupport

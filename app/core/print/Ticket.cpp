@@ -23,9 +23,9 @@ constexpr TicketTextStyle kBold9{true, 9};
 constexpr double kOuterBorder = 0.6;
 constexpr double kInnerBorder = 0.4;
 
-TicketBlock::ColumnWidth flexibleColumn(double wanted = 0)
+TicketBlock::ColumnWidth flexibleColumn(double width = 0)
 {
-    return {wanted, 1, false};
+    return {width, 1, false};
 }
 
 // A column of figures: as wide as its widest figure, never narrower than the width given.
@@ -248,8 +248,8 @@ TicketBlock buildTotalsTable(const TicketModel &model)
                 ticketCell(model.totalRows[i].second, TicketTextStyle{last, 9}, false, true)},
             model.rtl));
     }
-    // 128 points wide where the row has room for it (70 for the labels, 58 for the figures), and as
-    // wide as the widest figure asks.
+    // 128 points wide (70 for the labels, which wrap within them, 58 for the figures) however much
+    // the information rows beside it hold, and wider only where a figure asks for more.
     return ticketTable(
         orderForDirection(
             std::vector<TicketBlock::ColumnWidth>{flexibleColumn(70), figureColumn(58)}, model.rtl),

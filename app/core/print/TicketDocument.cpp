@@ -347,11 +347,14 @@ private:
                     sum += fixedOrFitted(block, column);
                     continue;
                 }
-                const double wanted = measure == Measure::Wanted ? block.columns[column].fixed : 0;
-                sum += std::max(wanted,
-                                widestCell(block, column, [this, measure](const TicketBlock &cell) {
-                                    return widthOf(cell, measure);
-                                }));
+                // A flexible column with a width of its own takes that width whatever its row
+                // leaves, its texts wrapping within it; only a word that cannot be cut widens it.
+                const double own = block.columns[column].fixed;
+                const Measure cells = own > 0 ? Measure::Least : measure;
+                sum +=
+                    std::max(own, widestCell(block, column, [this, cells](const TicketBlock &cell) {
+                                 return widthOf(cell, cells);
+                             }));
             }
             return sum;
         }

@@ -91,7 +91,9 @@ struct TicketBlock
 
     // Table: one width per column (fixed in points, or a flexible weight, or fitted to the widest
     // of its cells and at least `fixed`), rows of cells; lines around the table and between rows
-    // and columns. A flexible column wants at least `fixed` when the table is measured.
+    // and columns. A flexible column with a positive `fixed` is measured at that width whatever
+    // room its row leaves (its texts wrap within it; only a word wider than it widens it), and
+    // takes more only from a table given more than it asked for.
     struct ColumnWidth
     {
         double fixed = 0;

@@ -156,6 +156,13 @@ void ListScreen::addHeaderWidget(QWidget *widget, HeaderPlace place)
     orderTabStops(m_header->parentWidget());
 }
 
+void ListScreen::addHeaderFigures(QWidget *widget, HeaderPlace place)
+{
+    addHeaderWidget(widget, place);
+    m_figures.push_back(widget);
+    widget->setVisible(m_figuresRead);
+}
+
 QLineEdit *ListScreen::addSearchField(const char *placeholderKey)
 {
     m_search = new QLineEdit;
@@ -273,6 +280,7 @@ void ListScreen::finishLoad(const std::optional<QString> &error)
 {
     m_state->loading = false;
     m_state->loadError = error;
+    m_figuresRead = !error;
     showRows();
 }
 
@@ -290,6 +298,10 @@ void ListScreen::showPage()
         return;
     }
     m_pages->showLoad(m_state->loading, m_state->loadError);
+    // While a reload runs, the figures of the rows shown before it stay.
+    for (QWidget *figures : m_figures) {
+        figures->setVisible(m_figuresRead);
+    }
 }
 
 void ListScreen::openForm(const std::function<std::optional<QString>()> &ask)

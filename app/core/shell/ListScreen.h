@@ -220,6 +220,11 @@ protected:
     enum class HeaderPlace { AboveSearch, BesideSearch, BelowSearch };
     // A piece of the screen's own in the header; pieces of one place stand in the order added.
     void addHeaderWidget(QWidget *widget, HeaderPlace place = HeaderPlace::AboveSearch);
+    // A piece of the header that shows figures of the loaded rows (a balance, totals, a summary):
+    // shown once the rows are read and as long as the last read succeeded. Before the first read
+    // and after a failed one it is hidden, so that a figure that could not be read never shows as
+    // 0 above the reason of the failure.
+    void addHeaderFigures(QWidget *widget, HeaderPlace place = HeaderPlace::AboveSearch);
     // The search field ("searchEdit"); each change of its text calls filterChanged().
     QLineEdit *addSearchField(const char *placeholderKey);
     // A checkable chip beside the search field (under it on narrow windows); the screen gives it
@@ -353,6 +358,8 @@ private:
     // The keys of the rows shown are still being made: every row matches meanwhile, and the rows
     // that leave the list are taken out of the keys when they arrive.
     bool m_keysPending = false;
+    std::vector<QWidget *> m_figures; // addHeaderFigures
+    bool m_figuresRead = false;       // the last read that finished succeeded
     std::vector<int> m_everyRow;
     std::vector<int> m_removedWhileKeysPending;
     QObject *m_keysContext = nullptr;

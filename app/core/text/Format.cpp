@@ -2,6 +2,7 @@
 
 #include "core/i18n/Language.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -51,16 +52,31 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// The Latin digit an Arabic-Indic one (U+0660 to U+0669, as an Arabic keyboard types them) or an
+// extended Arabic-Indic one (U+06F0 to U+06F9) stands for; the character itself otherwise.
+QChar latinDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0x0660 && u <= 0x0669) {
+        return QChar(u'0' + (u - 0x0660));
+    }
+    if (u >= 0x06F0 && u <= 0x06F9) {
+        return QChar(u'0' + (u - 0x06F0));
+    }
+    return c;
+}
+
 // A typed amount as its digits say it, before the bound: none when the text is no amount, an
 // infinite value when its digits overflow a double.
 std::optional<double> readAmount(const QString &text)
 {
     std::string ascii;
     ascii.reserve(std::size_t(text.size()));
-    for (const QChar c : text) {
-        if (isBlank(c)) {
+    for (const QChar typed : text) {
+        if (isBlank(typed)) {
             continue;
         }
+        const QChar c = latinDigit(typed);
         // Only ASCII can belong to a number; anything else makes the text unreadable.
         if (c.unicode() >= 0x80) {
             return std::nullopt;
@@ -70,7 +86,7 @@ std::optional<double> readAmount(const QString &text)
 
     std::string_view rest = ascii;
     const bool negative = !rest.empty() && rest.front() == '-';
-    if (negative) {
+    if (negative || (!rest.empty() && rest.front() == '+')) {
         rest.remove_prefix(1);
     }
     // Digits and one decimal separator, nothing else: no exponent, no hexadecimal, no word.
@@ -131,10 +147,26 @@ bool isTooLargeAmount(const QString &text)
     return value && beyondLargestAmount(*value);
 }
 
+QString withLatinDigits(const QString &typed)
+{
+    QString text = typed;
+    for (QChar &c : text) {
+        c = latinDigit(c);
+    }
+    return text;
+}
+
+bool isNotANumber(const QString &text)
+{
+    return !readAmount(text) && !std::all_of(text.begin(), text.end(), isBlank);
+}
+
 QString amountRefusalKey(const QString &text, const char *fieldKey)
 {
-    return isTooLargeAmount(text) ? QStringLiteral("montant_err_trop_grand")
-                                  : QString::fromLatin1(fieldKey);
+    if (isTooLargeAmount(text)) {
+        return QStringLiteral("montant_err_trop_grand");
+    }
+    return isNotANumber(text) ? QStringLiteral("saisie_err_nombre") : QString::fromLatin1(fieldKey);
 }
 
 namespace {
@@ -412,11 +444,6 @@ QString formatStoredDate(const std::optional<QString> &t)
 std::optional<QDateTime> readStoredDate(const QString &t)
 {
     return readIsoDateTime(t);
-}
-
-QString storedDateText(const QDateTime &moment, const QString &readFrom)
-{
-    return readIsoDateTime(readFrom) == moment ? readFrom : formatDateTime(moment);
 }
 
 QString joinNote(const QString &label, const std::optional<QString> &note)

@@ -37,16 +37,23 @@ QString isolateNumber(const QString &text);
 QString formatDecimal(std::optional<double> value);
 
 // Reads a typed number: blanks anywhere are dropped (tabs, no-break spaces, every Unicode space),
-// "," counts as ".", then the text must be decimal digits with at most one separator, after an
-// optional "-" (a field that takes no amount below zero refuses it afterwards). Anything else (a
-// "+", an exponent, hexadecimal, a word such as "inf", a second separator), an empty text and any
-// magnitude of 1e13 or more give none: the result is always a finite number below that bound,
-// whatever the machine's locale, and its cents, sums and products of such amounts stay exact.
+// "," counts as ".", Arabic-Indic digits (٠ to ٩, and ۰ to ۹) count as the same Latin digits, then
+// the text must be decimal digits with at most one separator, after an optional "+" or "-" (a field
+// that takes no amount below zero refuses it afterwards). Anything else (an exponent, hexadecimal,
+// a word such as "inf", a second separator or sign), an empty text and any magnitude of 1e13 or
+// more give none: the result is always a finite number below that bound, whatever the machine's
+// locale, and its cents, sums and products of such amounts stay exact.
 std::optional<double> parseAmount(const QString &text);
+// The text with its Arabic-Indic digits as the same Latin digits, as parseAmount reads them: for a
+// typed number that is read another way (a whole count).
+QString withLatinDigits(const QString &typed);
 // Whether parseAmount refuses text for its size alone: an amount written as one, of 1e13 or more.
 bool isTooLargeAmount(const QString &text);
-// The key a refused amount is shown with: "montant_err_trop_grand" when it is too large, else the
-// field's own fieldKey.
+// Whether text, not blank, is no number at all for parseAmount ("abc", "1e2", "0x10", "1,2,3").
+bool isNotANumber(const QString &text);
+// The key a refused amount is shown with: "montant_err_trop_grand" when it is too large,
+// "saisie_err_nombre" when it is no number, else the field's own fieldKey (a number out of the
+// field's range, an empty field).
 QString amountRefusalKey(const QString &text, const char *fieldKey);
 
 // An amount in cents, rounded as formatMoney rounds (halves away from zero); saturates at the
@@ -71,11 +78,10 @@ QString formatDateTimeDisplay(const QDateTime &d); // 07/03/2025 09:05
 // is.
 QString formatStoredDate(const std::optional<QString> &t);
 // The moment a stored date names, read as formatStoredDate reads it (a date alone is 00:00, a text
-// with a zone is taken in UTC); none for any other text.
+// with a zone is taken in UTC); none for any other text. An edited voucher keeps that moment and is
+// saved with formatDateTime of it: the "2025-03-07" or "20250307" of an older file is written back
+// as "2025-03-07 00:00:00", so that the day filters and the order by date read it as every other.
 std::optional<QDateTime> readStoredDate(const QString &t);
-// The text a voucher's date is stored as: the one it was read from while it still names moment (an
-// unchanged voucher of an older file keeps its "2025-03-07"), else formatDateTime(moment).
-QString storedDateText(const QDateTime &moment, const QString &readFrom);
 
 // A voucher number: its two-letter prefix ("BV", "BA", "BC") and n, left-padded with "0" to six
 // digits and never cut (BA000042, BA1234567).

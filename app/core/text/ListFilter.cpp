@@ -1,5 +1,7 @@
 #include "core/text/ListFilter.h"
 
+#include "core/text/TextInput.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -75,7 +77,9 @@ QString searchKey(const QStringList &fields)
     return fields.join(QLatin1Char(' ')).toLower();
 }
 
-SearchQuery::SearchQuery(const QString &typed) : m_text(typed.trimmed().toLower()) {}
+// Cleaned as every field's text is stored: a code pasted from a message or sent by a scanner with a
+// direction mark or a zero-width space around it finds its product.
+SearchQuery::SearchQuery(const QString &typed) : m_text(cleanLineText(typed).toLower()) {}
 
 bool SearchQuery::matches(QStringView key) const
 {

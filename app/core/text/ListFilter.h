@@ -8,9 +8,10 @@
 
 namespace core {
 
-// How every list screen searches its loaded rows: the typed text, trimmed and in lower case, must
-// appear in the row's fields joined by single blanks, in lower case. A query of blanks only keeps
-// every row.
+// How every list screen searches its loaded rows: the typed text, cleaned as a one-line field is
+// (cleanLineText: trimmed, without the characters that show nothing) and in lower case, must appear
+// in the row's fields joined by single blanks, in lower case. A query of blanks only keeps every
+// row.
 bool matchesQuery(const QStringList &fields, const QString &query);
 
 // The same rule split for long lists, so that each part runs once: a row's key when the row is

@@ -96,9 +96,12 @@ QuantityStepper::QuantityStepper(QWidget *parent) : QWidget(parent)
     m_field->setProperty("look", QStringLiteral("stepper"));
     m_field->setFixedWidth(64);
     m_field->setAlignment(Qt::AlignCenter);
-    // The quantity keyboard: digits and one decimal separator, no sign.
+    // The quantity keyboard: digits (Latin or Arabic-Indic, as parseAmount reads them) and one
+    // decimal separator, no sign.
     m_field->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]*[.,]?[0-9]*")), m_field));
+        QRegularExpression(QStringLiteral("[0-9\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}]*[.,]?"
+                                          "[0-9\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}]*")),
+        m_field));
     m_field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 
     auto *layout = new QHBoxLayout(this);
