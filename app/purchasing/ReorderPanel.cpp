@@ -7,6 +7,7 @@
 #include "core/text/Format.h"
 #include "core/ui/FlowLayout.h"
 #include "core/ui/Icons.h"
+#include "core/ui/WrappedLabel.h"
 #include "purchasing/ReorderCandidateList.h"
 #include "purchasing/SupplierOrdersState.h"
 
@@ -47,10 +48,9 @@ ReorderPanel::ReorderPanel(SupplierOrdersState &state, QWidget *parent)
     : QWidget(parent), m_state(state)
 {
     setObjectName(QStringLiteral("reorderPanel"));
-    auto *formula = new QLabel;
+    auto *formula = new core::WrappedLabel;
     formula->setObjectName(QStringLiteral("formulaLabel"));
     formula->setProperty("look", QStringLiteral("lineDetail"));
-    formula->setWordWrap(true);
     core::bindText(formula, "cmd_formule");
 
     m_list = new ReorderCandidateList(state.reorder);
