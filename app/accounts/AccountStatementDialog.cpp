@@ -17,6 +17,7 @@
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/RecordCard.h"
 #include "core/ui/Theme.h"
+#include "core/ui/WrappedLabel.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -47,9 +48,9 @@ struct StatementRead
     std::vector<AccountLine> lines;
 };
 
-QLabel *boldLabel(const QString &objectName)
+QLabel *boldLabel(const QString &objectName, bool wraps = false)
 {
-    auto *label = new QLabel;
+    QLabel *label = wraps ? new core::WrappedLabel : new QLabel;
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     QFont bold = label->font();
@@ -109,11 +110,10 @@ AccountStatementDialog::AccountStatementDialog(StatementParty party, QWidget *pa
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addWidget(core::iconLabel(QStringLiteral("payments"), palette::kSuccess, 26));
-    m_title = new QLabel;
+    m_title = new core::WrappedLabel;
     m_title->setObjectName(QStringLiteral("statementTitle"));
     m_title->setProperty("look", QStringLiteral("dialogTitle"));
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setWordWrap(true);
     titleRow->addWidget(m_title, 1);
     column->addLayout(titleRow);
 
@@ -127,8 +127,7 @@ AccountStatementDialog::AccountStatementDialog(StatementParty party, QWidget *pa
     balanceRow->addWidget(m_balance);
     column->addWidget(m_balanceBox);
 
-    m_message = boldLabel(QStringLiteral("statementMessage"));
-    m_message->setWordWrap(true);
+    m_message = boldLabel(QStringLiteral("statementMessage"), true);
     m_message->hide();
     column->addWidget(m_message);
 

@@ -8,6 +8,7 @@
 #include "core/text/Format.h"
 #include "core/ui/FieldText.h"
 #include "core/ui/Theme.h"
+#include "core/ui/WrappedLabel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -23,10 +24,9 @@ AdjustCashDialog::AdjustCashDialog(double balance, QWidget *parent)
     setAddIcon(QStringLiteral("calculate"));
     setFormWidth(400);
 
-    auto *help = new QLabel;
+    auto *help = new core::WrappedLabel;
     help->setObjectName(QStringLiteral("adjustHelp"));
     help->setProperty("look", QStringLiteral("help"));
-    help->setWordWrap(true);
     core::bindText(help, "bal_ajuster_aide");
     fieldsLayout()->addWidget(help);
 

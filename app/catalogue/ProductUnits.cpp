@@ -1,6 +1,7 @@
 #include "catalogue/ProductUnits.h"
 
 #include "core/i18n/Language.h"
+#include "core/text/Format.h"
 
 namespace catalogue {
 
@@ -15,6 +16,11 @@ QString unitLabel(const QString &unit)
         }
     }
     return unit;
+}
+
+QString quantityWithUnit(double quantity, const QString &unit)
+{
+    return core::isolateNumber(core::formatDecimal(quantity)) + QChar(0x00A0) + unitLabel(unit);
 }
 
 } // namespace catalogue

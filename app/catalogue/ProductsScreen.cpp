@@ -57,8 +57,7 @@ QColor stockBadgeColour(const Product &product)
 
 QString stockBadgeText(const Product &product)
 {
-    return core::formatDecimal(product.stock) + QLatin1Char(' ') +
-           catalogue::unitLabel(product.unite);
+    return catalogue::quantityWithUnit(product.stock, product.unite);
 }
 
 QString productSubtitle(const Product &product)

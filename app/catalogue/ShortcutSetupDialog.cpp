@@ -12,6 +12,7 @@
 #include "core/ui/Palette.h"
 #include "core/ui/RecordCard.h"
 #include "core/ui/Theme.h"
+#include "core/ui/WrappedLabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -119,10 +120,9 @@ ShortcutSetupDialog::ShortcutSetupDialog(QWidget *parent) : core::FormDialog(fal
     core::keepEnterInField(m_search);
     connect(m_search, &QLineEdit::textChanged, this, &ShortcutSetupDialog::applySearch);
 
-    auto *help = new QLabel;
+    auto *help = new core::WrappedLabel;
     help->setObjectName(QStringLiteral("shortcutHelp"));
     help->setProperty("look", QStringLiteral("help"));
-    help->setWordWrap(true);
     // Only the size is set: the family follows the language's font.
     core::onRetranslate(help, [help] { help->setFont(core::sizedFont(QFont(), 12)); });
     core::bindText(help, "racc_aide");

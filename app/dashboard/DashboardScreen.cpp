@@ -11,6 +11,7 @@
 #include "core/text/Format.h"
 #include "core/ui/Icons.h"
 #include "core/ui/Palette.h"
+#include "core/ui/WrappedLabel.h"
 #include "dashboard/LatestSalesPanel.h"
 #include "dashboard/StatCardsPanel.h"
 
@@ -109,11 +110,10 @@ QWidget *DashboardScreen::buildContent()
     title->setObjectName(QStringLiteral("dashboardTitle"));
     title->setProperty("look", QStringLiteral("heading"));
     core::bindText(title, "menu_home");
-    m_welcome = new QLabel;
+    m_welcome = new core::WrappedLabel;
     m_welcome->setObjectName(QStringLiteral("welcomeText"));
     m_welcome->setProperty("look", QStringLiteral("help"));
     m_welcome->setTextFormat(Qt::RichText);
-    m_welcome->setWordWrap(true);
     core::onRetranslate(m_welcome, [this] { m_welcome->setText(welcomeText()); });
     auto *titleBlock = new QWidget;
     auto *titleColumn = new QVBoxLayout(titleBlock);

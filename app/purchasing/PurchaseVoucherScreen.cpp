@@ -10,6 +10,7 @@
 #include "core/text/Format.h"
 #include "core/ui/Icons.h"
 #include "core/ui/Palette.h"
+#include "core/ui/WrappedLabel.h"
 #include "purchasing/PurchaseTicket.h"
 #include "vouchers/ProductSearchField.h"
 #include "vouchers/VoucherLine.h"
@@ -70,9 +71,8 @@ void PurchaseVoucherScreen::buildReceptionBanner()
     m_reception->setAttribute(Qt::WA_StyledBackground);
     auto *icon =
         core::iconLabel(QStringLiteral("inventory"), core::palette::kSuccessInk, 24, m_reception);
-    m_receptionText = new QLabel(m_reception);
+    m_receptionText = new core::WrappedLabel(m_reception);
     m_receptionText->setObjectName(QStringLiteral("receptionText"));
-    m_receptionText->setWordWrap(true);
     core::setLanguageDirection(m_receptionText);
     auto *row = new QHBoxLayout(m_reception);
     row->setContentsMargins(12, 10, 12, 10);

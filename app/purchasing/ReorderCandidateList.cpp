@@ -46,7 +46,7 @@ QString candidateFigures(const ReorderCandidate &c)
         delay += QStringLiteral(" (") + core::tr("cmd_defaut") + QLatin1Char(')');
     }
     QStringList parts{
-        labelled("prod_stock", number(c.stock) + QLatin1Char(' ') + catalogue::unitLabel(c.unite)),
+        labelled("prod_stock", catalogue::quantityWithUnit(c.stock, c.unite)),
         labelled("prod_stock_min", c.stockMin ? core::isolateNumber(QString::number(*c.stockMin))
                                               : QStringLiteral("-")),
         labelled("cmd_ventes_jour", number(std::round(candidateDailySales(c) * 100) / 100)),
@@ -100,15 +100,79 @@ int fieldHeight(const Fonts &fonts)
     return QFontMetrics(fonts.field).height() + 16;
 }
 
-int rowHeight(const Fonts &fonts, bool narrow)
+// The row's figures as a card line: each figure whole, the line going on over the next drawn line
+// between two of them.
+core::CardLine figuresLine(const ReorderCandidate &c)
+{
+    return {core::cardText(candidateFigures(c))};
+}
+
+// The widest figures a row may have to show: millions in stock, on order and sold, a delay that is
+// the default, in the longest unit offered.
+core::CardLine widestFigures()
+{
+    ReorderCandidate c;
+    c.stock = 9999999.99;
+    c.stockMin = 9999999;
+    c.sold = 9999.99 * c.analysisDays;
+    c.delais = QStringLiteral("-");
+    c.onOrder = 9999999.99;
+    for (const char *unit : catalogue::kProductUnits) {
+        const QString label = catalogue::unitLabel(QString::fromUtf8(unit));
+        if (label.size() > catalogue::unitLabel(c.unite).size()) {
+            c.unite = QString::fromUtf8(unit);
+        }
+    }
+    return figuresLine(c);
+}
+
+// The room of the figures in a row of width.
+int figuresWidth(int width, bool narrow)
+{
+    const int start = kCardInset + (narrow ? 4 : 8) + kTickBox + 4;
+    const int end = width - kCardInset - (narrow ? 12 : 16);
+    return std::max(1, narrow ? end - start : end - kAmountWidth - 2 * kGap - kFieldWidth - start);
+}
+
+// The drawn lines the figures take at a row's width: as many as the widest figures need there, so
+// that no row hides one and the rows stay alike.
+int figureLines(const core::CardLine &widest, const Fonts &fonts, int width, bool narrow)
+{
+    return std::max(1, core::cardLineCount(widest, fonts.small, figuresWidth(width, narrow)));
+}
+
+// Every row asks it at each layout and paint: the last answer is kept.
+int figuresHeight(const Fonts &fonts, int width, bool narrow)
+{
+    static struct
+    {
+        int width = -1;
+        bool narrow = false;
+        QFont font;
+        QString language;
+        int height = 0;
+    } last;
+    const QString language = core::languageNotifier().language();
+    if (width != last.width || narrow != last.narrow || fonts.small != last.font ||
+        language != last.language) {
+        const core::CardLine widest = widestFigures();
+        last = {width, narrow, fonts.small, language,
+                figureLines(widest, fonts, width, narrow) *
+                    core::cardLineHeight(widest, fonts.small)};
+    }
+    return last.height;
+}
+
+int rowHeight(const Fonts &fonts, int width, bool narrow)
 {
     const int title = fonts.titleHeight;
+    const int figures = figuresHeight(fonts, width, narrow);
     const int small = QFontMetrics(fonts.small).height();
     const int field = small + 2 + fieldHeight(fonts);
     if (narrow) {
-        return title + 2 * small + 8 + field + 20;
+        return title + figures + 8 + field + 20;
     }
-    return std::max(title + small + 4, field) + 24;
+    return std::max(title + figures + 4, field) + 24;
 }
 
 RowGeometry rowGeometry(const QRect &row, bool narrow, Qt::LayoutDirection direction,
@@ -125,14 +189,15 @@ RowGeometry rowGeometry(const QRect &row, bool narrow, Qt::LayoutDirection direc
     const int start = g.card.left() + (narrow ? 4 : 8);
     const int textStart = start + kTickBox + 4;
     const int end = g.card.right() + 1 - (narrow ? 12 : 16);
+    const int figures = figuresHeight(fonts, row.width(), narrow);
 
     if (narrow) {
         int y = row.top() + 10;
         g.tick = mirrored(QRect(start, y + (titleHeight - kTickBox) / 2, kTickBox, kTickBox));
         g.title = mirrored(QRect(textStart, y, end - textStart, titleHeight));
         y += titleHeight + 2;
-        g.figures = mirrored(QRect(textStart, y, end - textStart, 2 * small));
-        y += 2 * small + 6;
+        g.figures = mirrored(QRect(textStart, y, end - textStart, figures));
+        y += figures + 6;
         g.fieldLabel = mirrored(QRect(textStart, y, kFieldWidth + 40, small));
         y += small + 2;
         g.field = mirrored(QRect(textStart, y, kFieldWidth, boxHeight));
@@ -150,9 +215,9 @@ RowGeometry rowGeometry(const QRect &row, bool narrow, Qt::LayoutDirection direc
     g.field = mirrored(QRect(fieldLeft, fieldTop + small + 2, kFieldWidth, boxHeight));
     g.amount = mirrored(QRect(amountLeft, fieldTop + small + 2, kAmountWidth, boxHeight));
     const int textWidth = std::max(0, fieldLeft - kGap - textStart);
-    const int textTop = centre - (titleHeight + small + 4) / 2;
+    const int textTop = centre - (titleHeight + figures + 4) / 2;
     g.title = mirrored(QRect(textStart, textTop, textWidth, titleHeight));
-    g.figures = mirrored(QRect(textStart, textTop + titleHeight + 4, textWidth, small));
+    g.figures = mirrored(QRect(textStart, textTop + titleHeight + 4, textWidth, figures));
     return g;
 }
 
@@ -162,38 +227,6 @@ QTextOption lineOption(Qt::LayoutDirection direction, Qt::Alignment alignment = 
     option.setTextDirection(direction);
     option.setWrapMode(QTextOption::NoWrap);
     return option;
-}
-
-// The text in at most lines lines of rect's width, the last one cut with an ellipsis when more
-// would be needed.
-void drawWrapped(QPainter &painter, const QRect &rect, const QString &text, int lines,
-                 Qt::LayoutDirection direction)
-{
-    const QFontMetrics metrics(painter.font());
-    QTextOption option(Qt::AlignLeading);
-    option.setTextDirection(direction);
-    option.setWrapMode(QTextOption::WordWrap);
-    QTextLayout layout(text, painter.font());
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QStringList shown;
-    for (int i = 0; i < lines; ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) {
-            break;
-        }
-        line.setLineWidth(rect.width());
-        const bool last = i == lines - 1;
-        shown.append(
-            last ? metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, rect.width())
-                 : text.mid(line.textStart(), line.textLength()));
-    }
-    layout.endLayout();
-    for (int i = 0; i < shown.size(); ++i) {
-        const QRect lineRect(rect.left(), rect.top() + i * metrics.height(), rect.width(),
-                             metrics.height());
-        painter.drawText(lineRect, shown[i].trimmed(), lineOption(direction));
-    }
 }
 
 } // namespace
@@ -318,7 +351,8 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
-        return {1, rowHeight(Fonts(option.font), m_list->m_narrow) + 1};
+        return {1,
+                rowHeight(Fonts(option.font), m_list->viewport()->width(), m_list->m_narrow) + 1};
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -408,7 +442,11 @@ void ReorderRowDelegate::paintTitle(QPainter &painter, const ReorderCandidate &c
     };
     const int gap = 8;
     const int room = std::max(0, area.width() - badge.width() - 2 * gap);
-    const int codeWidth = std::min(whole(fonts.small, c.code), room / 3);
+    // The code (a barcode) stays whole while the name keeps its first word; the name gives way.
+    const QString firstWord = c.nom.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    const int nameLeast =
+        std::min(whole(fonts.name, c.nom), whole(fonts.name, firstWord + QChar(0x2026)));
+    const int codeWidth = std::min(whole(fonts.small, c.code), std::max(0, room - nameLeast));
     const int nameWidth = std::min(whole(fonts.name, c.nom), room - codeWidth);
     const auto place = [&](int x, int width) {
         return QStyle::visualRect(direction, area, QRect(x, area.top(), width, area.height()));
@@ -458,17 +496,8 @@ void ReorderRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     paintTitle(*painter, *c, g.title, direction, fonts);
 
-    painter->setFont(fonts.small);
-    painter->setPen(candidateIsLowStock(*c) ? palette::kDanger : palette::kMuted);
-    const QString figures = candidateFigures(*c);
-    if (m_list->m_narrow) {
-        drawWrapped(*painter, g.figures, figures, 2, direction);
-    } else {
-        painter->drawText(
-            g.figures,
-            QFontMetrics(fonts.small).elidedText(figures, Qt::ElideRight, g.figures.width()),
-            lineOption(direction));
-    }
+    core::paintCardLine(*painter, figuresLine(*c), g.figures, fonts.small,
+                        candidateIsLowStock(*c) ? palette::kDanger : palette::kMuted, direction);
 
     painter->setPen(palette::kMuted);
     painter->drawText(g.fieldLabel, core::tr("cmd_a_commander"), lineOption(direction));

@@ -9,6 +9,7 @@
 #include "core/ui/Icons.h"
 #include "core/ui/KeyRules.h"
 #include "core/ui/PeriodChips.h"
+#include "core/ui/WrappedLabel.h"
 #include "purchasing/ReorderCandidateList.h"
 #include "purchasing/SupplierOrdersState.h"
 
@@ -39,10 +40,9 @@ ReorderPanel::ReorderPanel(SupplierOrdersState &state, QWidget *parent)
     : QWidget(parent), m_state(state)
 {
     setObjectName(QStringLiteral("reorderPanel"));
-    auto *formula = new QLabel;
+    auto *formula = new core::WrappedLabel;
     formula->setObjectName(QStringLiteral("formulaLabel"));
     formula->setProperty("look", QStringLiteral("lineDetail"));
-    formula->setWordWrap(true);
     core::bindText(formula, "cmd_formule");
 
     m_list = new ReorderCandidateList(state.reorder);

@@ -144,11 +144,10 @@ core::RecordCard SupplierOrderListPanel::lineCard(const SupplierOrder &order, in
     card.leading = {core::cardIcon(QStringLiteral("inventory_2"), palette::kMuted)};
     card.title = {core::cardUserText(line.nom)};
     card.subtitle = {core::cardUserText(line.code)};
-    card.trailing = {
-        core::cardText(core::isolateNumber(core::formatDecimal(line.quantite)) + QLatin1Char(' ') +
-                       catalogue::unitLabel(line.unite) + QStringLiteral("  x  ") +
-                       core::formatMoneyDisplay(line.prix_achat) + QStringLiteral("  =  ") +
-                       core::formatMoneyDisplay(line.quantite * line.prix_achat))};
+    card.trailing = {core::cardText(
+        catalogue::quantityWithUnit(line.quantite, line.unite) + QStringLiteral("  x  ") +
+        core::formatMoneyDisplay(line.prix_achat) + QStringLiteral("  =  ") +
+        core::formatMoneyDisplay(line.quantite * line.prix_achat))};
     return card;
 }
 

@@ -19,6 +19,7 @@
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/Palette.h"
 #include "core/ui/Theme.h"
+#include "core/ui/WrappedLabel.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -240,10 +241,9 @@ QWidget *ShortcutPicker::buildEmptyPage()
     column->addStretch();
     column->addWidget(core::iconLabel(QStringLiteral("grid_view"), core::palette::kFaint, 64), 0,
                       Qt::AlignHCenter);
-    auto *text = new QLabel;
+    auto *text = new core::WrappedLabel;
     text->setProperty("look", QStringLiteral("help"));
     text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
     core::bindText(text, "racc_aucun");
     column->addWidget(text);
     auto *add = new QPushButton(

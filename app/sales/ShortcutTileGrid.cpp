@@ -254,8 +254,7 @@ void ShortcutTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     line(core::formatMoneyDisplay(m_picker->tilePrice(*product)), priceFont,
          core::palette::kPriceOnPicture);
     const double stock = catalogue::roundStock(product->stock);
-    line(core::labelled("prod_stock", core::isolateNumber(core::formatDecimal(stock)) + u' ' +
-                                          catalogue::unitLabel(product->unite)),
+    line(core::labelled("prod_stock", catalogue::quantityWithUnit(stock, product->unite)),
          stockFont, stock > 0 ? core::palette::light(179) : core::palette::kNoStockOnPicture);
 
     const double quantity = m_picker->m_quantityOf ? m_picker->m_quantityOf(product->id) : 0.0;

@@ -5,6 +5,7 @@
 #include "core/i18n/Retranslate.h"
 #include "core/ui/FlowLayout.h"
 #include "core/ui/Icons.h"
+#include "core/ui/WrappedLabel.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -36,13 +37,12 @@ QWidget *pairWidget(const DetailPair &pair)
     column->setSpacing(2);
     auto *label = new QLabel(core::tr(pair.labelKey));
     label->setProperty("look", QStringLiteral("pairLabel"));
-    auto *value = new QLabel;
+    QLabel *value = pair.wraps ? new core::WrappedLabel : new QLabel;
     value->setObjectName(pair.objectName);
     value->setTextFormat(Qt::PlainText);
     value->setProperty("look", QStringLiteral("pairValue"));
     value->setProperty("bold", pair.bold);
     value->setProperty("tone", pair.tone);
-    value->setWordWrap(pair.wraps);
     core::setDirectedText(value, pair.value);
     // Read out as one: the caption, then the value it names.
     value->setAccessibleName(core::labelled(label->text(), pair.value));

@@ -5,6 +5,7 @@
 #include "core/i18n/LineText.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
+#include "core/ui/WrappedLabel.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -16,9 +17,10 @@ namespace {
 constexpr int kNameRoom = 160;
 constexpr int kCellGap = 8;
 
-QLabel *text(const QString &value, const char *look, Qt::Alignment alignment = Qt::AlignLeading)
+QLabel *text(const QString &value, const char *look, Qt::Alignment alignment = Qt::AlignLeading,
+             bool wraps = false)
 {
-    auto *label = new QLabel;
+    QLabel *label = wraps ? new core::WrappedLabel : new QLabel;
     label->setTextFormat(Qt::PlainText);
     if (look) {
         label->setProperty("look", QString::fromLatin1(look));
@@ -36,8 +38,7 @@ QWidget *stacked(const QString &name, std::initializer_list<std::pair<QString, c
     auto *column = new QVBoxLayout(widget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    auto *title = text(name, "lineName");
-    title->setWordWrap(true);
+    auto *title = text(name, "lineName", Qt::AlignLeading, true);
     column->addWidget(title);
     for (const auto &[value, look] : below) {
         if (!value.isEmpty()) {
@@ -52,8 +53,7 @@ QWidget *stacked(const QString &name, std::initializer_list<std::pair<QString, c
 DetailLine detailLine(const QString &name, const QString &code, double price, double quantity,
                       const QString &unit, std::optional<double> cost)
 {
-    const QString quantityText = core::isolateNumber(core::formatDecimal(quantity)) +
-                                 QLatin1Char(' ') + catalogue::unitLabel(unit);
+    const QString quantityText = catalogue::quantityWithUnit(quantity, unit);
     DetailLine line{.name = name,
                     .code = code,
                     .compactLine =

@@ -9,6 +9,7 @@
 #include "core/ui/Icons.h"
 #include "core/ui/KeyRules.h"
 #include "core/ui/RowAction.h"
+#include "core/ui/WrappedLabel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -51,12 +52,11 @@ VoucherDetailScreen::VoucherDetailScreen(const VoucherDetailKind &kind, qint64 i
     auto *textColumn = new QVBoxLayout(textPage);
     textColumn->setSpacing(16);
     textColumn->addStretch();
-    m_pageText = new QLabel;
+    m_pageText = new core::WrappedLabel;
     m_pageText->setObjectName(QStringLiteral("pageText"));
     m_pageText->setProperty("look", QStringLiteral("placeholder"));
     m_pageText->setTextFormat(Qt::PlainText);
     m_pageText->setAlignment(Qt::AlignCenter);
-    m_pageText->setWordWrap(true);
     textColumn->addWidget(m_pageText);
     m_back = new QPushButton;
     m_back->setObjectName(QStringLiteral("backButton"));

@@ -45,8 +45,7 @@ PendingScan &pendingScan()
 
 QString stockText(double quantity, const QString &unit)
 {
-    return core::isolateNumber(core::formatDecimal(quantity)) + QLatin1Char(' ') +
-           catalogue::unitLabel(unit);
+    return catalogue::quantityWithUnit(quantity, unit);
 }
 
 QString codeAndStock(const QString &code, double stock, const QString &unit)

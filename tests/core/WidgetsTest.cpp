@@ -872,6 +872,7 @@ TEST_F(CardListTest, ARowShortOfRoomNeverHidesAFigure)
         QStringList figures;
         QStringList words;
         QString badge; // drawn only while the name is whole
+        QString joint; // drawn on the line of the first word, however the words are cut
     };
     // A card of the three lines with count actions.
     const auto makeCard = [](core::CardLine title, core::CardLine subtitle, core::CardLine trailing,
@@ -895,14 +896,16 @@ TEST_F(CardListTest, ARowShortOfRoomNeverHidesAFigure)
                   3),
          {QStringLiteral("0550 12 34 56"), money(9600000)},
          {QStringLiteral("Boulangerie-Pâtisserie")},
-         QStringLiteral("Grossiste")},
+         QStringLiteral("Grossiste"),
+         {}},
         {"an Arabic name keeps its first word",
          makeCard({core::cardUserText(arabicName, {}, QFont::DemiBold),
                    core::cardChip(QStringLiteral("Grossiste"), core::palette::kPrimary)},
                   {}, {core::cardText(money(12850000), {}, QFont::Bold)}, 2),
          {money(12850000)},
          {QStringLiteral("مؤسسة")},
-         QStringLiteral("Grossiste")},
+         QStringLiteral("Grossiste"),
+         {}},
         {"prices move whole to a line of their own",
          makeCard(
              {core::cardUserText(QStringLiteral("ثلاجة Condor CRF-T42 سعة 420 لتر"), {},
@@ -919,6 +922,7 @@ TEST_F(CardListTest, ARowShortOfRoomNeverHidesAFigure)
              3),
          {money(1185000), money(1290000), money(1270000), money(1250000), QStringLiteral("1 250")},
          {QStringLiteral("ثلاجة")},
+         {},
          {}},
         {"a note gives way to the balance and the amount",
          makeCard({core::cardText(QStringLiteral("Versement fournisseur"), {}, QFont::DemiBold),
@@ -932,7 +936,29 @@ TEST_F(CardListTest, ARowShortOfRoomNeverHidesAFigure)
                   1),
          {QStringLiteral("07/03/2025 08:10"), money(12345678.9), money(2500000)},
          {QStringLiteral("Condor")},
+         {},
          {}},
+        {"a payment keeps its party's beginning, the colon and its note's beginning, the party's "
+         "name holding the row's separator",
+         makeCard({core::cardText(QStringLiteral("Versement client"), {}, QFont::DemiBold),
+                   core::cardText(QStringLiteral("   ") +
+                                  core::isolated(QStringLiteral("Boulangerie Ben Ahmed") +
+                                                 core::kRowSeparator.toString() +
+                                                 QStringLiteral("Fils (Bab Ezzouar)")) +
+                                  QStringLiteral(" : ")),
+                   core::cardText(core::isolated(
+                       QStringLiteral("chèque BDL n° 7781 remis par le fils aîné au comptoir")))},
+                  {core::cardText(
+                      core::joinedLine({core::isolateNumber(QStringLiteral("07/03/2025 10:30")),
+                                        core::isolated(QStringLiteral("admin")),
+                                        core::labelled("bal_solde_apres", money(14335000))}))},
+                  {core::cardText(core::formatSignedMoneyDisplay(1250000), core::palette::kSuccess,
+                                  QFont::Bold)},
+                  0),
+         {QStringLiteral("07/03/2025 10:30"), money(14335000), money(1250000)},
+         {QStringLiteral("Boulangerie"), QStringLiteral("chèque")},
+         {},
+         QStringLiteral(":")},
     };
     const auto plain = [](QString text) {
         text.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
@@ -957,6 +983,17 @@ TEST_F(CardListTest, ARowShortOfRoomNeverHidesAFigure)
                 }
                 for (const QString &word : c.words) {
                     EXPECT_TRUE(testsupport::drawsWhole(runs, word, row)) << word.toStdString();
+                }
+                if (!c.joint.isEmpty()) {
+                    const auto firstWord =
+                        std::find_if(runs.begin(), runs.end(), [&](const auto &run) {
+                            return run.text.contains(c.words.first());
+                        });
+                    ASSERT_NE(firstWord, runs.end());
+                    EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [&](const auto &run) {
+                        return run.text.contains(c.joint) &&
+                               std::abs(run.rect.top() - firstWord->rect.top()) < 1;
+                    })) << "the joint is lost";
                 }
                 const bool nameCut = std::any_of(runs.begin(), runs.end(), [&](const auto &run) {
                     return run.text.contains(QChar(0x2026)) && !c.words.isEmpty() &&
@@ -1211,7 +1248,10 @@ TEST(CardTextTest, EllipsisNeverCutsInsideAnAmount)
         const bool whole = shown.contains(amount);
         EXPECT_TRUE(whole || !shown.contains(QLatin1Char('1'))) << shown.toStdString();
         if (shown != text) {
-            EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+            // The ellipsis held to the Latin letters before it.
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("\u2026\u200E")) ||
+                        shown == QStringLiteral("\u2026"))
+                << shown.toStdString();
         }
     }
     EXPECT_EQ(core::elideKeepingNumbers(text, metrics, 100000), text);
@@ -1225,13 +1265,69 @@ TEST(CardTextTest, EllipsisNeverCutsInsideAnAmount)
         QString shown;
     } cases[] = {
         {"the room ends inside the digits",
-         metrics.horizontalAdvance(QStringLiteral("Sucre 1\u00A05…")), QStringLiteral("Sucre…")},
-        {"the room ends inside the currency", whole - 1, QStringLiteral("Sucre…")},
+         metrics.horizontalAdvance(QStringLiteral("Sucre 1\u00A05…")),
+         QStringLiteral("Sucre…\u200E")},
+        {"the room ends inside the currency", whole - 1, QStringLiteral("Sucre…\u200E")},
         {"the room holds the whole amount", whole, bare},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.behaviour);
         EXPECT_EQ(core::elideKeepingNumbers(bare, metrics, c.room), c.shown);
+    }
+}
+
+// A name cut short shows its beginning and the ellipsis right after the last letters kept, at the
+// end of their own reading direction, on an Arabic screen as on a French one: after a Latin word
+// on its right, after an Arabic word on its left, never across the name at the line's end.
+TEST(CardTextTest, TheEllipsisFollowsTheLastWordKept)
+{
+    const QFont font = QApplication::font();
+    const QFontMetrics metrics(font);
+    const struct
+    {
+        const char *behaviour;
+        QString name;
+        QString kept; // the room: this beginning and an ellipsis
+    } cases[] = {
+        {"a Latin name", QStringLiteral("Boulangerie-Pâtisserie Ben Ahmed et Fils"),
+         QStringLiteral("Boulangerie-Pâtisserie Ben")},
+        {"an Arabic name cut inside its Latin brand",
+         QStringLiteral("ثلاجة Condor CRF-T42 سعة 420 لتر"), QStringLiteral("ثلاجة Condor")},
+        {"a Latin brand cut inside its Arabic words",
+         QStringLiteral("Condor ثلاجة كبيرة سعة 420 لتر"), QStringLiteral("Condor ثلاجة")},
+    };
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.behaviour << (direction == Qt::RightToLeft ? " rtl" : " ltr"));
+            const QString shown = core::elidedIsolated(
+                c.name, metrics, metrics.horizontalAdvance(c.kept + QChar(0x2026)) + 1);
+            const qsizetype ellipsis = shown.indexOf(QChar(0x2026));
+            ASSERT_GE(ellipsis, 0) << shown.toStdString();
+            qsizetype letter = ellipsis - 1;
+            while (letter > 0 && !shown.at(letter).isLetterOrNumber()) {
+                --letter;
+            }
+            QTextLayout layout(shown, font);
+            QTextOption option;
+            option.setTextDirection(direction);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(2000);
+            layout.endLayout();
+            // The middle of a character as drawn.
+            const auto middle = [&line](qsizetype at) {
+                return (line.cursorToX(int(at), QTextLine::Leading) +
+                        line.cursorToX(int(at), QTextLine::Trailing)) /
+                       2;
+            };
+            const bool latin = shown.at(letter).direction() == QChar::DirL;
+            const qreal gap = middle(ellipsis) - middle(letter);
+            EXPECT_TRUE(latin ? gap > 0 : gap < 0) << shown.toStdString() << " gap " << gap;
+            EXPECT_LT(std::abs(gap), metrics.horizontalAdvance(QStringLiteral("W…")))
+                << shown.toStdString();
+        }
     }
 }
 
@@ -2154,8 +2250,41 @@ TEST_F(WidgetsTest, LoadPagesSayTheFailureOrTheirOwnTextInTheLanguageShown)
 // ---- WrappedLabel ------------------------------------------------------------------------------
 
 // A wrapped label keeps its heights only while nothing that shapes its text changes: after each
-// change it answers, at every width, what a plain wrapped label in the same state answers.
-TEST(WrappedLabelTest, AnswersAsAPlainLabelAfterEachChangeThatShapesItsText)
+// change it answers, at every width, what a new wrapped label in the same state answers.
+// A wrapped label draws every line inside its box, in both directions: the first letters of a
+// Latin name wrapped in an Arabic label included (the blanks that end its lines stand outside the
+// letters). A figure and its unit, and a model code with its hyphen, stand on one line.
+TEST(WrappedLabelTest, EveryLineStandsInsideItsBoxWithItsWordsWhole)
+{
+    const QString text =
+        QStringLiteral("Lot professionnel de matériel de boulangerie Condor CRF-T42 inox, ") +
+        core::isolateNumber(QStringLiteral("17")) + QChar(0x00A0) + QStringLiteral("pièce");
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        for (int width = 90; width <= 330; width += 6) {
+            SCOPED_TRACE(testing::Message()
+                         << (direction == Qt::RightToLeft ? "rtl " : "ltr ") << width);
+            core::WrappedLabel label;
+            label.setLayoutDirection(direction);
+            label.setText(QChar(direction == Qt::RightToLeft ? 0x200F : 0x200E) + text);
+            label.resize(width, label.heightForWidth(width));
+            const QList<testsupport::DrawnText> runs = testsupport::drawnTexts(label);
+            ASSERT_FALSE(runs.isEmpty());
+            for (const testsupport::DrawnText &run : runs) {
+                if (!run.text.trimmed().isEmpty()) {
+                    EXPECT_GE(run.rect.left(), -0.5) << run.text.toStdString();
+                    EXPECT_LE(run.rect.right(), width + 0.5) << run.text.toStdString();
+                }
+            }
+            for (const QString &whole :
+                 {QStringLiteral("Lot"), QStringLiteral("CRF-T42"), QStringLiteral("17 pièce")}) {
+                EXPECT_TRUE(testsupport::drawsWhole(runs, whole, label.rect()))
+                    << whole.toStdString();
+            }
+        }
+    }
+}
+
+TEST(WrappedLabelTest, AnswersAsANewLabelAfterEachChangeThatShapesItsText)
 {
     struct Change
     {
@@ -2180,9 +2309,8 @@ TEST(WrappedLabelTest, AnswersAsAPlainLabelAfterEachChangeThatShapesItsText)
     };
     const std::vector<int> widths = {60, 160, 480};
     core::WrappedLabel wrapped;
-    QLabel plain;
-    plain.setWordWrap(true);
-    for (QLabel *label : {static_cast<QLabel *>(&wrapped), &plain}) {
+    core::WrappedLabel plain;
+    for (QLabel *label : {static_cast<QLabel *>(&wrapped), static_cast<QLabel *>(&plain)}) {
         label->setText(QStringLiteral("Farine de blé tendre type 55, sac de 25 kg"));
     }
     for (const Change &change : changes) {

@@ -85,7 +85,7 @@ TEST_P(SupplierOrdersScreenTest, ASuggestedProductIsTickedWithItsQuantityAndTheW
     EXPECT_EQ(ordersTabText(), core::tr("cmd_onglet_bons") + u" (0)"_s);
     if (!arabic()) {
         EXPECT_EQ(purchasing::candidateFigures(*list()->rows().front()),
-                  u"Stock : \u206610\u2069 pièce  •  Stock minimum : \u20665\u2069  •  "
+                  u"Stock : \u206610\u2069\u00A0pièce  •  Stock minimum : \u20665\u2069  •  "
                   "Ventes / jour : \u20661\u2069  •  Délais : \u206614\u2069 jours"_s);
     }
 
@@ -358,9 +358,9 @@ TEST_P(SupplierOrdersScreenTest, ReceivingOpensThePurchaseVoucherAndAPendingOrde
     pending.onTap();
     const core::RecordCard line = orders()->rowCard(orders()->rowOfOrder(first) + 1);
     EXPECT_EQ(core::cardLineText(line.title), core::isolated(u"Huile"_s));
-    EXPECT_EQ(core::cardLineText(line.trailing), u"\u20662\u2069 "_s + core::tr("unite_litre") +
-                                                     u"  x  "_s + money("150,00") + u"  =  "_s +
-                                                     money("300,00"));
+    EXPECT_EQ(core::cardLineText(line.trailing),
+              u"\u20662\u2069\u00A0"_s + core::tr("unite_litre") + u"  x  "_s + money("150,00") +
+                  u"  =  "_s + money("300,00"));
     EXPECT_EQ(orders()->list()->itemCount(), 5);
 
     std::optional<qint64> receivedOrder;

@@ -230,7 +230,10 @@ TEST_P(SaleTabsScreenTest, ThreeLongNamedSalesKeepTheCurrentOneAndThePlusInView)
         EXPECT_TRUE(label.startsWith(QString::number(i + 1) + QStringLiteral(". \u2068") +
                                      names[i].left(3)))
             << label.toStdString();
-        EXPECT_TRUE(label.endsWith(QStringLiteral("…\u2069"))) << label.toStdString();
+        // The ellipsis, held to the letters before it by their direction's mark, ends the name.
+        EXPECT_TRUE(label.endsWith(QStringLiteral("…\u200E\u2069")) ||
+                    label.endsWith(QStringLiteral("…\u200F\u2069")))
+            << label.toStdString();
     }
 }
 

@@ -886,7 +886,8 @@ TEST_P(SaleVoucherTest, ALongClientNameInTheOpenListShowsItsBeginningThenTheElli
     const QString shown = shownPartyName(client);
     EXPECT_TRUE(shown.startsWith(QChar(0x2068) + QStringLiteral("Boulangerie")))
         << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(QStringLiteral("…") + QChar(0x2069))) << shown.toStdString();
+    // The ellipsis held to the Latin letters before it.
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("…\u200E") + QChar(0x2069))) << shown.toStdString();
 }
 
 TEST_P(SaleVoucherTest, TheClientLineReadsInTheInterfacesDirectionWithTheRankNameIsolated)

@@ -324,10 +324,11 @@ TEST_P(ShortcutPickerTest, ALongLatinNameEndsWithItsEllipsisAtItsOwnEnd)
                      [](const testsupport::DrawnText &run) { return run.text.contains(u'…'); });
     ASSERT_NE(ellipsis, runs.end());
     const auto words = [](QString text) {
-        return text.remove(QRegularExpression(QStringLiteral("[\\x{2066}-\\x{2069}…]"))).trimmed();
+        return text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{2066}-\\x{2069}…]")))
+            .trimmed();
     };
     EXPECT_TRUE(ellipsis->text.trimmed()
-                    .remove(QRegularExpression(QStringLiteral("[\\x{2066}-\\x{2069}]")))
+                    .remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{2066}-\\x{2069}]")))
                     .endsWith(u'…'))
         << ellipsis->text.toStdString();
     for (const testsupport::DrawnText &run : runs) {

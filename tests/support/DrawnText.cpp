@@ -110,7 +110,7 @@ namespace {
 
 QString bare(QString text)
 {
-    static const QString marks = QStringLiteral("\u200e\u200f\u2066\u2067\u2068\u2069");
+    static const QString marks = QStringLiteral("\u200e\u200f\u2060\u2066\u2067\u2068\u2069");
     text.removeIf([](QChar c) { return marks.contains(c); });
     return text.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' '));
 }

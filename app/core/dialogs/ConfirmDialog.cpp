@@ -6,6 +6,7 @@
 #include "core/ui/DialogScrim.h"
 #include "core/ui/Icons.h"
 #include "core/ui/Palette.h"
+#include "core/ui/WrappedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,10 +66,9 @@ ConfirmDialog::ConfirmDialog(const ConfirmRequest &request, QWidget *parent)
     bindText(title, request.titleKey.toUtf8().constData());
     layout->addWidget(title);
 
-    m_message = new QLabel(this);
+    m_message = new core::WrappedLabel(this);
     m_message->setObjectName(QStringLiteral("confirmMessage"));
     m_message->setTextFormat(Qt::RichText);
-    m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     onRetranslate(m_message, [this] {
         m_message->setText(buildMessage(m_request));

@@ -5,6 +5,7 @@
 #include "core/text/Period.h"
 #include "core/ui/DialogScrim.h"
 #include "core/ui/Theme.h"
+#include "core/ui/WrappedLabel.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -251,10 +252,9 @@ DateRangeDialog::DateRangeDialog(QWidget *parent, QDate first, const DateRange &
         field->setLayoutDirection(Qt::LeftToRight);
         field->setAlignment(Qt::AlignCenter);
     }
-    m_errorLabel = new QLabel(entryPage);
+    m_errorLabel = new core::WrappedLabel(entryPage);
     m_errorLabel->setObjectName(QStringLiteral("errorLabel"));
     m_errorLabel->setProperty("look", QStringLiteral("error"));
-    m_errorLabel->setWordWrap(true);
     auto *entryGrid = new QGridLayout(entryPage);
     entryGrid->addWidget(startLabel, 0, 0);
     entryGrid->addWidget(m_startEdit, 0, 1);

@@ -11,6 +11,7 @@
 #include "core/ui/KeyRules.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/Palette.h"
+#include "core/ui/WrappedLabel.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -210,11 +211,10 @@ FormDialog::FormDialog(bool edit, QWidget *parent) : QDialog(parent), m_edit(edi
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(24, 16, 24, 16);
     bodyColumn->setSpacing(14);
-    m_error = new QLabel;
+    m_error = new core::WrappedLabel;
     m_error->setObjectName(QStringLiteral("errorBanner"));
     m_error->setProperty("look", QStringLiteral("errorBanner"));
     m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
     m_error->hide();
     onRetranslate(m_error, [this] {
         m_error->setText(m_errorKey.isEmpty() ? QString() : core::tr(m_errorKey));
@@ -497,9 +497,8 @@ QLineEdit *priceField(const char *objectName)
 
 QLabel *fieldNote(const char *noteKey)
 {
-    auto *note = new QLabel;
+    auto *note = new core::WrappedLabel;
     note->setProperty("look", QStringLiteral("fieldNote"));
-    note->setWordWrap(true);
     bindText(note, noteKey);
     return note;
 }

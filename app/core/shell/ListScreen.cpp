@@ -12,6 +12,7 @@
 #include "core/ui/KeyRules.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/PeriodChips.h"
+#include "core/ui/WrappedLabel.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -128,10 +129,9 @@ void ListScreen::setHeading(const QString &icon, const char *titleKey, const QSt
 
 void ListScreen::setHelpText(const char *key, const QString &objectName)
 {
-    auto *help = new QLabel;
+    auto *help = new core::WrappedLabel;
     help->setObjectName(objectName);
     help->setProperty("look", QStringLiteral("help"));
-    help->setWordWrap(true);
     bindText(help, key);
     auto *header = qobject_cast<QVBoxLayout *>(m_header->layout());
     header->insertWidget(m_heading ? 1 : 0, help);

@@ -6,6 +6,7 @@
 #include "core/ui/Icons.h"
 #include "core/ui/KeyRules.h"
 #include "core/ui/Palette.h"
+#include "core/ui/WrappedLabel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -37,9 +38,8 @@ QWidget *centred(const QList<QWidget *> &content, int spacing)
 LoadPages::LoadPages(QWidget *content, const QList<QWidget *> &underError, QWidget *parent)
     : QStackedWidget(parent)
 {
-    m_errorText = new QLabel;
+    m_errorText = new core::WrappedLabel;
     m_errorText->setObjectName(QStringLiteral("loadErrorText"));
-    m_errorText->setWordWrap(true);
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setTextFormat(Qt::PlainText);
     insertWidget(LoadingPage, centred({new BusyIndicator}, 0));

@@ -18,6 +18,7 @@
 #include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
 #include "core/ui/Theme.h"
+#include "core/ui/WrappedLabel.h"
 
 #include <QAction>
 #include <QEvent>
@@ -179,10 +180,9 @@ QFrame *LoginScreen::buildCard()
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
     column->addSpacing(4);
-    auto *subtitle = new QLabel(card);
+    auto *subtitle = new core::WrappedLabel(card);
     subtitle->setObjectName(QStringLiteral("subtitle"));
     subtitle->setAlignment(Qt::AlignCenter);
-    subtitle->setWordWrap(true);
     bindText(subtitle, "login_sous_titre");
     column->addWidget(subtitle);
     column->addSpacing(24);
@@ -195,9 +195,8 @@ QFrame *LoginScreen::buildCard()
     errorRow->addWidget(
         iconLabel(QStringLiteral("warning_amber"), palette::kDangerInk, 20, m_errorBox), 0,
         Qt::AlignTop);
-    m_errorText = new QLabel(m_errorBox);
+    m_errorText = new core::WrappedLabel(m_errorBox);
     m_errorText->setObjectName(QStringLiteral("errorText"));
-    m_errorText->setWordWrap(true);
     m_errorText->setTextFormat(Qt::PlainText);
     errorRow->addWidget(m_errorText, 1);
     onRetranslate(m_errorText, [this] {

@@ -6,6 +6,7 @@
 #include "core/ui/AccessNames.h"
 #include "core/ui/Icons.h"
 #include "core/ui/ReaderEvents.h"
+#include "core/ui/WrappedLabel.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -79,10 +80,9 @@ MessageBar::MessageBar(QWidget *host, bool ok) : QFrame(host), m_ok(ok)
     layout->addWidget(iconLabel(ok ? QStringLiteral("check_circle") : QStringLiteral("error"),
                                 palette::kOnPrimary, 22, this),
                       0, Qt::AlignVCenter);
-    m_label = new QLabel(this);
+    m_label = new core::WrappedLabel(this);
     m_label->setObjectName(QStringLiteral("messageText"));
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setWordWrap(true);
     // The bar's own name already says its text.
     m_label->setBuddy(this);
     layout->addWidget(m_label, 1);

@@ -5,6 +5,7 @@
 #include "core/shell/RouteTable.h"
 #include "core/ui/Icons.h"
 #include "core/ui/Palette.h"
+#include "core/ui/WrappedLabel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -25,10 +26,9 @@ PlaceholderPage::PlaceholderPage(const MenuEntry *entry, QWidget *parent)
     auto *icon =
         iconLabel(entry ? QString::fromLatin1(entry->icon) : QStringLiteral("construction"),
                   palette::kFaint, 64, body);
-    auto *text = new QLabel(body);
+    auto *text = new core::WrappedLabel(body);
     text->setObjectName(QStringLiteral("placeholderText"));
     text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
     text->setProperty("look", QStringLiteral("placeholder"));
     bindText(text, "construction");
 

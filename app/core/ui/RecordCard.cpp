@@ -134,11 +134,13 @@ struct Unit
     int minWidth = 0;  // the narrowest it may be cut to (a name: its first word and an ellipsis)
 };
 
-// A user's text in a part: what stands before its isolate, and the words inside it.
+// A user's text in a part: what stands before its isolate, the words inside it, and what follows
+// it (the " : " between a payment's party and its note).
 struct IsolatedWords
 {
     QString before;
     QString words;
+    QString after;
 };
 
 std::optional<IsolatedWords> isolatedWords(const QString &text)
@@ -149,7 +151,8 @@ std::optional<IsolatedWords> isolatedWords(const QString &text)
     }
     const qsizetype close = text.indexOf(QChar(0x2069), open);
     return IsolatedWords{text.left(open),
-                         text.mid(open + 1, (close < 0 ? text.size() : close) - open - 1)};
+                         text.mid(open + 1, (close < 0 ? text.size() : close) - open - 1),
+                         close < 0 ? QString() : text.mid(close + 1)};
 }
 
 Role partRole(const CardPiece &piece, const QString &text)
@@ -170,22 +173,23 @@ Role partRole(const CardPiece &piece, const QString &text)
     }
 }
 
-// The part cut to width: a name keeps its beginning, in its own direction, then the ellipsis;
-// anything else is cut between its figures (elideKeepingNumbers).
+// The part cut to width: a name keeps its beginning, in its own direction, then the ellipsis, and
+// what follows it (a separator before a note); anything else is cut between its figures
+// (elideKeepingNumbers).
 QString cutPart(const Unit &unit, const QFontMetrics &metrics, int width)
 {
     const std::optional<IsolatedWords> user = isolatedWords(unit.text);
     if (unit.role != Role::Name || !user) {
         return elideKeepingNumbers(unit.text, metrics, width);
     }
-    const int before = metrics.horizontalAdvance(user->before);
-    for (int room = width - before; room > 0; room -= 2) {
-        const QString cut = user->before + elidedIsolated(user->words, metrics, room);
+    const int around = metrics.horizontalAdvance(user->before + user->after);
+    for (int room = width - around; room > 0; room -= 2) {
+        const QString cut = user->before + elidedIsolated(user->words, metrics, room) + user->after;
         if (metrics.horizontalAdvance(cut) <= width) {
             return cut;
         }
     }
-    return user->before + isolated(QString(QChar(0x2026)));
+    return user->before + isolated(QString(QChar(0x2026))) + user->after;
 }
 
 // The narrowest a name may be cut to: its first word and the ellipsis.
@@ -197,8 +201,9 @@ int narrowestName(const QString &text, const QFontMetrics &metrics)
     if (!user || first.size() >= user->words.trimmed().size()) {
         return metrics.horizontalAdvance(text);
     }
-    return std::min(metrics.horizontalAdvance(text),
-                    metrics.horizontalAdvance(user->before + isolated(first + QChar(0x2026))));
+    return std::min(
+        metrics.horizontalAdvance(text),
+        metrics.horizontalAdvance(user->before + isolated(first + QChar(0x2026)) + user->after));
 }
 
 // Where a text is cut: the end of the part before the cut and the start of the part after it.
@@ -656,6 +661,41 @@ int leadingGap(bool narrow)
 
 } // namespace
 
+int cardLineCount(const CardLine &line, const QFont &font, int width)
+{
+    return lineCount(line, font, width);
+}
+
+int cardLineHeight(const CardLine &line, const QFont &font)
+{
+    return drawnLineHeight(line, font);
+}
+
+void paintCardLine(QPainter &painter, const CardLine &line, const QRect &area, const QFont &font,
+                   const QColor &colour, Qt::LayoutDirection direction)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintLine(painter, line, area, font, colour, direction);
+    painter.restore();
+}
+
+QString withEllipsis(const QString &kept)
+{
+    for (qsizetype at = kept.size() - 1; at >= 0; --at) {
+        switch (kept.at(at).direction()) {
+        case QChar::DirL:
+            return kept + QChar(0x2026) + QChar(0x200E);
+        case QChar::DirR:
+        case QChar::DirAL:
+            return kept + QChar(0x2026) + QChar(0x200F);
+        default:
+            break;
+        }
+    }
+    return kept + QChar(0x2026);
+}
+
 QString elideKeepingNumbers(const QString &text, const QFontMetrics &metrics, int width)
 {
     if (metrics.horizontalAdvance(text) <= width) {
@@ -676,12 +716,12 @@ QString elideKeepingNumbers(const QString &text, const QFontMetrics &metrics, in
     };
     // The text before a cut, without the blanks and separators that would dangle before the
     // ellipsis ("750,00 DA /…").
-    const auto shortened = [&text, ellipsis](qsizetype cut) -> QString {
+    const auto shortened = [&text](qsizetype cut) -> QString {
         while (cut > 0 && (text.at(cut - 1).isSpace() || text.at(cut - 1) == QLatin1Char('/') ||
                            text.at(cut - 1) == QChar(0x2022))) {
             --cut;
         }
-        return text.left(cut) + ellipsis;
+        return withEllipsis(text.left(cut));
     };
     // Qt's own elision gives where to start; its measure of a text with isolates can be wider
     // than it says, so each cut is measured again until one fits.
@@ -698,7 +738,16 @@ QString elideKeepingNumbers(const QString &text, const QFontMetrics &metrics, in
 
 QString elidedIsolated(const QString &text, const QFontMetrics &metrics, int width)
 {
-    return isolated(metrics.elidedText(text, Qt::ElideRight, width));
+    const QString elided = metrics.elidedText(text, Qt::ElideRight, width);
+    // Qt puts its ellipsis after the letters it keeps, the direction marks it keeps behind it.
+    const qsizetype ellipsis = elided.lastIndexOf(QChar(0x2026));
+    const bool cut =
+        ellipsis >= 0 && std::all_of(elided.begin() + ellipsis + 1, elided.end(),
+                                     [](QChar c) { return c.category() == QChar::Other_Format; });
+    if (!cut) {
+        return isolated(elided);
+    }
+    return isolated(withEllipsis(elided.left(ellipsis)) + elided.mid(ellipsis + 1));
 }
 
 CardPiece cardText(const QString &text, const QColor &colour, int weight, int pixels)

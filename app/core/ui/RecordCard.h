@@ -60,6 +60,12 @@ CardPiece cardPicture(const QPixmap &picture, int size = 48);
 // The piece with a tooltip (shown when the mouse rests on it).
 CardPiece withToolTip(CardPiece piece, const QString &toolTip);
 
+// The kept beginning of a text cut short and the ellipsis, held to the direction of the letters
+// before it by a direction mark: the ellipsis stands right after the last word kept, at the end of
+// that word's own reading direction, never across the line at the end of the line's ("Condor
+// CRF-T4…" inside an Arabic name on an Arabic screen, not "…Condor CRF-T4").
+QString withEllipsis(const QString &kept);
+
 // The text cut with an ellipsis at its end to fit width, never inside an amount or a number:
 // "Total 1 500,00 DA" cut inside the amount gives "Total…", not "Total 1 5…". An isolated run
 // (U+2066…U+2069, as amounts are shown) and a run of digits with its grouping blanks, separators
@@ -71,6 +77,14 @@ QString elideKeepingNumbers(const QString &text, const QFontMetrics &metrics, in
 // direction, after a Latin name inside an Arabic line ("Lait UHT…", not "…Lait UHT"). Isolating the
 // text first would not do: the ellipsis would be put after the isolate, in the line's direction.
 QString elidedIsolated(const QString &text, const QFontMetrics &metrics, int width);
+
+// A card line drawn outside a card (a row of its own make): how many drawn lines it takes at
+// width, each of lineHeight, and the line drawn in its area as a card draws it, each figure whole,
+// on as many drawn lines as the area's height holds.
+int cardLineCount(const CardLine &line, const QFont &font, int width);
+int cardLineHeight(const CardLine &line, const QFont &font);
+void paintCardLine(QPainter &painter, const CardLine &line, const QRect &area, const QFont &font,
+                   const QColor &colour, Qt::LayoutDirection direction);
 
 // The words of a line as one text (icons and pictures left out): what a screen reader says, and
 // the tooltip of a line cut short.
