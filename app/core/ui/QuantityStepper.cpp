@@ -4,6 +4,7 @@
 #include "core/text/Format.h"
 #include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
+#include "core/ui/ScannerKeys.h"
 #include "core/ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -100,6 +101,7 @@ QuantityStepper::QuantityStepper(QWidget *parent) : QWidget(parent)
     m_field->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]*[.,]?[0-9]*")), m_field));
     m_field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    guardAmountField(m_field);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
