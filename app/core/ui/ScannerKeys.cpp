@@ -348,7 +348,9 @@ KeyBurst::Step KeyBurst::follow(const QKeyEvent &key)
         reset();
         return Step::Other;
     }
-    if (key.timestamp() == 0 || key.isAutoRepeat()) {
+    // A key's repeats are not looked at: the window system takes a scanner's "00" for one (the
+    // second press at the time of the first's release); a held key repeats too slowly for a burst.
+    if (key.timestamp() == 0) {
         reset();
         return Step::Typed;
     }

@@ -15,7 +15,7 @@ namespace core {
 // person leaves a tenth of a second or more between two keys. KeyBurst tells the two apart from the
 // times the keys carry (QKeyEvent::timestamp): a run of at least kMinKeys characters, each at most
 // kGapMs after the one before, then Enter as soon, is a scanner's burst. A key that carries no time
-// (0, as some input methods and test tools send them) and a held key's repeats are a person's.
+// (0, as some input methods and test tools send them) is a person's.
 class KeyBurst
 {
 public:
