@@ -59,6 +59,7 @@ TEST(KeyBurstTest, TellsAScannersBurstFromAPersonsKeys)
         {"four keys are enough", run("0009", 5000, 5, 5), "0009"},
         {"the same digits at a person's pace", run("6130000015838", 5000, 150, 150), nullptr},
         {"a gap of 31 ms", run("61300000", 5000, 31, 5), nullptr},
+        {"a scanner's pause before its Enter", run("61300000", 5000, 4, 60), "61300000"},
         {"Enter pressed late after a fast run", run("61300000", 5000, 4, 200), nullptr},
         {"three keys are a person's", run("613", 5000, 4, 4), nullptr},
         {"keys with no time are typed", run("6130000015838", 0, 0, 0), nullptr},

@@ -51,8 +51,8 @@ bool writes(const QKeyEvent &key)
 }
 
 // The keys of a person are never held longer than this: past it without the next key, the run
-// was typed.
-constexpr int kHoldMs = 2 * static_cast<int>(KeyBurst::kGapMs);
+// was typed. Longer than a scanner's pause before its Enter.
+constexpr int kHoldMs = static_cast<int>(KeyBurst::kEnterGapMs) + 50;
 
 // The watch over one field (onScannerBurst).
 class BurstWatch final : public QObject
@@ -337,7 +337,8 @@ KeyBurst::Step KeyBurst::follow(const QKeyEvent &key)
         return Step::Neutral;
     }
     if (isEnter(key.key())) {
-        const bool burst = m_running && m_code.size() >= kMinKeys && soon(key.timestamp());
+        const bool burst =
+            m_running && m_code.size() >= kMinKeys && soon(key.timestamp(), kEnterGapMs);
         m_running = false;
         if (!burst) {
             m_code.clear();
@@ -361,9 +362,9 @@ KeyBurst::Step KeyBurst::follow(const QKeyEvent &key)
     return continues ? Step::Continues : Step::Starts;
 }
 
-bool KeyBurst::soon(unsigned long time) const
+bool KeyBurst::soon(unsigned long time, unsigned long gap) const
 {
-    return time != 0 && time >= m_last && time - m_last <= kGapMs;
+    return time != 0 && time >= m_last && time - m_last <= gap;
 }
 
 void KeyBurst::reset()

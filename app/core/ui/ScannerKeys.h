@@ -14,12 +14,14 @@ namespace core {
 // A barcode scanner types a code's characters a few milliseconds apart and ends it with Enter; a
 // person leaves a tenth of a second or more between two keys. KeyBurst tells the two apart from the
 // times the keys carry (QKeyEvent::timestamp): a run of at least kMinKeys characters, each at most
-// kGapMs after the one before, then Enter as soon, is a scanner's burst. A key that carries no time
+// kGapMs after the one before, then Enter at most kEnterGapMs after the last (some scanners pause
+// before the Enter they add), is a scanner's burst. A key that carries no time
 // (0, as some input methods and test tools send them) is a person's.
 class KeyBurst
 {
 public:
     static constexpr unsigned long kGapMs = 30;
+    static constexpr unsigned long kEnterGapMs = 100;
     static constexpr int kMinKeys = 4;
 
     // What a key press is to the run of keys before it.
@@ -38,7 +40,7 @@ public:
     void reset();
 
 private:
-    bool soon(unsigned long time) const;
+    bool soon(unsigned long time, unsigned long gap = kGapMs) const;
 
     QString m_code;
     unsigned long m_last = 0;
