@@ -38,11 +38,12 @@ namespace {
 // "vente_ligne_retiree" for a sale line whose product was deleted, "base_verrou_impossible" for a
 // lock that cannot be made, "base_ouverte_autre_ordinateur" for a shop held from another computer,
 // "users_err_mdp_long" for a password beyond what bcrypt reads, "montant_err_trop_grand" for an
-// amount of 1e13 or more, the database's (a damaged shop file, one that is no database, one that
-// misses a table) and the printer's own failures in plain words, what only a screen reader says (a
-// line's controls named after its product, a scanned line with the new total, the period bar's
-// name, a printed ticket), and the Arabic counts of days chosen by their number.
-constexpr std::size_t kInterfaceKeyCount = 376;
+// amount of 1e13 or more, "scan_dans_montant" for a barcode read into an amount, the database's (a
+// damaged shop file, one that is no database, one that misses a table) and the printer's own
+// failures in plain words, what only a screen reader says (a line's controls named after its
+// product, a scanned line with the new total, the period bar's name, a printed ticket), and the
+// Arabic counts of days chosen by their number.
+constexpr std::size_t kInterfaceKeyCount = 377;
 
 std::vector<core::TranslationRow> allRows()
 {
