@@ -16,6 +16,7 @@
 #include "core/ui/KeyRules.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/RecordCard.h"
+#include "core/ui/ScannerKeys.h"
 #include "core/ui/Theme.h"
 #include "core/ui/WrappedLabel.h"
 
@@ -179,6 +180,11 @@ QWidget *AccountStatementDialog::buildEntry()
     m_amount = new QLineEdit;
     m_amount->setObjectName(QStringLiteral("amountEdit"));
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // Enter pays: a code scanned into the amount must never be paid.
+    core::guardAmountField(m_amount);
+    core::onCodeInAmount(this, [this](const QString &) {
+        showMessageKey(QLatin1String(core::kCodeInAmountKey), false);
+    });
     m_note = new QLineEdit;
     m_note->setObjectName(QStringLiteral("noteEdit"));
     m_amountField = field(m_amount, "vers_montant");

@@ -11,6 +11,7 @@
 #include "core/ui/Icons.h"
 #include "core/ui/Palette.h"
 #include "core/ui/ResponsiveRow.h"
+#include "core/ui/ScannerKeys.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -172,6 +173,7 @@ void ProductFormDialog::buildFields()
     core::makeTabStop(m_unite, units);
     m_stockMin = textField("stockMinEdit");
     m_stockMin->setInputMethodHints(Qt::ImhDigitsOnly);
+    core::guardAmountField(m_stockMin);
     column->addWidget(pair(labelledField("prod_unite", m_unite),
                            labelledField("prod_stock_min", m_stockMin, "prod_stock_min_aide")));
 

@@ -62,6 +62,10 @@ private:
     {
         return searchPurchaseProducts(text, limit);
     }
+    std::optional<int> productWithCode(const QString &code) const override
+    {
+        return m_state.catalogue ? m_state.catalogue->search->withCode(code) : std::nullopt;
+    }
     core::RecordCard optionCard(int product) const override;
     void productChosen(int product) override;
     void numberTyped(const QString &text) override { m_state.numberText = text; }

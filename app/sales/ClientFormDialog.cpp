@@ -4,6 +4,7 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/Retranslate.h"
 #include "core/text/Format.h"
+#include "core/ui/ScannerKeys.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -36,6 +37,7 @@ ClientFormDialog::ClientFormDialog(const std::optional<Client> &client, QWidget 
     m_rank->setObjectName(QStringLiteral("rankCombo"));
     m_initialBalance = core::textField("initialBalanceEdit");
     m_initialBalance->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    core::guardAmountField(m_initialBalance);
 
     if (client) {
         m_rankId = client->idRang;

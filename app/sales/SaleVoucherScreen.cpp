@@ -13,6 +13,7 @@
 #include "core/ui/Icons.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/Palette.h"
+#include "core/ui/ScannerKeys.h"
 #include "sales/SaleTabBar.h"
 #include "sales/ShortcutPicker.h"
 #include "vouchers/ProductSearchField.h"
@@ -402,8 +403,13 @@ void SaleVoucherScreen::confirmCloseSaleTab(const std::shared_ptr<SaleTab> &tab)
         request.titleKey = QStringLiteral("vente_onglet_fermer");
         request.confirmKey = QStringLiteral("vente_onglet_fermer_bouton");
         request.confirmIcon = false;
+        request.scanAnswersNo = true;
         QPointer<SaleVoucherScreen> alive(this);
         if (!core::askConfirmation(this, request) || !alive) {
+            // A code scanned over the question keeps the sale open and lands in it.
+            if (alive && core::holdingKeys()) {
+                focusScanField();
+            }
             return;
         }
     }

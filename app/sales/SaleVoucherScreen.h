@@ -81,6 +81,10 @@ private:
     {
         return searchSaleProducts(text, limit);
     }
+    std::optional<int> productWithCode(const QString &code) const override
+    {
+        return m_state.catalogue ? m_state.catalogue->search->withCode(code) : std::nullopt;
+    }
     core::RecordCard optionCard(int product) const override;
     void productChosen(int product) override;
     void numberTyped(const QString &text) override;

@@ -2,6 +2,7 @@
 
 #include "core/i18n/Retranslate.h"
 #include "core/ui/Icons.h"
+#include "core/ui/ScannerKeys.h"
 #include "core/ui/SuggestionList.h"
 #include "vouchers/ProductSearchIndex.h"
 
@@ -29,6 +30,7 @@ ProductSearchField::ProductSearchField(QWidget *parent) : QLineEdit(parent)
     connect(m_refresh, &QTimer::timeout, this, &ProductSearchField::refreshOptions);
     connect(this, &QLineEdit::textChanged, m_refresh, qOverload<>(&QTimer::start));
     connect(this, &QLineEdit::returnPressed, this, &ProductSearchField::choose);
+    core::onScannerBurst(this, [this](const QString &code) { scanCode(code); });
     connect(m_suggestions, &core::SuggestionList::selected, this, [this](int option) {
         if (option >= 0 && option < static_cast<int>(m_options.size())) {
             Q_EMIT productChosen(m_options[static_cast<std::size_t>(option)]);
@@ -36,10 +38,11 @@ ProductSearchField::ProductSearchField(QWidget *parent) : QLineEdit(parent)
     });
 }
 
-void ProductSearchField::setSearch(Search search, OptionCard card)
+void ProductSearchField::setSearch(Search search, OptionCard card, ExactCode exact)
 {
     m_search = std::move(search);
     m_card = std::move(card);
+    m_exact = std::move(exact);
     m_optionsText.clear();
     refreshOptions();
 }
@@ -65,10 +68,21 @@ void ProductSearchField::refreshOptions()
     });
 }
 
-void ProductSearchField::scan(const QString &code)
+void ProductSearchField::scanCode(const QString &code)
 {
-    setText(code);
-    choose();
+    setFocus();
+    const std::optional<int> product = m_exact ? m_exact(code) : std::nullopt;
+    if (!product) {
+        // As a text that no product matches.
+        if (m_keepsUnmatched) {
+            setText(code);
+        } else {
+            clearSearch();
+        }
+        return;
+    }
+    m_suggestions->dismiss();
+    Q_EMIT productChosen(*product);
 }
 
 void ProductSearchField::choose()

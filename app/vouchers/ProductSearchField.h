@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -24,12 +25,13 @@ namespace vouchers {
 // text as it stands: a scanner that types a code and Enter faster than the list is redrawn still
 // adds the product whose code is exactly that text. Enter on a text without option empties the
 // field (the point of sale) or leaves it as typed (the purchase voucher, setKeepsUnmatchedText);
-// the arrow keys move the highlight that Enter takes.
+// the arrow keys move the highlight that Enter takes. A scanner's burst (core::KeyBurst) is a code,
+// never the beginning of a name: it adds the product whose code it is exactly, and no other.
 //
 //     auto *search = new ProductSearchField(this);
-//     search->setSearch([this](const QString &t, int n) { return m_catalogue->search->search(t, n);
-//     },
-//                       [this](int i) { return optionCard(m_catalogue->products[i]); });
+//     search->setSearch([this](const QString &t, int n) { return m_index->search(t, n); },
+//                       [this](int i) { return optionCard(m_products[i]); },
+//                       [this](const QString &code) { return m_index->withCode(code); });
 //     connect(search, &ProductSearchField::productChosen, this, &Screen::addProduct);
 class ProductSearchField final : public QLineEdit
 {
@@ -38,10 +40,12 @@ public:
     // The options for a text, at most limit of them.
     using Search = std::function<std::vector<int>(const QString &text, int limit)>;
     using OptionCard = std::function<core::RecordCard(int product)>;
+    // The product whose code is exactly a scanned code, if any.
+    using ExactCode = std::function<std::optional<int>(const QString &code)>;
 
     explicit ProductSearchField(QWidget *parent = nullptr);
 
-    void setSearch(Search search, OptionCard card);
+    void setSearch(Search search, OptionCard card, ExactCode exact);
     // Enter on a text without option leaves it in the field instead of emptying it.
     void setKeepsUnmatchedText(bool keeps) { m_keepsUnmatched = keeps; }
     // The options shown now (positions in the voucher's product list).
@@ -49,8 +53,9 @@ public:
     core::SuggestionList *suggestions() const { return m_suggestions; }
     // Empties the field and closes the options.
     void clearSearch();
-    // A code that arrived whole (typed while a dialog stood over the voucher), followed by Enter.
-    void scan(const QString &code);
+    // A code read by a scanner (into this field or into an amount of the voucher): the product with
+    // exactly that code is chosen; a code that is no product's goes as a text without option does.
+    void scanCode(const QString &code);
 
 Q_SIGNALS:
     // A product was chosen (its position in the voucher's list): a click, or Enter.
@@ -62,6 +67,7 @@ private:
 
     Search m_search;
     OptionCard m_card;
+    ExactCode m_exact;
     core::SuggestionList *m_suggestions = nullptr;
     QTimer *m_refresh = nullptr;
     std::vector<int> m_options;

@@ -43,4 +43,17 @@ std::vector<int> ProductSearchIndex::search(const QString &text, int limit) cons
     return options;
 }
 
+std::optional<int> ProductSearchIndex::withCode(const QString &code) const
+{
+    const core::SearchQuery query(code);
+    if (query.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto found = m_code.constFind(query.text());
+    if (found == m_code.constEnd() || found->empty()) {
+        return std::nullopt;
+    }
+    return found->front();
+}
+
 } // namespace vouchers

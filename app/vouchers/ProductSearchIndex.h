@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace vouchers {
@@ -44,6 +45,9 @@ public:
     // cleans it; empty: none). Window's thread only (the index keeps its last answer to narrow the
     // next).
     std::vector<int> search(const QString &text, int limit = kMaxOptions) const;
+    // The first product whose code is exactly code (ignoring case, as the search does); none when
+    // no product has that code, whatever products contain it.
+    std::optional<int> withCode(const QString &code) const;
 
 private:
     mutable core::SearchIndex m_keys;        // code, a blank, the name

@@ -7,6 +7,7 @@
 #include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
 #include "core/ui/QuantityStepper.h"
+#include "core/ui/ScannerKeys.h"
 #include "core/ui/Theme.h"
 #include "core/ui/WrappedLabel.h"
 
@@ -102,6 +103,7 @@ public:
             m_quantity->setObjectName(QStringLiteral("quantityEdit"));
             m_quantity->setFixedWidth(kQuantityWidth);
             m_quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+            core::guardAmountField(m_quantity);
             m_price->setFixedWidth(kPriceWidth);
             auto *row = new QHBoxLayout(this);
             row->setContentsMargins(0, 4, 0, 4);

@@ -3,12 +3,9 @@
 #include "core/i18n/Language.h"
 #include "core/i18n/LineText.h"
 #include "core/text/Format.h"
+#include "core/ui/ScannerKeys.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QPushButton>
-
-#include <algorithm>
 
 namespace vouchers {
 namespace {
@@ -56,66 +53,32 @@ core::PromptSeam<QString, VoucherSavedRequest> &voucherSavedSeam()
 
 VoucherSavedDialog::VoucherSavedDialog(const VoucherSavedRequest &request, QWidget *parent)
     : core::DoneDialog(savedOptions(request), parent), m_edit(request.edit)
-{}
+{
+    if (m_edit) {
+        return;
+    }
+    core::holdScansOver(this, [this] {
+        if (auto *next = findChild<QPushButton *>(QStringLiteral("newVoucherButton"))) {
+            next->click();
+        }
+    });
+    // The next voucher is not ready the moment the dialog closes: what is typed meanwhile waits
+    // for it.
+    connect(this, &QDialog::accepted, this,
+            [this] { core::holdKeys(parentWidget() ? parentWidget()->window() : nullptr); });
+}
 
 QString VoucherSavedDialog::answer() const
 {
     return answerOf(choice(), m_edit);
 }
 
-void VoucherSavedDialog::showEvent(QShowEvent *event)
-{
-    core::DoneDialog::showEvent(event);
-    // Before the key rules of the application, which would press the focused button at Enter.
-    if (!m_edit) {
-        qApp->installEventFilter(this);
-    }
-}
-
-void VoucherSavedDialog::hideEvent(QHideEvent *event)
-{
-    qApp->removeEventFilter(this);
-    core::DoneDialog::hideEvent(event);
-}
-
-bool VoucherSavedDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
-        static_cast<QWidget *>(watched)->window() != this) {
-        return core::DoneDialog::eventFilter(watched, event);
-    }
-    const auto *key = static_cast<const QKeyEvent *>(event);
-    const bool plain =
-        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    const QString text = key->text();
-    if (plain && !text.isEmpty() &&
-        std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); })) {
-        m_scanned += text;
-        return true;
-    }
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (enter && !m_scanned.isEmpty()) {
-        if (auto *next = findChild<QPushButton *>(QStringLiteral("newVoucherButton"))) {
-            next->click();
-        }
-        return true;
-    }
-    return core::DoneDialog::eventFilter(watched, event);
-}
-
-QString VoucherSavedDialog::ask(QWidget *parent, const VoucherSavedRequest &request,
-                                QString *scanned)
+QString VoucherSavedDialog::ask(QWidget *parent, const VoucherSavedRequest &request)
 {
     if (auto answer = voucherSavedSeam().take(request)) {
         return *answer;
     }
-    auto *dialog = new VoucherSavedDialog(request, parent);
-    connect(dialog, &QDialog::accepted, dialog, [dialog, scanned] {
-        if (scanned && dialog->choice() == Choice::Next) {
-            *scanned = dialog->scanned();
-        }
-    });
-    return answerOf(run(dialog), request.edit);
+    return answerOf(run(new VoucherSavedDialog(request, parent)), request.edit);
 }
 
 } // namespace vouchers

@@ -24,9 +24,11 @@ inline const QString kAnswerDetail = QStringLiteral("detail");
 
 // Tells the user that the voucher is saved and asks what comes next: print its ticket, start a new
 // voucher (a new one was saved) or see the voucher (an edit). Only its buttons close it: Esc and a
-// click outside do nothing, since every way out leads somewhere. After a new voucher, a code typed
-// while it shows (a scanner does not wait for the dialog) followed by Enter answers the new
-// voucher, and the code is handed over to be scanned into it.
+// click outside do nothing, since every way out leads somewhere; Space and Enter press the focused
+// button. After a new voucher, a code typed while it shows (a scanner does not wait for the dialog)
+// followed by Enter answers the new voucher (core::holdScansOver), and whatever its answer, the
+// keys typed from then on are held (core::holdKeys) until the next voucher takes them: the code
+// lands in it as a line, and no key typed as the dialog closes is lost.
 class VoucherSavedDialog final : public core::DoneDialog
 {
     Q_OBJECT
@@ -38,20 +40,10 @@ public:
 
     // Shows the dialog and waits for a button; the seam's answer when a test gave one. A dialog
     // closed with its window (a logout) answers "".
-    // The code typed while it showed, when that answered it ("" otherwise) goes to scanned.
-    static QString ask(QWidget *parent, const VoucherSavedRequest &request,
-                       QString *scanned = nullptr);
-
-    QString scanned() const { return m_scanned; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+    static QString ask(QWidget *parent, const VoucherSavedRequest &request);
 
 private:
     bool m_edit = false;
-    QString m_scanned;
 };
 
 // Tests answer the saved-voucher dialog here.

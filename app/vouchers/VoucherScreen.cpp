@@ -12,6 +12,7 @@
 #include "core/ui/KeyRules.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/Palette.h"
+#include "core/ui/ScannerKeys.h"
 #include "core/ui/WrappedLabel.h"
 #include "vouchers/ProductSearchField.h"
 #include "vouchers/VoucherTotalsBar.h"
@@ -27,19 +28,6 @@ namespace vouchers {
 namespace {
 
 namespace palette = core::palette;
-
-// The code scanned over a saved dialog, on its way to the next voucher of its kind.
-struct PendingScan
-{
-    QString code;
-    const QMetaObject *kind = nullptr;
-};
-
-PendingScan &pendingScan()
-{
-    static PendingScan pending;
-    return pending;
-}
 
 } // namespace
 
@@ -148,6 +136,9 @@ void VoucherScreen::buildContent(const VoucherLook &look)
     connect(m_lines, &VoucherLinesPanel::rowsChanged, this, &VoucherScreen::orderVoucherTabStops);
     connect(m_totals, &VoucherTotalsBar::paymentEdited, this, &VoucherScreen::paymentTyped);
     connect(m_totals, &VoucherTotalsBar::saveRequested, this, &VoucherScreen::saveRequested);
+    // A code scanned into a line's price or quantity or into the payment is a scan: the field
+    // keeps its amount and the code goes to the scan field.
+    core::onCodeInAmount(this, [this](const QString &code) { m_search->scanCode(code); });
 }
 
 void VoucherScreen::placeTotals(bool withLines)
@@ -165,7 +156,8 @@ void VoucherScreen::startVoucher()
 {
     m_search->setSearch(
         [this](const QString &text, int limit) { return searchProducts(text, limit); },
-        [this](int product) { return optionCard(product); });
+        [this](int product) { return optionCard(product); },
+        [this](const QString &code) { return productWithCode(code); });
     m_lines->setLines([this] { return lineCount(); }, [this](int row) { return lineView(row); });
     orderVoucherTabStops();
     core::onRetranslate(this, [this] {
@@ -272,11 +264,6 @@ QString VoucherScreen::lineAnnouncement(int row) const
     return said;
 }
 
-void VoucherScreen::keepScanForNextVoucher(const QString &code)
-{
-    pendingScan() = {code, metaObject()};
-}
-
 void VoucherScreen::focusScanField()
 {
     const VoucherPageState &state = pageState();
@@ -284,10 +271,21 @@ void VoucherScreen::focusScanField()
         return;
     }
     m_search->setFocus(Qt::OtherFocusReason);
-    PendingScan &pending = pendingScan();
-    if (!pending.code.isEmpty() && pending.kind == metaObject() && isVisible()) {
-        m_search->scan(std::exchange(pending.code, QString()));
+    if (core::holdingKeys()) {
+        // After the step that showed the voucher: it may ask for a load of it (the next number).
+        QMetaObject::invokeMethod(
+            this, [this] { releaseHeldKeysWhenReady(); }, Qt::QueuedConnection);
     }
+}
+
+void VoucherScreen::releaseHeldKeysWhenReady()
+{
+    const VoucherPageState &state = pageState();
+    if (state.loading || state.saving || state.loadError || state.voucherMissing ||
+        m_loadsEnded != m_loadsAsked || !isVisible()) {
+        return;
+    }
+    core::releaseHeldKeys();
 }
 
 void VoucherScreen::orderVoucherTabStops()

@@ -104,6 +104,8 @@ protected:
     virtual VoucherLineView lineView(int row) const = 0;
     virtual void eraseLine(int row) = 0;
     virtual std::vector<int> searchProducts(const QString &text, int limit) const = 0;
+    // The product whose code is exactly code: what a scanner's code adds.
+    virtual std::optional<int> productWithCode(const QString &code) const = 0;
     virtual core::RecordCard optionCard(int product) const = 0;
     // What the user did.
     virtual void productChosen(int product) = 0;
@@ -139,11 +141,11 @@ protected:
     // The scan field takes the keyboard focus when the voucher is ready to scan (loaded, shown,
     // not saving), so that a scanner's code and Enter always land in it: called whenever the
     // voucher is shown afresh and after whatever took the focus away (a dialog, a removed line).
+    // The keys held since a dialog closed over a voucher (core::holdKeys: the saved dialog, a
+    // confirmation) then reach it, once no load of it is on its way (the next voucher after a save,
+    // whether this screen shows it or a new one: a purchase opens a new screen for the next
+    // purchase).
     void focusScanField();
-    // A code scanned while the saved dialog stood over the voucher: it lands in the next voucher of
-    // the same kind once that one is shown ready to scan (focusScanField), as a scan, whether this
-    // screen shows it or a new one (a purchase opens a new screen for the next purchase).
-    void keepScanForNextVoucher(const QString &code);
     // The voucher's controls in the Tab order of their reading order (the band of open sales,
     // the header, the search and what is beside it, each line's fields, the payment, save):
     // called again whenever the voucher made new controls.
@@ -167,12 +169,10 @@ protected:
                            std::function<void(const QString &answer)> finish)
     {
         QPointer<VoucherScreen> alive(this);
-        QString scanned;
-        const QString answer = VoucherSavedDialog::ask(this, request, &scanned);
+        const QString answer = VoucherSavedDialog::ask(this, request);
         if (!alive) {
             return;
         }
-        keepScanForNextVoucher(scanned);
         if (answer != kAnswerPrint) {
             finishAfterSave(finish, answer);
             return;
@@ -214,11 +214,13 @@ protected:
         auto parts = std::make_shared<Parts>();
         auto applyWhenWhole = [this, load, parts, apply]() mutable {
             if (load == m_loadsAsked && parts->read && parts->number) {
+                m_loadsEnded = load;
                 apply(std::move(*parts->read), std::move(*parts->number));
             }
         };
         const auto failed = [this, load](const QString &error) {
             if (load == m_loadsAsked) {
+                m_loadsEnded = load;
                 loadFailed(error);
             }
         };
@@ -270,6 +272,8 @@ private:
     void buildContent(const VoucherLook &look);
     // The totals bar below the lines in the scrolling column, or fixed at the bottom.
     void placeTotals(bool withLines);
+    // The keys held for the voucher reach it, when it is still ready to scan.
+    void releaseHeldKeysWhenReady();
     // The voucher's own step after the saved dialog, then the scan field for the next voucher
     // (the screen may be gone: the step can leave it).
     void finishAfterSave(const std::function<void(const QString &answer)> &finish,
@@ -287,6 +291,7 @@ private:
     VoucherLinesPanel *m_lines = nullptr;
     VoucherTotalsBar *m_totals = nullptr;
     int m_loadsAsked = 0;
+    int m_loadsEnded = 0; // the last load asked that ended, applied or failed
 };
 
 } // namespace vouchers

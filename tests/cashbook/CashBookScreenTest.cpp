@@ -4,7 +4,9 @@
 #include "core/i18n/Language.h"
 #include "core/ui/CardList.h"
 #include "core/ui/PeriodChips.h"
+#include "core/ui/ScannerKeys.h"
 #include "support/AccessCheck.h"
+#include "support/TimedKeys.h"
 #include "support/Wording.h"
 
 #include <QAccessible>
@@ -597,6 +599,49 @@ TEST_P(CashBookScreenTest, TheCashDialogsSaveWithEnterFromTheAmountAndSayWhyUnde
         testsupport::waitForDatabase();
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(ledgerRows(), 1);
+        admin().executeSql(u"DELETE FROM balances"_s);
+    }
+}
+
+// A code scanned into the amount of a charge or into the counted cash (Enter saves) stores nothing
+// and the form says a code was read where an amount is expected; a person typing the same digits
+// saves them as ever.
+TEST_P(CashBookScreenTest, AScannedCodeIsNoAmountOfTheCashDialogs)
+{
+    const struct
+    {
+        const char *dialog;
+        std::function<core::FormDialog *()> make;
+        const char *amountField;
+    } cases[] = {
+        {"a charge", [] { return new AddChargeDialog; }, "amountEdit"},
+        {"a count", [] { return new AdjustCashDialog(350); }, "countedEdit"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dialog);
+        const std::unique_ptr<core::FormDialog> dialog(c.make());
+        dialog->show();
+        testsupport::settle();
+        if (auto *details = dialog->findChild<QLineEdit *>(u"detailsEdit"_s)) {
+            QTest::keyClicks(details, u"Loyer"_s);
+        }
+        auto *amount = dialog->findChild<QLineEdit *>(QString::fromLatin1(c.amountField));
+        ASSERT_NE(amount, nullptr);
+        amount->setFocus();
+
+        testsupport::typeTimed(testsupport::kScannedCode, testsupport::kScannerGapMs);
+        testsupport::waitForDatabase();
+        EXPECT_EQ(ledgerRows(), 0) << "the code was stored";
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(amount->text(), QString());
+        EXPECT_EQ(dialog->errorKey(), QLatin1String(core::kCodeInAmountKey));
+        EXPECT_EQ(dialog->findChild<QLabel *>(u"errorBanner"_s)->text(),
+                  core::tr(core::kCodeInAmountKey));
+
+        testsupport::typeTimed(testsupport::kScannedCode, testsupport::kPersonGapMs);
+        testsupport::waitForDatabase();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(ledgerRows(), 1) << "a person's amount is saved";
         admin().executeSql(u"DELETE FROM balances"_s);
     }
 }

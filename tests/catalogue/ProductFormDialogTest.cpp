@@ -3,8 +3,10 @@
 #include "catalogue/ProductStore.h"
 #include "core/i18n/Language.h"
 #include "core/ui/KeyRules.h"
+#include "core/ui/ScannerKeys.h"
 #include "support/AccessCheck.h"
 #include "support/Fixtures.h"
+#include "support/TimedKeys.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -152,6 +154,38 @@ TEST_P(ProductFormDialogTest, ValidationMessagesKeepTheTypedValues)
         EXPECT_EQ(field(*dialog, c.field)->text(), QString::fromUtf8(c.typed));
         EXPECT_FALSE(dialog->isSaving());
         EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(countProducts(), 0);
+    }
+}
+
+// A code scanned into a price (Enter saves the form) is no price: nothing is saved and the form
+// says a code was read where an amount is expected; the same digits typed by a person are the
+// price, as ever.
+TEST_P(ProductFormDialogTest, AScannedCodeIsNoPrice)
+{
+    shop().addCategory(QStringLiteral("Fruits"));
+    for (const char *price : {"prixAchatEdit", "prixVente1Edit", "prixVente3Edit"}) {
+        SCOPED_TRACE(price);
+        const auto dialog = openForm(std::nullopt);
+        type(*dialog, "codeEdit", QStringLiteral("P1"));
+        type(*dialog, "nomEdit", QStringLiteral("Pomme"));
+        type(*dialog, "prixAchatEdit", QStringLiteral("10"));
+        type(*dialog, "prixVente1Edit", QStringLiteral("12"));
+        QLineEdit *edit = field(*dialog, price);
+        const QString before = edit->text();
+        edit->setFocus();
+        testsupport::typeTimed(testsupport::kScannedCode, testsupport::kScannerGapMs);
+        testsupport::waitForDatabase();
+        EXPECT_EQ(edit->text(), before);
+        EXPECT_EQ(banner(*dialog), core::tr(core::kCodeInAmountKey));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(countProducts(), 0);
+
+        edit->setFocus();
+        edit->clear();
+        testsupport::typeTimed(testsupport::kScannedCode, testsupport::kPersonGapMs, false);
+        field(*dialog, "codeEdit")->setFocus();
+        EXPECT_EQ(edit->text(), testsupport::kScannedCode) << "a person's digits are the price";
         EXPECT_EQ(countProducts(), 0);
     }
 }

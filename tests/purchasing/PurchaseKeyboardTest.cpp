@@ -38,6 +38,15 @@ TEST_P(PurchaseKeyboardTest, ACodeScannedWhileTheSavedDialogShowsIsTheNewPurchas
         << "the scan went into the saved purchase";
 }
 
+TEST_P(PurchaseKeyboardTest, SpaceOnTheSavedDialogsPrintButtonPrints)
+{
+    addProduct(QStringLiteral("P001"), QStringLiteral("Farine"), 100);
+    const qint64 amine = shop().addSupplier({.nom = QStringLiteral("Amine")});
+    openScreen();
+    expectSpaceOnPrintPrints(QStringLiteral("P001"), [this, amine] { chooseSupplier(amine); });
+    EXPECT_EQ(count("achats"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, PurchaseKeyboardTest, testsupport::bothLanguages(),
                          testsupport::languageName);
 

@@ -64,6 +64,17 @@ protected:
     qint64 m_payment = 0;
 };
 
+TEST_P(SupplierStatementDialogTest, AScannedCodeIsNoPayment)
+{
+    salestest::expectScanPaysNothing(
+        *openDialog(summary(m_grossiste, u"Grossiste"_s, 500)), [this] {
+            return db()
+                .queryScalar(u"SELECT COUNT(*) FROM versements_fournisseurs"_s)
+                .value_or(QString())
+                .toInt();
+        });
+}
+
 TEST_P(SupplierStatementDialogTest, ShowsPurchasesInAndPaymentsOutWithTheBalanceAfterEach)
 {
     // The screen's figure is stale: the dialog reads the balance again.

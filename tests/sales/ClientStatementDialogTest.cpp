@@ -81,6 +81,13 @@ protected:
     qint64 m_payment = 0;
 };
 
+TEST_P(ClientStatementDialogTest, AScannedCodeIsNoPayment)
+{
+    salestest::expectScanPaysNothing(*openDialog(m_karim), [this] {
+        return db().queryScalar(u"SELECT COUNT(*) FROM versements"_s).value_or(QString()).toInt();
+    });
+}
+
 TEST_P(ClientStatementDialogTest, ShowsTheBalanceAndEachRowWithTheBalanceAfterIt)
 {
     ClientStatementDialog *dialog = openDialog(m_karim);

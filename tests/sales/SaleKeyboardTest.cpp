@@ -6,6 +6,7 @@
 #include "core/text/Format.h"
 #include "sales/ShortcutPicker.h"
 #include "support/AccessCheck.h"
+#include "support/TimedKeys.h"
 #include "vouchers/VoucherLinesPanel.h"
 #include "vouchers/VoucherTotalsBar.h"
 
@@ -92,6 +93,89 @@ TEST_P(SaleKeyboardTest, ACodeScannedWhileTheSavedDialogShowsIsTheNewSalesLine)
     EXPECT_EQ(count("ventes"), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ventes_details")), QStringLiteral("1"))
         << "the scan went into the saved sale";
+}
+
+// A code scanned while the keyboard is still in a line's quantity or price or in the payment is a
+// scan: the field keeps what it held and the product is a line. The same digits typed by a person
+// go into the field as ever.
+TEST_P(SaleKeyboardTest, ABurstIntoAnAmountOfTheSaleIsAScan)
+{
+    using testsupport::kScannedCode;
+    addProduct(QStringLiteral("P001"), QStringLiteral("Farine"), 100);
+    addProduct(kScannedCode, QStringLiteral("Huile"), 300);
+    const qint64 karim = addRankedClient(QStringLiteral("Karim"), 1);
+    const struct
+    {
+        const char *field;
+        std::function<QLineEdit *()> find;
+    } fields[] = {
+        {"a line's quantity", [this] { return screen().linesPanel()->quantityField(0); }},
+        {"a line's price", [this] { return screen().linesPanel()->priceField(0); }},
+        {"the payment", [this] { return screen().totalsBar()->paymentField(); }},
+    };
+    for (const auto &f : fields) {
+        for (const unsigned long gap : {testsupport::kScannerGapMs, testsupport::kPersonGapMs}) {
+            const bool scanner = gap == testsupport::kScannerGapMs;
+            SCOPED_TRACE(std::string(f.field) + (scanner ? ", a scanner" : ", a person"));
+            core::resetSaleTabs();
+            openScreen();
+            chooseClient(karim);
+            scan(QStringLiteral("P001"));
+            QLineEdit *field = f.find();
+            field->setFocus();
+            const QString before = field->text();
+            const sales::SaleTab kept = tab();
+
+            testsupport::typeTimed(kScannedCode, gap);
+            testsupport::settle();
+            if (scanner) {
+                ASSERT_EQ(tab().lines.size(), 2U) << "the code added no line";
+                EXPECT_EQ(tab().lines.back().product.code, kScannedCode);
+                EXPECT_EQ(f.find()->text(), before);
+                EXPECT_EQ(tab().lines.front().quantityText, kept.lines.front().quantityText);
+                EXPECT_EQ(tab().lines.front().priceText, kept.lines.front().priceText);
+                EXPECT_EQ(tab().paymentText, kept.paymentText);
+                EXPECT_EQ(tab().paymentAuto, kept.paymentAuto);
+                EXPECT_EQ(QApplication::focusWidget(), screen().searchField());
+            } else {
+                EXPECT_EQ(tab().lines.size(), 1U);
+                EXPECT_EQ(f.find()->text(), before + kScannedCode);
+            }
+        }
+    }
+}
+
+TEST_P(SaleKeyboardTest, SpaceOnTheSavedDialogsPrintButtonPrints)
+{
+    addProduct(QStringLiteral("P001"), QStringLiteral("Farine"), 100);
+    openScreen();
+    expectSpaceOnPrintPrints(QStringLiteral("P001"), [] {});
+    EXPECT_EQ(count("ventes"), 1);
+}
+
+// A code scanned over the question that closes a sale keeps the sale open and is a line of it.
+TEST_P(SaleKeyboardTest, AScanOverTheCloseTabQuestionLandsInTheSale)
+{
+    addProduct(QStringLiteral("P001"), QStringLiteral("Farine"), 100);
+    addProduct(QStringLiteral("P002"), QStringLiteral("Sucre"), 120);
+    openScreen();
+    scan(QStringLiteral("P001"));
+    bool asked = false;
+    whenShown<core::ConfirmDialog>([&asked](core::ConfirmDialog *) {
+        asked = true;
+        testsupport::typeTimed(QStringLiteral("P002"), testsupport::kScannerGapMs);
+    });
+    QTest::mouseClick(
+        screen().tabBar()->chip(0)->findChild<QToolButton *>(QStringLiteral("closeTabButton")),
+        Qt::LeftButton);
+    testsupport::settle();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(core::openSaleTabs().tabs.size(), 1U) << "the sale was closed";
+    ASSERT_EQ(tab().lines.size(), 2U) << "the scanned code was lost";
+    EXPECT_EQ(tab().lines.back().product.code, QStringLiteral("P002"));
+    // The offscreen platform gives the window no activation back when a key closed a dialog.
+    EXPECT_EQ(screen().window()->focusWidget(), screen().searchField());
 }
 
 // A credit sale of two lines walked with Tab, wide and narrow: the band of open sales, the header,

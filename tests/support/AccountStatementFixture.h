@@ -3,13 +3,18 @@
 #include "accounts/AccountStatementDialog.h"
 #include "core/i18n/Language.h"
 #include "core/text/Format.h"
+#include "core/ui/ScannerKeys.h"
 #include "support/TempDatabase.h"
+#include "support/TimedKeys.h"
 #include "support/Wording.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
 
 namespace salestest {
 
@@ -51,6 +56,28 @@ inline void typeAndSubmit(accounts::AccountStatementDialog &dialog, const QStrin
     dialog.findChild<QLineEdit *>(QStringLiteral("noteEdit"))->setText(noteText);
     QTest::keyClick(amount, Qt::Key_Return);
     testsupport::waitForDatabase();
+}
+
+// The statement opens on its amount and Enter pays: a code a scanner types there pays nothing and
+// the statement says a code was read where an amount is expected; the same digits typed by a
+// person pay them, as ever. payments counts the party's payments.
+inline void expectScanPaysNothing(accounts::AccountStatementDialog &dialog,
+                                  const std::function<int()> &payments)
+{
+    auto *amount = dialog.findChild<QLineEdit *>(QStringLiteral("amountEdit"));
+    amount->setFocus();
+    const int before = payments();
+    testsupport::typeTimed(testsupport::kScannedCode, testsupport::kScannerGapMs);
+    testsupport::waitForDatabase();
+    EXPECT_EQ(payments(), before) << "the code was paid";
+    EXPECT_EQ(amount->text(), QString());
+    EXPECT_EQ(dialog.messageKey().value_or(QString()), QLatin1String(core::kCodeInAmountKey));
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("statementMessage"))->text(),
+              core::tr(core::kCodeInAmountKey));
+
+    testsupport::typeTimed(testsupport::kScannedCode, testsupport::kPersonGapMs);
+    testsupport::waitForDatabase();
+    EXPECT_EQ(payments(), before + 1) << "a person's amount is paid";
 }
 
 } // namespace salestest

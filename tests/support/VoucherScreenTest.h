@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -404,6 +405,38 @@ protected:
             settle();
         }
         EXPECT_EQ(QApplication::focusWidget(), m_shown->searchField());
+    }
+
+    // Space on the saved dialog's focused print button prints the ticket, as Space presses any
+    // focused button (it is no character of a scanned code); the dialog closes on its answer.
+    // beforeSave makes the voucher ready to save.
+    void expectSpaceOnPrintPrints(const QString &code, const std::function<void()> &beforeSave)
+    {
+        QTemporaryDir folder;
+        PdfPrintService printer(folder.filePath(QStringLiteral("ticket.pdf")), 72);
+        core::setPrintServiceForTesting(&printer);
+        beforeSave();
+        bool shown = false;
+        whenShown<vouchers::VoucherSavedDialog>([&shown](vouchers::VoucherSavedDialog *dialog) {
+            shown = true;
+            auto *print = dialog->findChild<QPushButton *>(QStringLiteral("printButton"));
+            print->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            // A dialog that took Space for a character still waits: it is let go, and no ticket
+            // was printed.
+            QTimer::singleShot(200, dialog, [dialog] {
+                dialog->findChild<QPushButton *>(QStringLiteral("newVoucherButton"))->click();
+            });
+        });
+        pressSave(code, true);
+        for (int i = 0; i < 4; ++i) {
+            waitForDatabase();
+            settle();
+        }
+        ASSERT_TRUE(shown) << "no saved dialog showed";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the saved dialog stayed open";
+        EXPECT_TRUE(QFile::exists(printer.m_file)) << "no ticket was printed";
+        core::setPrintServiceForTesting(nullptr);
     }
 
     // The page's message, "" when none shows.

@@ -6,6 +6,7 @@
 #include "core/ui/DialogScrim.h"
 #include "core/ui/Icons.h"
 #include "core/ui/Palette.h"
+#include "core/ui/ScannerKeys.h"
 #include "core/ui/WrappedLabel.h"
 
 #include <QHBoxLayout>
@@ -94,6 +95,9 @@ ConfirmDialog::ConfirmDialog(const ConfirmRequest &request, QWidget *parent)
     cancel->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
+    if (request.scanAnswersNo) {
+        holdScansOver(this, [this] { reject(); });
+    }
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);

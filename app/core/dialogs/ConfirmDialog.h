@@ -23,6 +23,9 @@ struct ConfirmRequest
     QString confirmKey = QStringLiteral("supprimer"); // the red button
     bool confirmIcon = true;                          // a delete icon on the red button
     bool warningIcon = true;                          // the red warning icon above the title
+    // A question asked over a scan field: a code scanned meanwhile answers no and is held for the
+    // field (core::holdScansOver), never lost.
+    bool scanAnswersNo = false;
 };
 
 // A yes-or-no question over the current window: "Annuler" answers no, the red button yes; Esc,

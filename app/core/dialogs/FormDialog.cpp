@@ -11,6 +11,7 @@
 #include "core/ui/KeyRules.h"
 #include "core/ui/NarrowLayout.h"
 #include "core/ui/Palette.h"
+#include "core/ui/ScannerKeys.h"
 #include "core/ui/WrappedLabel.h"
 
 #include <QComboBox>
@@ -228,6 +229,9 @@ FormDialog::FormDialog(bool edit, QWidget *parent) : QDialog(parent), m_edit(edi
     m_scroll = new FieldsArea;
     m_scroll->setWidget(body);
     column->addWidget(m_scroll, 1);
+    // A code scanned into one of the form's amounts is stored nowhere; the form says why.
+    onCodeInAmount(this,
+                   [this](const QString &) { showErrorKey(QLatin1String(kCodeInAmountKey)); });
 
     m_cancel = new QPushButton(this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -492,6 +496,7 @@ QLineEdit *priceField(const char *objectName)
     auto *edit = new PriceEdit;
     edit->setObjectName(QString::fromLatin1(objectName));
     alignWithLanguage(edit);
+    guardAmountField(edit);
     return edit;
 }
 

@@ -164,7 +164,8 @@ QLineEdit *iconTextField(const char *objectName, int maxLength, const QString &i
 // however they come (a paste is cut to the room left); Tab moves on to the next field.
 QPlainTextEdit *twoLineField(const char *objectName, int maxLength);
 // A price: a decimal keyboard and the grey currency suffix "DA" inside the field's end, on the
-// side where the interface's direction ends.
+// side where the interface's direction ends. A code that a scanner types into it is no price
+// (guardAmountField): a form says so in its error banner.
 QLineEdit *priceField(const char *objectName);
 // The small grey line under a field that says what it is for.
 QLabel *fieldNote(const char *noteKey);

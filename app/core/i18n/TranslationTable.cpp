@@ -268,6 +268,7 @@ extern const TranslationRow kTranslations[] = {
     {"vers_ajouter", "Ajouter", "إضافة"},
     {"montant_err_trop_grand", "Le montant est trop grand.", "المبلغ كبير جدًّا."},
     {"saisie_err_nombre", "Ce n'est pas un nombre : saisissez des chiffres, par exemple 12 ou 12,50.", "هذا ليس عددًا: أدخل أرقامًا، مثلًا 12 أو 12,50."},
+    {"scan_dans_montant", "Un code-barres a été lu à la place d'un montant : rien n'a été enregistré. Tapez le montant au clavier.", "قُرئ رمز شريطي بدل المبلغ: لم يُحفظ شيء. اكتب المبلغ بلوحة المفاتيح."},
     {"vers_err_montant", "Le montant doit être un nombre supérieur à 0.", "يجب أن يكون المبلغ عددًا أكبر من 0."},
     {"vers_ok_ajoute", "Versement enregistré.", "تم حفظ الدفعة."},
     {"vers_ok_supprime", "Versement supprimé.", "تم حذف الدفعة."},

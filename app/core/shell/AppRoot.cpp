@@ -1,9 +1,11 @@
 #include "core/shell/AppRoot.h"
 
 #include "core/i18n/LanguageSwitch.h"
+#include "core/shell/MessageBar.h"
 #include "core/shell/Router.h"
 #include "core/ui/Breakpoints.h"
 #include "core/ui/NarrowLayout.h"
+#include "core/ui/ScannerKeys.h"
 #include "core/ui/Theme.h"
 
 #include <QPointer>
@@ -34,6 +36,8 @@ AppRoot::AppRoot(QWidget *parent) : QWidget(parent)
     // Below the narrow limit every input field gets more room around its text.
     onNarrowChanged(this,
                     [this](bool narrow) { setStyleProperty(this, "narrowInputs", narrow, true); });
+    // A code scanned into an amount that no screen takes is at least never stored unsaid.
+    onCodeInAmount(this, [this](const QString &) { showMessage(this, kCodeInAmountKey, false); });
 }
 
 AppRoot *AppRoot::instance()

@@ -4,11 +4,13 @@
 #include "core/ui/AccessNames.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLayout>
@@ -48,6 +50,45 @@ protected:
             button->click();
         }
         return true;
+    }
+};
+
+// A closed drop-down or a number box changes under the wheel only while it has the keyboard:
+// the pointer resting on one as the wheel scrolls a form must not choose a client's rank. The
+// wheel then scrolls what is around it. Qt gives such a control the focus at the first notch of
+// the wheel (its focus policy): it takes the focus from a click or Tab only.
+class WheelLeavesChoices final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Polish && type != QEvent::Wheel) || !isChoiceControl(watched)) {
+            return false;
+        }
+        auto *control = static_cast<QWidget *>(watched);
+        if (type == QEvent::Polish) {
+            if (control->focusPolicy() == Qt::WheelFocus) {
+                control->setFocusPolicy(Qt::StrongFocus);
+            }
+            return false;
+        }
+        if (control->hasFocus()) {
+            return false;
+        }
+        // Ignored, it goes on to the control's parents, up to the scrolling area.
+        event->ignore();
+        return true;
+    }
+
+private:
+    static bool isChoiceControl(const QObject *object)
+    {
+        return qobject_cast<const QComboBox *>(object) ||
+               qobject_cast<const QAbstractSpinBox *>(object);
     }
 };
 
@@ -268,6 +309,7 @@ void installKeyRules()
     }
     installed = new EnterPressesButton(qApp);
     qApp->installEventFilter(installed);
+    qApp->installEventFilter(new WheelLeavesChoices(installed));
     installAccessNames();
     // Asked before the names' factory (the factory installed last is asked first): a group of
     // choices is read as one before any plain container is.

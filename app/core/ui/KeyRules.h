@@ -9,9 +9,10 @@ namespace core {
 // Enter (or the keypad's Enter) presses the push or tool button that has the focus, as Space does.
 // Where no button has the focus, Enter goes on to the dialog, which presses its default button,
 // and Escape still cancels it. Check boxes and radio buttons are choices, not actions: Enter on
-// them goes on to the dialog too. A screen reader finds every shown window in the application's
-// accessible tree, the pop-up dialogs (confirmations) included, which Qt's own tree leaves out as
-// it does menus. Installing them again changes nothing.
+// them goes on to the dialog too. The mouse wheel changes a closed drop-down or a number box only
+// while it holds the keyboard; elsewhere it scrolls what is around it. A screen reader finds every
+// shown window in the application's accessible tree, the pop-up dialogs (confirmations) included,
+// which Qt's own tree leaves out as it does menus. Installing them again changes nothing.
 void installKeyRules();
 
 // The event is a press of Enter or of the keypad's Enter.

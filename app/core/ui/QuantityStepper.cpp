@@ -4,6 +4,7 @@
 #include "core/text/Format.h"
 #include "core/ui/FieldText.h"
 #include "core/ui/Icons.h"
+#include "core/ui/ScannerKeys.h"
 #include "core/ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -103,6 +104,7 @@ QuantityStepper::QuantityStepper(QWidget *parent) : QWidget(parent)
                                           "[0-9\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}]*")),
         m_field));
     m_field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    guardAmountField(m_field);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
