@@ -200,7 +200,7 @@ TEST_P(ClientStatementDialogTest, APaymentIsSaidWithTheNewBalance)
                    : QString();
     };
     typeAndSubmit(QStringLiteral("douze"));
-    EXPECT_EQ(said(), core::tr("vers_err_montant"));
+    EXPECT_EQ(said(), core::tr("saisie_err_nombre"));
     typeAndSubmit(QStringLiteral("30"));
     static const QRegularExpression marks(QStringLiteral("[\u200E\u200F\u2066-\u2069]"));
     EXPECT_EQ(said(), core::tr("vers_ok_ajoute") + u' ' + QString(creditLine(200)).remove(marks));

@@ -284,7 +284,9 @@ TEST_P(SaleTabsScreenTest, ThreeOpenSalesShareTheBandWithoutAScrollBar)
                     << bar->chip(i)->width() << "x" << bar->chip(i)->height() << " in "
                     << scroll->viewport()->width() << "x" << scroll->viewport()->height();
             }
-            EXPECT_TRUE(core::withoutDirectionMark(chipLabels()[i]).endsWith(u"…\u2069"))
+            // The ellipsis, held to the letters before it by their direction's mark, ends the name.
+            const QString label = core::withoutDirectionMark(chipLabels()[i]);
+            EXPECT_TRUE(label.endsWith(u"…\u200E\u2069") || label.endsWith(u"…\u200F\u2069"))
                 << chipLabels()[i].toStdString();
         }
         // From the first chip, Tab reaches each of the others, and Shift+Tab comes back.
