@@ -39,10 +39,11 @@ namespace {
 // lock that cannot be made, "base_ouverte_autre_ordinateur" for a shop held from another computer,
 // "users_err_mdp_long" for a password beyond what bcrypt reads, "montant_err_trop_grand" for an
 // amount of 1e13 or more, the database's (a damaged shop file, one that is no database, one that
-// misses a table) and the printer's own failures in plain words, what only a screen reader says (a
-// line's controls named after its product, a scanned line with the new total, the period bar's
-// name, a printed ticket), and the Arabic counts of days chosen by their number.
-constexpr std::size_t kInterfaceKeyCount = 376;
+// misses a table) and the printer's own failures in plain words (a system without a printer
+// among them), what only a screen reader says (a line's controls named after its product, a
+// scanned line with the new total, the period bar's name, a printed ticket), and the Arabic counts
+// of days chosen by their number.
+constexpr std::size_t kInterfaceKeyCount = 377;
 
 std::vector<core::TranslationRow> allRows()
 {
