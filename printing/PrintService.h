@@ -27,12 +27,14 @@ struct PageFormat
 // caller.
 using PaintDocument = std::function<void(QPagedPaintDevice &device, const PageFormat &format)>;
 
-enum class PrintOutcome { Printed, Cancelled };
+// NoPrinter: the system offers nothing to print on (no printer installed), so no dialog opened
+// and nothing was painted; the application tells its user.
+enum class PrintOutcome { Printed, Cancelled, NoPrinter };
 
 // Prints documents that the application lays out itself: the service chooses the device (the
 // system print dialog and its printer, or a PDF file) and asks the application to paint on it.
-// print() returns once the document is painted or the dialog was cancelled, which is no failure;
-// the initial format (the page the dialog is preset with) has a finite size.
+// print() returns once the document is painted, the dialog was cancelled (no failure) or the system
+// offers no printer; the initial format (the page the dialog is preset with) has a finite size.
 class PrintService
 {
 public:

@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <memory>
 #include <stdexcept>
@@ -21,6 +22,14 @@ QPageLayout pageLayoutOf(const PageFormat &format)
                        QPageLayout::Portrait, format.margins, QPageLayout::Point);
 }
 
+// Windows' print dialog lists the system's printers alone and does not open when there is none;
+// Qt's own dialog (Linux) always offers to print into a PDF file as well.
+#ifdef Q_OS_WIN
+constexpr bool kDialogNeedsAPrinter = true;
+#else
+constexpr bool kDialogNeedsAPrinter = false;
+#endif
+
 // The system print dialog, preset with the application's page format and job name.
 class DialogPrintService final : public PrintService
 {
@@ -28,6 +37,9 @@ public:
     PrintOutcome print(const QString &jobName, const PageFormat &initialFormat,
                        const PaintDocument &paint) override
     {
+        if (kDialogNeedsAPrinter && QPrinterInfo::availablePrinterNames().isEmpty()) {
+            return PrintOutcome::NoPrinter;
+        }
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(jobName);
         // The roll page of the ticket, not the printer's usual paper; the user may still pick

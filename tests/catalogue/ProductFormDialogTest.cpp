@@ -87,7 +87,7 @@ protected:
     static QString banner(ProductFormDialog &dialog)
     {
         auto *label = dialog.findChild<QLabel *>(QStringLiteral("errorBanner"));
-        return label && label->isVisible() ? label->text() : QString();
+        return label && label->isVisible() ? core::withoutDirectionMark(label->text()) : QString();
     }
 
     // A picture file to pick, as the open-file dialog would give it.

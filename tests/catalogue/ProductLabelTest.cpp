@@ -227,29 +227,40 @@ TEST_F(PrintLabelTest, FailureIsReportedInRed)
         bool serviceFails;
         QString file;
         const char *reasonKey;
+        bool noPrinter = false;
+        const char *language = "fr";
     };
     // A file that cannot be written stands for a printer that refuses the document: the label of
-    // a product with a 255-character code once made no PDF and no message.
+    // a product with a 255-character code once made no PDF and no message. A computer without a
+    // printer once showed nothing at all.
+    const QString never = m_dir.filePath(QStringLiteral("never.pdf"));
     const Case cases[] = {
-        {"the service fails", true, m_dir.filePath(QStringLiteral("never.pdf")),
-         "impression_err_inconnue"},
+        {"the service fails", true, never, "impression_err_inconnue"},
         {"the device refuses", false, m_dir.filePath(QStringLiteral("missing/label.pdf")),
          "impression_err_refus"},
+        {"no printer", false, never, "impression_err_aucune_imprimante", true},
+        {"no printer, in Arabic", false, never, "impression_err_aucune_imprimante", true, "ar"},
     };
     catalogue::Product longCode = product();
     longCode.code = QString(255, QLatin1Char('7'));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
+        testsupport::setLanguage(QString::fromLatin1(c.language));
         PdfPrintService service(c.file, 72);
         service.m_fail = c.serviceFails;
+        service.m_noPrinter = c.noPrinter;
         core::setPrintServiceForTesting(&service);
         catalogue::printProductLabel(longCode, &m_context);
         ASSERT_TRUE(core::MessageBar::current());
-        EXPECT_EQ(core::MessageBar::current()->text(),
-                  core::tr("erreur_impression") + core::tr(c.reasonKey));
+        EXPECT_EQ(
+            core::MessageBar::current()->text(),
+            core::trIn(QString::fromLatin1(c.language), QStringLiteral("erreur_impression")) +
+                core::trIn(QString::fromLatin1(c.language), QString::fromLatin1(c.reasonKey)));
         EXPECT_FALSE(core::MessageBar::current()->isOk());
+        EXPECT_FALSE(QFile::exists(never));
         core::hideMessage();
     }
+    testsupport::setLanguage(QStringLiteral("fr"));
 }
 
 } // namespace

@@ -134,7 +134,18 @@ TEST_P(FormDialogTest, AnErrorIsScrolledIntoViewAboveTheFields)
     auto *banner = form.findChild<QLabel *>(QStringLiteral("errorBanner"));
     ASSERT_TRUE(banner);
     EXPECT_FALSE(banner->visibleRegion().isEmpty());
-    EXPECT_EQ(banner->text(), core::tr("rang_err_existe"));
+    EXPECT_EQ(core::withoutDirectionMark(banner->text()), core::tr("rang_err_existe"));
+}
+
+// Its first word Latin ("VELMORAN"), an error still reads in the interface's direction.
+TEST_P(FormDialogTest, AnErrorReadsInTheInterfacesDirection)
+{
+    PriceForm form(false);
+    form.show();
+    form.showErrorKey(QStringLiteral("base_deja_ouverte"));
+    const QString shown = form.findChild<QLabel *>(QStringLiteral("errorBanner"))->text();
+    EXPECT_EQ(shown.isRightToLeft(), core::isArabic()) << shown.toStdString();
+    EXPECT_EQ(core::withoutDirectionMark(shown), core::tr("base_deja_ouverte"));
 }
 
 TEST_P(FormDialogTest, TheSaveButtonTurnsInPlaceOfItsTextWhileSaving)

@@ -195,7 +195,7 @@ TEST(ShopDataTest, ASecondProgramOnTheSameShopIsToldAndLeaves)
     QString shown;
     QTimer::singleShot(0, [&shown] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            shown = box->text();
+            shown = core::withoutDirectionMark(box->text());
             box->accept();
         }
     });
@@ -220,7 +220,7 @@ QString claimShopMessage(const QString &file, bool *claimed)
     QObject answering; // a claim that shows nothing leaves no answer behind for the next one
     QTimer::singleShot(0, &answering, [&shown] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            shown = box->text();
+            shown = core::withoutDirectionMark(box->text());
             box->accept();
         }
     });
@@ -380,7 +380,8 @@ TEST(ShopDataTest, ALockThatCannotBeWrittenIsToldAndTheShopIsNotOpened)
 }
 
 // The second copy's message is the program's own: its title, its look and the language last
-// chosen on that shop, whatever the language of the moment.
+// chosen on that shop, whatever the language of the moment. Its text reads in that language's
+// direction although it starts with the Latin "VELMORAN".
 TEST(ShopDataTest, TheSecondCopysMessageSpeaksTheLastLanguageChosenOnTheShop)
 {
     const KeepsApplicationLook keep;
@@ -412,10 +413,13 @@ TEST(ShopDataTest, TheSecondCopysMessageSpeaksTheLastLanguageChosenOnTheShop)
         QString text;
         QString title;
         Qt::LayoutDirection direction = Qt::LeftToRight;
+        Qt::LayoutDirection textDirection = Qt::LayoutDirectionAuto;
         QString look;
         QTimer::singleShot(0, [&] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                text = box->text();
+                text = core::withoutDirectionMark(box->text());
+                // As its label lays it out: from the text's first letter that has a direction.
+                textDirection = box->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
                 title = box->windowTitle();
                 direction = box->layoutDirection();
                 look = box->property("look").toString();
@@ -426,6 +430,7 @@ TEST(ShopDataTest, TheSecondCopysMessageSpeaksTheLastLanguageChosenOnTheShop)
         EXPECT_EQ(text, core::trIn(QString::fromLatin1(c.language), u"base_deja_ouverte"_s));
         EXPECT_EQ(title, u"VELMORAN"_s);
         EXPECT_EQ(direction, c.direction);
+        EXPECT_EQ(textDirection, c.direction);
         EXPECT_EQ(look, u"confirm"_s);
         EXPECT_FALSE(qApp->styleSheet().isEmpty()) << "the program's style sheet";
     }

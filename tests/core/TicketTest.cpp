@@ -102,7 +102,8 @@ class FakePrintService final : public printing::PrintService
 public:
     std::optional<PageFormat> chosen;
     bool cancel = false;
-    bool refuse = false; // the device cannot be painted on, as a failing printer
+    bool refuse = false;    // the device cannot be painted on, as a failing printer
+    bool noPrinter = false; // the system offers no printer: no dialog opens
 
     QString jobName;
     PageFormat offered;
@@ -113,6 +114,9 @@ public:
     {
         jobName = job;
         offered = initialFormat;
+        if (noPrinter) {
+            return printing::PrintOutcome::NoPrinter;
+        }
         if (cancel) {
             return printing::PrintOutcome::Cancelled;
         }
@@ -653,12 +657,16 @@ TEST_F(TicketPrintTest, AFailureIsShownInPlainWordsAndNotThrown)
         bool withService;
         bool refuse;
         const char *reasonKey;
+        bool noPrinter = false;
     };
     const Case cases[] = {
         {"the builder fails when measuring", true, true, false, "impression_err_inconnue"},
         {"the builder fails at the chosen page", false, true, false, "impression_err_inconnue"},
         {"no print service", false, false, false, "impression_err_service"},
         {"the printer refuses the document", false, true, true, "impression_err_refus"},
+        // Once a print that did nothing at all, not even a dialog.
+        {"the system offers no printer", false, true, false, "impression_err_aucune_imprimante",
+         true},
     };
     testsupport::expectQtWarning(QStringLiteral("Print failure"));
     testsupport::expectQtWarning(QStringLiteral("QPainter::begin"));
@@ -666,9 +674,11 @@ TEST_F(TicketPrintTest, AFailureIsShownInPlainWordsAndNotThrown)
         SCOPED_TRACE(c.behaviour);
         reported.clear();
         service.refuse = c.refuse;
+        service.noPrinter = c.noPrinter;
         core::setPrintServiceForTesting(c.withService ? &service : nullptr);
         const core::TicketBuilder builder = [&c](const std::optional<PageFormat> &format) {
-            if (c.failWhenMeasuring == !format.has_value() && !c.refuse && c.withService) {
+            if (c.failWhenMeasuring == !format.has_value() && !c.refuse && c.withService &&
+                !c.noPrinter) {
                 throw std::runtime_error("mise en page");
             }
             return core::buildVoucherTicket(sampleTicket(1), format);

@@ -40,11 +40,11 @@ namespace {
 // "users_err_mdp_long" for a password beyond what bcrypt reads, "montant_err_trop_grand" for an
 // amount of 1e13 or more, "saisie_err_nombre" for a typed text that is no number,
 // "scan_dans_montant" for a barcode read into an amount, the database's (a damaged shop file, one
-// that is no database, one that misses a table) and the printer's own failures in plain words, what
-// only a screen reader says (a line's controls named after its product, a scanned line with the new
-// total, the period bar's name, a printed ticket, the language a live switch turned to), and the
-// Arabic counts of days chosen by their number.
-constexpr std::size_t kInterfaceKeyCount = 379;
+// that is no database, one that misses a table) and the printer's own failures in plain words (a
+// system without a printer among them), what only a screen reader says (a line's controls named
+// after its product, a scanned line with the new total, the period bar's name, a printed ticket,
+// the language a live switch turned to), and the Arabic counts of days chosen by their number.
+constexpr std::size_t kInterfaceKeyCount = 380;
 
 std::vector<core::TranslationRow> allRows()
 {

@@ -1603,6 +1603,53 @@ TEST_F(WidgetsTest, AShownMessageFollowsALanguageSwitch)
               core::trIn(QStringLiteral("ar"), QStringLiteral("cli_ok_ajoute")));
 }
 
+// A message takes the interface's direction whatever its first word: in Arabic one that starts
+// with the Latin "VELMORAN" still reads from the right, in French one that starts with
+// an Arabic name from the left. As its label lays it out: from the first letter that has a
+// direction.
+TEST_F(WidgetsTest, AMessageReadsInTheInterfacesDirectionWhateverItsFirstWord)
+{
+    TestWindow window(900);
+    window.show();
+    struct Case
+    {
+        const char *language;
+        QString key; // a key's text, or the message as given
+        QString message;
+        Qt::LayoutDirection direction;
+    };
+    const Case cases[] = {
+        {"ar", QStringLiteral("base_deja_ouverte"),
+         core::trIn(QStringLiteral("ar"), QStringLiteral("base_deja_ouverte")), Qt::RightToLeft},
+        {"fr", QString(), QStringLiteral("محمد a été ajouté."), Qt::LeftToRight},
+    };
+    const auto direction = [](const QString &text) {
+        return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        testsupport::setLanguage(QString::fromLatin1(c.language));
+        if (c.key.isEmpty()) {
+            core::showMessageText(window.get(), c.message, false);
+        } else {
+            core::showMessage(window.get(), c.key, false);
+        }
+        ASSERT_TRUE(core::MessageBar::current());
+        const auto *bar =
+            core::MessageBar::current()->findChild<QLabel *>(QStringLiteral("messageText"));
+        EXPECT_EQ(direction(bar->text()), c.direction) << "the message bar";
+        EXPECT_EQ(core::MessageBar::current()->text(), c.message);
+
+        core::ConfirmRequest request;
+        request.messageKey = QStringLiteral("base_deja_ouverte");
+        core::ConfirmDialog confirmation(request, window.get());
+        const auto *question = confirmation.findChild<QLabel *>(QStringLiteral("confirmMessage"));
+        EXPECT_EQ(direction(question->text()), c.direction) << "a confirmation";
+        EXPECT_EQ(confirmation.messageHtml(), core::tr("base_deja_ouverte").toHtmlEscaped());
+        core::hideMessage();
+    }
+}
+
 class ShowCounter final : public QObject
 {
 public:
@@ -2046,7 +2093,7 @@ TEST_F(WidgetsTest, ASavingFormCannotBeCancelledAndShowsItsError)
     dialog.setSaving(false);
     dialog.showErrorKey(QStringLiteral("rang_err_existe"));
     EXPECT_TRUE(banner->isVisible());
-    EXPECT_EQ(banner->text(), core::tr("rang_err_existe"));
+    EXPECT_EQ(core::withoutDirectionMark(banner->text()), core::tr("rang_err_existe"));
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);

@@ -103,6 +103,9 @@ printing::PrintOutcome PdfPrintService::print(const QString &jobName,
     if (m_fail) {
         throw std::runtime_error("imprimante hors ligne");
     }
+    if (m_noPrinter) {
+        return printing::PrintOutcome::NoPrinter;
+    }
     QPdfWriter writer(m_file);
     writer.setResolution(m_dpi);
     writer.setPageLayout(

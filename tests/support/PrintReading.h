@@ -29,7 +29,8 @@ QSizeF pdfPageSize(const QString &pdfFile);
 QImage drawBars(const std::vector<int> &widths, int pixelsPerModule, int height);
 
 // A print service that writes what it prints into a PDF file at a printer's resolution, or fails
-// as an offline printer does. It keeps the job name and the page it was offered.
+// as an offline printer does, or finds no printer on the system. It keeps the job name and the page
+// it was offered.
 class PdfPrintService final : public printing::PrintService
 {
 public:
@@ -41,6 +42,7 @@ public:
     QString m_file;
     int m_dpi;
     bool m_fail = false;
+    bool m_noPrinter = false;
     QString m_jobName;
     printing::PageFormat m_offered;
 };

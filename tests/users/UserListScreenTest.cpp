@@ -227,7 +227,8 @@ TEST_P(UserListScreenTest, TheFormRefusesWithTheReasonAndKeepsWhatWasTyped)
         save(*dialog);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->errorKey(), QLatin1String(c.key));
-        EXPECT_EQ(dialog->findChild<QLabel *>(u"errorBanner"_s)->text(), core::tr(c.key));
+        EXPECT_EQ(core::withoutDirectionMark(dialog->findChild<QLabel *>(u"errorBanner"_s)->text()),
+                  core::tr(c.key));
         EXPECT_EQ(dialog->draft().username, c.ownAccount ? adminName() : c.username);
         EXPECT_TRUE(dialog->saveButton()->isEnabled());
     }

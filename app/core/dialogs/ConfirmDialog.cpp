@@ -72,10 +72,11 @@ ConfirmDialog::ConfirmDialog(const ConfirmRequest &request, QWidget *parent)
     m_message->setTextFormat(Qt::RichText);
     m_message->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     onRetranslate(m_message, [this] {
-        m_message->setText(buildMessage(m_request));
+        // In the interface's direction whatever its first word.
+        setDirectedText(m_message, buildMessage(m_request));
         // A screen reader says the question with the dialog's title when it opens.
         QTextDocument plain;
-        plain.setHtml(m_message->text());
+        plain.setHtml(messageHtml());
         setAccessibleDescription(plain.toPlainText());
     });
     layout->addWidget(m_message);
@@ -109,7 +110,7 @@ ConfirmDialog::ConfirmDialog(const ConfirmRequest &request, QWidget *parent)
 
 QString ConfirmDialog::messageHtml() const
 {
-    return m_message->text();
+    return withoutDirectionMark(m_message->text());
 }
 
 bool ConfirmDialog::ask()

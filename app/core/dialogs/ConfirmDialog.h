@@ -38,7 +38,8 @@ class ConfirmDialog final : public QDialog
 public:
     explicit ConfirmDialog(const ConfirmRequest &request, QWidget *parent = nullptr);
 
-    // The paragraph as shown: the key's text, the name (escaped, in bold), " ?" or "؟".
+    // The paragraph as shown: the key's text, the name (escaped, in bold), " ?" or "؟" (without
+    // the mark that lays it out in the interface's direction).
     QString messageHtml() const;
     // Shows the dialog and waits: true only when the red button was pressed.
     bool ask();

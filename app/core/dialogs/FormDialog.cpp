@@ -218,7 +218,7 @@ FormDialog::FormDialog(bool edit, QWidget *parent) : QDialog(parent), m_edit(edi
     m_error->setTextFormat(Qt::PlainText);
     m_error->hide();
     onRetranslate(m_error, [this] {
-        m_error->setText(m_errorKey.isEmpty() ? QString() : core::tr(m_errorKey));
+        setDirectedText(m_error, m_errorKey.isEmpty() ? QString() : core::tr(m_errorKey));
     });
     bodyColumn->addWidget(m_error);
     m_fields = new QVBoxLayout;
@@ -364,7 +364,7 @@ void FormDialog::letFieldsFillHeight()
 void FormDialog::showErrorKey(const QString &key)
 {
     m_errorKey = key;
-    m_error->setText(key.isEmpty() ? QString() : core::tr(key));
+    setDirectedText(m_error, key.isEmpty() ? QString() : core::tr(key));
     m_error->setVisible(!key.isEmpty());
     if (key.isEmpty()) {
         return;

@@ -24,6 +24,7 @@ extern const TranslationRow kTranslations[] = {
     {"erreur_impression", "Erreur d'impression : ", "خطأ في الطباعة: "},
     {"impression_ok", "Ticket imprimé.", "تمت طباعة الوصل."},
     {"impression_err_service", "aucun service d'impression n'est disponible.", "لا توجد خدمة طباعة متاحة."},
+    {"impression_err_aucune_imprimante", "aucune imprimante n'est installée sur cet ordinateur.", "لا توجد طابعة مثبّتة على هذا الحاسوب."},
     {"impression_err_refus", "l'imprimante a refusé le document.", "رفضت الطابعة المستند."},
     {"impression_err_police", "une police nécessaire à l'impression est introuvable.", "خط لازم للطباعة غير موجود."},
     {"impression_err_inconnue", "le document n'a pas pu être imprimé.", "تعذّرت طباعة المستند."},

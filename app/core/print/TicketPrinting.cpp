@@ -89,11 +89,17 @@ bool printTicket(const QString &jobName, const TicketBuilder &builder)
             "impression_err_service",
             QStringLiteral("no service %1").arg(QString::fromLatin1(printing::kPrintServiceName)));
     }
-    return service->print(
-               jobName, rollPageFormat(usedHeight),
-               [&builder](QPagedPaintDevice &device, const printing::PageFormat &format) {
-                   builder(format).document.paint(device, TicketDocument::Paper::FromDevice);
-               }) == printing::PrintOutcome::Printed;
+    const printing::PrintOutcome outcome = service->print(
+        jobName, rollPageFormat(usedHeight),
+        [&builder](QPagedPaintDevice &device, const printing::PageFormat &format) {
+            builder(format).document.paint(device, TicketDocument::Paper::FromDevice);
+        });
+    if (outcome == printing::PrintOutcome::NoPrinter) {
+        // No dialog opened: without a word the print would seem to do nothing at all.
+        throw PrintFailure("impression_err_aucune_imprimante",
+                           QStringLiteral("the system offers no printer"));
+    }
+    return outcome == printing::PrintOutcome::Printed;
 }
 
 void printTicketReporting(QWidget *context, const QString &jobName, const TicketBuilder &builder)

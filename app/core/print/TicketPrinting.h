@@ -55,7 +55,8 @@ LaidOutTicket buildVoucherTicket(const TicketModel &model,
 
 // Measures the ticket, offers its roll page to the print service and paints the ticket on the
 // device at the format that the user chose. A cancelled dialog is not a failure; a failure of the
-// builder, a missing print service or a device that refuses to print throws, and nothing is shown.
+// builder, a missing print service, a system without a printer or a device that refuses to print
+// throws, and nothing is shown.
 // Answers whether the ticket was printed (false: the dialog was cancelled).
 bool printTicket(const QString &jobName, const TicketBuilder &builder);
 // printTicket, with a failure shown to the user instead of thrown: whatever follows a print (the

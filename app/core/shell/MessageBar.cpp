@@ -83,6 +83,9 @@ MessageBar::MessageBar(QWidget *host, bool ok) : QFrame(host), m_ok(ok)
     m_label = new core::WrappedLabel(this);
     m_label->setObjectName(QStringLiteral("messageText"));
     m_label->setTextFormat(Qt::PlainText);
+    // In Arabic a message that starts with a name or a figure ("VELMORAN ...") still reads from
+    // the right.
+    setLanguageDirection(m_label);
     // The bar's own name already says its text.
     m_label->setBuddy(this);
     layout->addWidget(m_label, 1);
@@ -98,12 +101,12 @@ MessageBar::MessageBar(QWidget *host, bool ok) : QFrame(host), m_ok(ok)
 
 QString MessageBar::text() const
 {
-    return m_label->text();
+    return withoutDirectionMark(m_label->text());
 }
 
 void MessageBar::setText(const QString &text)
 {
-    m_label->setText(text);
+    setDirectedText(m_label, text);
     setAccessibleName(text);
     place();
 }

@@ -20,6 +20,7 @@ class MessageBar final : public QFrame
 public:
     MessageBar(QWidget *host, bool ok);
 
+    // The message, without the mark that lays it out in the interface's direction.
     QString text() const;
     bool isOk() const { return m_ok; }
     void setText(const QString &text);

@@ -56,8 +56,9 @@ void tellBeforeStart(const QString &databaseFile, const DatabaseError &message,
         languageNotifier().setLanguage(lastShopLanguage(databaseFile));
     }
     applyLanguage();
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("VELMORAN"), message.shownText(),
-                    QMessageBox::Ok);
+    // In Arabic the message reads from the right although it starts with "VELMORAN".
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("VELMORAN"),
+                    withLanguageDirection(message.shownText()), QMessageBox::Ok);
     box.setObjectName(objectName);
     box.setProperty("look", QStringLiteral("confirm"));
     box.exec();
