@@ -117,17 +117,7 @@ void changeStalls(benchmark::State &state, const benchsupport::ChangeBackAndFort
         state, [] { return std::make_unique<sales::ClientsScreen>(); }, clientsLoaded, {}, change);
 }
 
-void resizeStalls(benchmark::State &state)
-{
-    changeStalls(state, benchsupport::acrossTheNarrowLimit());
-}
-BENCHMARK(resizeStalls)->Apply(benchsupport::stallRuns);
-
-void languageStalls(benchmark::State &state)
-{
-    changeStalls(state, benchsupport::languageSwitch());
-}
-BENCHMARK(languageStalls)->Apply(benchsupport::stallRuns);
+VEL_CHANGE_STALLS(changeStalls);
 
 } // namespace
 

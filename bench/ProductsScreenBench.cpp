@@ -121,17 +121,7 @@ void changeStalls(benchmark::State &state, const benchsupport::ChangeBackAndFort
         {}, change);
 }
 
-void resizeStalls(benchmark::State &state)
-{
-    changeStalls(state, benchsupport::acrossTheNarrowLimit());
-}
-BENCHMARK(resizeStalls)->Apply(benchsupport::stallRuns);
-
-void languageStalls(benchmark::State &state)
-{
-    changeStalls(state, benchsupport::languageSwitch());
-}
-BENCHMARK(languageStalls)->Apply(benchsupport::stallRuns);
+VEL_CHANGE_STALLS(changeStalls);
 
 } // namespace
 

@@ -231,3 +231,18 @@ inline void stallRuns(benchmark::internal::Benchmark *benchmark)
 }
 
 } // namespace benchsupport
+
+// A list screen's two change benchmarks, resizeStalls and languageStalls, from its
+// changeStalls(state, change): the window narrowed across the narrow limit and widened again, and
+// the language switched and back.
+#define VEL_CHANGE_STALLS(changeStalls)                                                            \
+    void resizeStalls(benchmark::State &state)                                                     \
+    {                                                                                              \
+        changeStalls(state, benchsupport::acrossTheNarrowLimit());                                 \
+    }                                                                                              \
+    BENCHMARK(resizeStalls)->Apply(benchsupport::stallRuns);                                       \
+    void languageStalls(benchmark::State &state)                                                   \
+    {                                                                                              \
+        changeStalls(state, benchsupport::languageSwitch());                                       \
+    }                                                                                              \
+    BENCHMARK(languageStalls)->Apply(benchsupport::stallRuns)

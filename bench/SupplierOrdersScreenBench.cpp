@@ -155,17 +155,7 @@ void changeStalls(benchmark::State &state, const benchsupport::ChangeBackAndFort
         {}, change);
 }
 
-void resizeStalls(benchmark::State &state)
-{
-    changeStalls(state, benchsupport::acrossTheNarrowLimit());
-}
-BENCHMARK(resizeStalls)->Apply(benchsupport::stallRuns);
-
-void languageStalls(benchmark::State &state)
-{
-    changeStalls(state, benchsupport::languageSwitch());
-}
-BENCHMARK(languageStalls)->Apply(benchsupport::stallRuns);
+VEL_CHANGE_STALLS(changeStalls);
 
 // Where the opening's time goes, each part alone on one connection: 0 the candidates' statement
 // stepped bare (its plan is printed first), 1 the candidates read and sorted
