@@ -635,7 +635,7 @@ TEST_P(CashBookScreenTest, AScannedCodeIsNoAmountOfTheCashDialogs)
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(amount->text(), QString());
         EXPECT_EQ(dialog->errorKey(), QLatin1String(core::kCodeInAmountKey));
-        EXPECT_EQ(dialog->findChild<QLabel *>(u"errorBanner"_s)->text(),
+        EXPECT_EQ(core::withoutDirectionMark(dialog->findChild<QLabel *>(u"errorBanner"_s)->text()),
                   core::tr(core::kCodeInAmountKey));
 
         testsupport::typeTimed(testsupport::kScannedCode, testsupport::kPersonGapMs);

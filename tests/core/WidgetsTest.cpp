@@ -1630,7 +1630,8 @@ TEST_F(WidgetsTest, AMessageReadsInTheInterfacesDirectionWhateverItsFirstWord)
         SCOPED_TRACE(c.message.toStdString());
         testsupport::setLanguage(QString::fromLatin1(c.language));
         if (c.key.isEmpty()) {
-            core::showMessageText(window.get(), c.message, false);
+            core::showMessageText(
+                window.get(), [m = c.message] { return m; }, false);
         } else {
             core::showMessage(window.get(), c.key, false);
         }
